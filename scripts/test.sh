@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the plain build with the end-to-end tests, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
+# Exits 0 only when every part passed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+jobs=$(nproc)
+bash scripts/setup.sh
+
+echo "== plain build"
+bash scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+
+echo "== sanitized build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+bash scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON -DTAVRIN_BENCH=OFF
+ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+
+echo "== fuzz targets"
+CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTAVRIN_FUZZ=ON -DTAVRIN_BENCH=OFF -DTAVRIN_DATA=OFF
+bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-30}"
+echo "== all tests passed"
