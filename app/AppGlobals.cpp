@@ -1,0 +1,22 @@
+// AppGlobals: the application-wide objects that start-up creates and shutdown releases.
+#include "app/AppGlobals.h"
+
+#include "gfx/StringTable.h"
+
+SDL_Surface* screen = nullptr;
+bool fullscreen = false;
+bool noAudio = false;
+int languageIndex = 0;
+
+Vrek_Sprite* backgroundBank = nullptr;
+Vrek_Sprite* bigFont = nullptr;
+Vrek_Sprite* smallFont = nullptr;
+Vrek_Sprite* mediumFont = nullptr;
+Vrek_Sprite* controlTypeBank = nullptr;
+Vrek_Sprite* controllerBank = nullptr;
+List* snakeBanks = nullptr;
+UiStyle* uiStyle = nullptr;
+int joystickCount = 0;
+SDL_Joystick* joysticks[2] = {nullptr, nullptr};
+bool running = true;
+StringTable strings;

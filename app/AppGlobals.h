@@ -1,0 +1,27 @@
+// AppGlobals: the application-wide objects that start-up creates and shutdown releases.
+#pragma once
+
+#include <SDL.h>
+
+class Vrek_Sprite;
+class List;
+class StringTable;
+struct UiStyle;
+
+extern SDL_Surface* screen;  // borrowed from SDL: the 640 x 480 display surface
+extern bool fullscreen;
+extern bool noAudio;
+extern int languageIndex;
+
+extern Vrek_Sprite* backgroundBank;   // owned; frame 0 is the menu background and UI texture
+extern Vrek_Sprite* bigFont;          // owned; titles and large buttons
+extern Vrek_Sprite* smallFont;        // owned; version line, editor texts, score panel
+extern Vrek_Sprite* mediumFont;       // owned; captions, labels, small buttons
+extern Vrek_Sprite* controlTypeBank;  // owned; steering selector images
+extern Vrek_Sprite* controllerBank;   // owned; device selector images
+extern List* snakeBanks;              // owned, with the Vrek_Sprite banks it holds
+extern UiStyle* uiStyle;              // owned
+extern int joystickCount;
+extern SDL_Joystick* joysticks[2];  // owned; null where none was opened
+extern bool running;
+extern StringTable strings;
