@@ -1,0 +1,47 @@
+// CommandLine: reads the program's options into fullscreen, noAudio and languageIndex.
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/AppGlobals.h"
+
+void printUsage(const char* programName) {
+    std::printf("Usage : %s [options]\n\n", programName);
+    std::printf("options :\n\n");
+    std::printf("\t-F or -f        : fullscreen\n");
+    std::printf("\t-N or -n        : no audio\n");
+    std::printf("\t-L[k] or -l[k]  : set language to k\n");
+    std::printf("\t-H or -h or -?  : this help screen\n\n");
+}
+
+void parseCommandLine(int argc, char** argv) {
+    for (int i = 0; i < argc; i++) {
+        const char* argument = argv[i];
+        // Only the second character counts: "-fullscreen" is -f.
+        if (std::strlen(argument) < 2 || argument[0] != '-') continue;
+        switch (argument[1]) {
+            case 'F':
+            case 'f':
+                fullscreen = true;
+                break;
+            case 'N':
+            case 'n':
+                noAudio = true;
+                break;
+            case 'L':
+            case 'l':
+                // One digit only: -L35 is language 3; a bare -L changes nothing.
+                if (argument[2] != '\0') languageIndex = argument[2] - '0';
+                break;
+            case 'H':
+            case 'h':
+            case '?':
+                printUsage(argv[0]);
+                break;
+            default:
+                std::printf("CMD : Command %s not recognised\n", argument);
+                break;
+        }
+    }
+}

@@ -1,0 +1,174 @@
+// StartUp: the start-up sequence, the main event loop and the ordered shutdown of the program.
+#include "app/StartUp.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "app/AppGlobals.h"
+#include "app/LoadingScreen.h"
+#include "app/ScreenStateMachine.h"
+#include "app/Screens.h"
+#include "app/Settings.h"
+#include "gfx/List.h"
+#include "gfx/StringTable.h"
+#include "gfx/Vrek_DirLister.h"
+#include "gfx/Vrek_Sprite.h"
+#include "sound/sound.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+Vrek_Sprite* loadBank(const char* fileName) {
+    Vrek_Sprite* bank = new Vrek_Sprite();
+    bank->load(fileName, screen->format);
+    return bank;
+}
+
+void deleteBank(Vrek_Sprite*& bank) {
+    if (!bank) return;
+    bank->release();
+    delete bank;
+    bank = nullptr;
+}
+
+void loadSnakeBanks() {
+    snakeBanks = new List();
+    Vrek_DirLister lister("snk");
+    // Each bank goes to the front, so the one listed last becomes element 0.
+    while (const char* name = lister.next()) snakeBanks->pushFront(loadBank(name));
+}
+
+void openJoysticks() {
+    joystickCount = SDL_NumJoysticks();
+    const char* bankFile = "ctrlwho.spr";
+    if (joystickCount >= 1) {
+        joysticks[0] = SDL_JoystickOpen(0);
+        bankFile = "ctrlwho1J.spr";
+    }
+    if (joystickCount >= 2) {
+        joysticks[1] = SDL_JoystickOpen(1);
+        bankFile = "ctrlwho2J.spr";
+    }
+    controllerBank = loadBank(bankFile);
+}
+
+void loadLanguage() {
+    strings.load("lang.txt");
+    strings.language = languageIndex;
+}
+
+}  // namespace
+
+void startSdl() {
+    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK;
+    if (!noAudio) flags |= SDL_INIT_AUDIO;
+    if (SDL_Init(flags) < 0) {
+        std::fprintf(stderr, "SDL : Couldn't initialize SDL: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    if (noAudio)
+        std::printf("SDL : SDL correctly initialized without audio support\n");
+    else
+        std::printf("SDL : SDL correctly initialized with audio support\n");
+    std::atexit(SDL_Quit);
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 30);
+}
+
+void setVideoMode() {
+    screen = SDL_SetVideoMode(640, 480, 16, fullscreen ? SDL_FULLSCREEN : SDL_ANYFORMAT);
+    if (!screen) {
+        std::fprintf(stderr, "VID : Couldn't set 640x480x16 video mode: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    if (fullscreen)
+        std::printf("VID : Screen set to 640x480x16 bpp fullscreen\n");
+    else
+        std::printf("VID : Screen set to 640x480x%d bpp window\n", screen->format->BitsPerPixel);
+}
+
+void loadMenuBanks() {
+    backgroundBank = loadBank("fond01.spr");
+    backgroundBank->drawFrame(screen, 0, 0, 0);
+    bigFont = loadBank("fntbigb.spr");
+    smallFont = loadBank("fntltlw.spr");
+    mediumFont = loadBank("fntmdlw.spr");
+    controlTypeBank = loadBank("ctrltype.spr");
+}
+
+void buildUiStyle() {
+    uiStyle = new UiStyle();
+    uiStyle->colour1 = SDL_Color{255, 255, 255, 0};
+    uiStyle->colour3 = SDL_Color{32, 32, 64, 0};
+    uiStyle->colour4 = SDL_Color{0, 0, 255, 0};
+    uiStyle->colour6 = SDL_Color{0, 0, 0, 0};
+    uiStyle->colour7 = SDL_Color{40, 40, 255, 128};
+    // A bank without frames leaves the texture null: widgets then draw no background picture.
+    uiStyle->texture = backgroundBank->frameCount > 0 ? backgroundBank->frames[0].surface : nullptr;
+    computeMidColours(uiStyle);
+}
+
+void runLoadingSteps() {
+    showLoadingStep(screen, mediumFont, 0, "Init audio & music support");
+    if (!noAudio) openAudio();
+    showLoadingStep(screen, mediumFont, 1, "Loading snakes graphics");
+    loadSnakeBanks();
+    showLoadingStep(screen, mediumFont, 2, "Scanning for Joystick support");
+    openJoysticks();
+    showLoadingStep(screen, mediumFont, 3, "Setting keys");
+    loadControls();
+    showLoadingStep(screen, mediumFont, 4, "Setting options");
+    loadOptions();
+    showLoadingStep(screen, mediumFont, 5, "Loading multilanguage support");
+    loadLanguage();
+    showLoadingStep(screen, mediumFont, 6, "Creating User Interface");
+    buildScreens();
+}
+
+void showMainMenu() {
+    currentScreen = MainMenuScreen;
+    screenDrawn = false;
+    drawCurrentScreen();
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}
+
+void runMainLoop() {
+    SDL_Event event;
+    while (running) {
+        if (!SDL_WaitEvent(&event)) break;
+        if (event.type == SDL_QUIT) {
+            running = false;
+            continue;
+        }
+        // The end of a music track comes as an event of our own; it is not a screen's business.
+        if (handleSoundEvent(event)) continue;
+        handleScreenEvent(event);
+    }
+}
+
+void shutDown() {
+    for (SDL_Joystick*& joystick : joysticks) {
+        if (joystick) SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+    destroyScreens();
+    deleteBank(bigFont);
+    deleteBank(mediumFont);
+    deleteBank(smallFont);
+    deleteBank(backgroundBank);
+    delete uiStyle;
+    uiStyle = nullptr;
+    deleteBank(controlTypeBank);
+    deleteBank(controllerBank);
+    if (snakeBanks) {
+        for (ListNode* node = snakeBanks->head; node; node = node->next) {
+            Vrek_Sprite* bank = static_cast<Vrek_Sprite*>(node->data);
+            deleteBank(bank);
+        }
+        delete snakeBanks;
+        snakeBanks = nullptr;
+    }
+    closeAudio();
+}

@@ -1,0 +1,92 @@
+// Tests of the command line: which arguments switch which feature, and what is printed.
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/AppGlobals.h"
+
+namespace {
+
+struct Parsed {
+    bool fullscreen;
+    bool noAudio;
+    int language;
+    std::string printed;
+};
+
+// Runs the parser on a fresh set of defaults and collects what it printed on standard output.
+Parsed parse(std::vector<std::string> words) {
+    fullscreen = false;
+    noAudio = false;
+    languageIndex = 0;
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::fflush(stdout);
+    FILE* capture = std::tmpfile();
+    int saved = dup(1);
+    dup2(fileno(capture), 1);
+    parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string printed;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) printed += static_cast<char>(c);
+    std::fclose(capture);
+    return {fullscreen, noAudio, languageIndex, printed};
+}
+
+struct Case {
+    std::vector<std::string> arguments;
+    bool fullscreen;
+    bool noAudio;
+    int language;
+    const char* printed;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineTest, SecondCharacterDecides) {
+    const Case& c = GetParam();
+    std::vector<std::string> words{"tavrin"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    Parsed p = parse(words);
+    EXPECT_EQ(p.fullscreen, c.fullscreen);
+    EXPECT_EQ(p.noAudio, c.noAudio);
+    EXPECT_EQ(p.language, c.language);
+    EXPECT_EQ(p.printed, c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(Case{{"-F"}, true, false, 0, ""}, Case{{"-f"}, true, false, 0, ""},
+                      Case{{"-fullscreen"}, true, false, 0, ""}, Case{{"-fx"}, true, false, 0, ""},
+                      Case{{"-N"}, false, true, 0, ""}, Case{{"-nosound"}, false, true, 0, ""},
+                      Case{{"-L"}, false, false, 0, ""}, Case{{"-L3"}, false, false, 3, ""},
+                      Case{{"-l35"}, false, false, 3, ""},
+                      Case{{"-Lx"}, false, false, 'x' - '0', ""},
+                      Case{{"-L2", "-L1"}, false, false, 1, ""},
+                      Case{{"q", "-", ""}, false, false, 0, ""},
+                      Case{{"-q"}, false, false, 0, "CMD : Command -q not recognised\n"},
+                      Case{{"-f", "-n", "-l2", "-zz"}, true, true, 2,
+                           "CMD : Command -zz not recognised\n"}));
+
+TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
+    Parsed p = parse({"./tavrin", "-?", "-n"});
+    EXPECT_EQ(p.printed,
+              "Usage : ./tavrin [options]\n\n"
+              "options :\n\n"
+              "\t-F or -f        : fullscreen\n"
+              "\t-N or -n        : no audio\n"
+              "\t-L[k] or -l[k]  : set language to k\n"
+              "\t-H or -h or -?  : this help screen\n\n");
+    EXPECT_TRUE(p.noAudio);
+    EXPECT_EQ(parse({"x", "-H"}).printed, parse({"x", "-h"}).printed);
+}
+
+}  // namespace

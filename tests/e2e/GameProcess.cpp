@@ -1,0 +1,316 @@
+// GameProcess: the real tavrin binary running in a window of a private X server, driven like a
+// player would drive it (pointer, buttons, keys) and watched through its log and its pixels.
+#include "tests/e2e/GameProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int channel(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) shift++;
+    unsigned long value = (pixel & mask) >> shift;
+    unsigned long max = mask >> shift;
+    return static_cast<int>(value * 255 / max);
+}
+
+}  // namespace
+
+bool Screenshot::savePng(const std::string& path) const {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            Rgb c = at(x, y);
+            row[3 * x] = static_cast<png_byte>(c.r);
+            row[3 * x + 1] = static_cast<png_byte>(c.g);
+            row[3 * x + 2] = static_cast<png_byte>(c.b);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+GameProcess::~GameProcess() {
+    if (pid > 0 && !exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (display) XCloseDisplay(display);
+}
+
+bool GameProcess::start(const std::string& workDir, const std::string& displayName,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment) {
+    outPath = workDir + "/stdout.log";
+    errPath = workDir + "/stderr.log";
+    pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (displayName.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", displayName.c_str(), 1);
+        // The window must be a real X window, whatever the test program itself runs with.
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TAVRIN_BINARY));
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TAVRIN_BINARY, argv.data());
+        _exit(127);
+    }
+    if (!displayName.empty()) display = XOpenDisplay(displayName.c_str());
+    return displayName.empty() || display != nullptr;
+}
+
+bool GameProcess::waitForOutput(const std::string& text, int timeoutMs) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        if (output().find(text) != std::string::npos) return true;
+        pause(20);
+    }
+    return output().find(text) != std::string::npos;
+}
+
+Window GameProcess::findGameWindow() {
+    Window root = DefaultRootWindow(display);
+    Window parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; i++) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+        if (attributes.map_state == IsViewable && attributes.width >= 640 &&
+            attributes.height >= 480)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool GameProcess::waitForWindow(int timeoutMs) {
+    if (!display) return false;
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        topWindow = findGameWindow();
+        if (topWindow) return true;
+        pause(20);
+    }
+    return false;
+}
+
+int GameProcess::waitForExit(int timeoutMs) {
+    if (exited) return exitStatus;
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (Clock::now() < end) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            exited = true;
+            exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return exitStatus;
+        }
+        pause(20);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    exited = true;
+    exitStatus = -1;
+    return -1;
+}
+
+std::string GameProcess::output() const { return readWhole(outPath); }
+std::string GameProcess::errors() const { return readWhole(errPath); }
+
+void GameProcess::sync() {
+    XSync(display, False);
+    // Give the game a moment to take the events out of its queue and draw.
+    pause(60);
+}
+
+void GameProcess::moveTo(int x, int y) {
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(display, topWindow, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    sync();
+}
+
+void GameProcess::pressButton(int x, int y) {
+    moveTo(x, y);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    sync();
+}
+
+void GameProcess::releaseButton() {
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    sync();
+}
+
+void GameProcess::click(int x, int y) {
+    pressButton(x, y);
+    releaseButton();
+}
+
+void GameProcess::keyDown(const char* keysymName) {
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    sync();
+}
+
+void GameProcess::keyUp(const char* keysymName) {
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    sync();
+}
+
+void GameProcess::pressKey(const char* keysymName) {
+    keyDown(keysymName);
+    keyUp(keysymName);
+}
+
+void GameProcess::typeText(const std::string& text) {
+    for (char c : text) {
+        char name[2] = {c, 0};
+        bool upper = c >= 'A' && c <= 'Z';
+        if (upper) keyDown("Shift_L");
+        pressKey(upper ? std::string(1, static_cast<char>(c - 'A' + 'a')).c_str() : name);
+        if (upper) keyUp("Shift_L");
+    }
+}
+
+void GameProcess::closeWindow() {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = topWindow;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, topWindow, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+Screenshot GameProcess::screenshot() {
+    Screenshot shot;
+    XSync(display, False);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, topWindow, &attributes);
+    // In full screen the 640 x 480 picture sits centred in a larger window.
+    int left = (attributes.width - 640) / 2;
+    int top = (attributes.height - 480) / 2;
+    XImage* image = XGetImage(display, topWindow, left, top, 640, 480, AllPlanes, ZPixmap);
+    if (!image) return shot;
+    shot.width = 640;
+    shot.height = 480;
+    shot.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            unsigned long p = XGetPixel(image, x, y);
+            shot.pixels[y * 640 + x] = Rgb{channel(p, image->red_mask),
+                                           channel(p, image->green_mask),
+                                           channel(p, image->blue_mask)};
+        }
+    XDestroyImage(image);
+    return shot;
+}
+
+bool GameProcess::waitForPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        Screenshot shot = screenshot();
+        if (shot.width) {
+            Rgb c = shot.at(x, y);
+            if (std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+                std::abs(c.b - colour.b) <= tolerance)
+                return true;
+        }
+        pause(30);
+    } while (Clock::now() < end);
+    return false;
+}
+
+GameDirectory::GameDirectory(const std::vector<std::string>& names, bool withData) {
+    char pattern[] = "/tmp/tavrin-e2e-XXXXXX";
+    dir = mkdtemp(pattern) ? pattern : "";
+    if (!withData || dir.empty()) return;
+    fs::path data(TAVRIN_DATA_DIR);
+    std::error_code error;
+    if (names.empty()) {
+        for (const auto& entry : fs::directory_iterator(data, error))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(), error);
+    } else {
+        for (const std::string& name : names) fs::copy_file(data / name, fs::path(dir) / name, error);
+    }
+}
+
+GameDirectory::~GameDirectory() {
+    std::error_code error;
+    if (!dir.empty() && !std::getenv("TAVRIN_KEEP_E2E")) fs::remove_all(dir, error);
+}
+
+std::vector<unsigned char> GameDirectory::read(const std::string& name) const {
+    std::string bytes = readWhole(file(name));
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+bool GameDirectory::exists(const std::string& name) const { return fs::exists(file(name)); }

@@ -1,0 +1,25 @@
+// XvfbServer: a private X server on a free display for one end-to-end test.
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts Xvfb with one 1024 x 768 screen of the given depth; the server picks a free display
+    // itself and tells its number through a pipe, so parallel tests never collide.
+    bool start(int depth);
+    void stop();
+
+    const std::string& display() const { return displayName; }
+
+private:
+    pid_t pid = -1;
+    std::string displayName;
+};

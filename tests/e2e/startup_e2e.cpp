@@ -1,0 +1,116 @@
+// End-to-end tests of start-up and shutdown: the command line, the window, the background
+// picture, closing the window, and the fatal start-up errors.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/GameProcess.h"
+#include "tests/e2e/XvfbServer.h"
+#include "tools/SpriteBankWriter.h"
+
+namespace {
+
+// A 640 x 480 background of four coloured quadrants, so its placement can be seen.
+void writeQuadrantBackground(const std::string& path) {
+    BankFrame frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            uint32_t colour = (x < 320) ? (y < 240 ? 0xC00000 : 0x00C000)
+                                        : (y < 240 ? 0x0000C0 : 0xC0C000);
+            frame.pixels[y * 640 + x] = colour;
+        }
+    ASSERT_TRUE(writeSpriteBank(path, {frame}));
+}
+
+bool near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+class StartupTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
+    XvfbServer x;
+    ASSERT_TRUE(x.start(GetParam()));
+    GameDirectory dir({}, false);
+    writeQuadrantBackground(dir.file("fond01.spr"));
+
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    // The corners lie outside the loading strip and every menu widget.
+    ASSERT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8));
+    Screenshot shot = game.screenshot();
+    EXPECT_TRUE(near(shot.at(634, 5), {0, 0, 0xC0}));
+    EXPECT_TRUE(near(shot.at(5, 474), {0, 0xC0, 0}));
+    EXPECT_TRUE(near(shot.at(634, 474), {0xC0, 0xC0, 0}));
+    EXPECT_TRUE(near(shot.at(319, 100), {0xC0, 0, 0}));
+    EXPECT_TRUE(near(shot.at(320, 100), {0, 0, 0xC0}));
+
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    std::string log = game.output();
+    std::string depth = std::to_string(GetParam() == 24 ? 32 : 16);
+    EXPECT_NE(log.find("SDL : SDL correctly initialized without audio support\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("VID : Screen set to 640x480x" + depth + " bpp window\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.substr(log.size() - std::string("MIX : Audio closed\n").size()),
+              "MIX : Audio closed\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, StartupTest, ::testing::Values(16, 24));
+
+TEST(StartupCommandLine, HelpPrintsTheUsageAndTheGameStillStarts) {
+    XvfbServer x;
+    ASSERT_TRUE(x.start(24));
+    GameDirectory dir({}, false);
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-h", "-n", "-q", "q", "-"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0);
+    std::string expected = std::string("Usage : ") + TAVRIN_BINARY + " [options]\n\n" +
+                           "options :\n\n"
+                           "\t-F or -f        : fullscreen\n"
+                           "\t-N or -n        : no audio\n"
+                           "\t-L[k] or -l[k]  : set language to k\n"
+                           "\t-H or -h or -?  : this help screen\n\n"
+                           "CMD : Command -q not recognised\n"
+                           "SDL : SDL correctly initialized without audio support\n";
+    EXPECT_EQ(game.output().substr(0, expected.size()), expected);
+}
+
+TEST(StartupCommandLine, FullScreenCentresThePicture) {
+    XvfbServer x;
+    ASSERT_TRUE(x.start(24));
+    GameDirectory dir({}, false);
+    writeQuadrantBackground(dir.file("fond01.spr"));
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n", "-fullscreen"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    EXPECT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8));
+    EXPECT_TRUE(game.waitForPixel(634, 474, {0xC0, 0xC0, 0}, 8));
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_NE(game.output().find("VID : Screen set to 640x480x16 bpp fullscreen\n"),
+              std::string::npos);
+}
+
+TEST(StartupFailure, NoDisplayMeansExitStatusOne) {
+    GameDirectory dir({}, false);
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), "", {"-n"},
+                           {"SDL_VIDEODRIVER=x11", "DISPLAY=:no-such-display"}));
+    EXPECT_EQ(game.waitForExit(), 1);
+    std::string errors = game.errors();
+    EXPECT_TRUE(errors.rfind("SDL : Couldn't initialize SDL: ", 0) == 0 ||
+                errors.rfind("VID : Couldn't set 640x480x16 video mode: ", 0) == 0)
+        << errors;
+    EXPECT_EQ(game.output().find("VID : Screen set"), std::string::npos);
+}
+
+}  // namespace
