@@ -1,0 +1,49 @@
+// CUIScreen: a fixed array of widgets with keyboard focus, pointer hover and activation by index.
+#pragma once
+
+#include <SDL.h>
+
+#include "ui/UiMessages.h"
+
+class CUIWidget;
+
+class CUIScreen {
+public:
+    CUIScreen();
+    explicit CUIScreen(int count);
+    ~CUIScreen();
+    CUIScreen(const CUIScreen&) = delete;
+    CUIScreen& operator=(const CUIScreen&) = delete;
+
+    // Fills slot index with a widget created with new; the screen owns it from then on (a widget
+    // already in the slot is destroyed). An index outside the array deletes the widget.
+    void setWidget(int index, CUIWidget* widget);
+    // The widget in slot index, or null for an empty slot or an index outside the array.
+    CUIWidget* widgetAt(int index) const;
+
+    // Index of the first widget strictly containing the point, or -1; also stored in hitIndex.
+    int hitTest(int px, int py);
+    // Paints every widget and the focus outline; does not update the display.
+    void draw(SDL_Surface* surface);
+    // Routes one SDL event; afterwards activated and keyTarget tell the owner what happened.
+    void handleEvent(const SDL_Event& event, SDL_Surface* surface);
+
+    int lastHover;   // widget under the pointer at the last motion event; -1 for none
+    int hover;       // widget under the pointer at the current motion event; -1 for none
+    int hitIndex;    // result of the last hitTest
+    int focus;       // widget with the keyboard focus
+    int activated;   // widget the last event activated; -1 for none
+    int keyTarget;   // widget that received the last key press; -1 for none
+    bool resetFocus; // the next draw moves the focus to widget 0
+    CUIWidget** widgets;  // owned: the array and every widget in it
+    int widgetCount;
+
+private:
+    // Sends a message to slot index; false for an empty slot or an index outside the array.
+    bool send(int index, unsigned message, UiParam param1, UiParam param2, SDL_Surface* surface);
+    void handleKeyDown(const SDL_KeyboardEvent& key, SDL_Surface* surface);
+    void handleMotion(const SDL_MouseMotionEvent& motion, SDL_Surface* surface);
+    void handleButtonDown(const SDL_MouseButtonEvent& button, SDL_Surface* surface);
+    void handleButtonUp(const SDL_MouseButtonEvent& button, SDL_Surface* surface);
+    void moveFocusByTab(SDL_Surface* surface);
+};

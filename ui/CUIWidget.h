@@ -1,0 +1,36 @@
+// CUIWidget: the abstract base of all widgets: a rectangle, a style, a focus outline, handleEvent.
+#pragma once
+
+#include <SDL.h>
+
+#include "gfx/Vrek_RegionSaver.h"
+#include "ui/UiMessages.h"
+
+struct UiStyle;
+
+class CUIWidget {
+public:
+    CUIWidget();
+    CUIWidget(int x, int y, int w, int h, UiStyle* style);
+    virtual ~CUIWidget();
+    CUIWidget(const CUIWidget&) = delete;
+    CUIWidget& operator=(const CUIWidget&) = delete;
+
+    // Receives every message. Pure, but defined: the definition is the base handling that every
+    // widget class falls back on (edge copies on paint, the focus outline on focus in and out).
+    // True when the message changed the screen or was consumed.
+    virtual bool handleEvent(unsigned message, UiParam param1, UiParam param2,
+                             SDL_Surface* surface) = 0;
+
+    // The strict inside test of hit testing: the left column and top row are outside.
+    bool containsPoint(int px, int py) const;
+
+    Vrek_RegionSaver edges[4];  // strips just outside the widget: top, bottom, left, right
+    bool focused;               // true while the focus outline shows
+    int x, y;                   // top-left corner on the display surface
+    int w, h;
+    UiStyle* style;  // borrowed
+};
+
+// The strict inside test on any rectangle (x < px < x + w and y < py < y + h).
+bool pointInside(int px, int py, int x, int y, int w, int h);
