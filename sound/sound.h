@@ -35,11 +35,13 @@ void loadSoundEffects();
 void buildPlaylist();
 // Frees the track that ended and starts the next one; main thread only.
 void musicFinished();
+// Safe to call whether or not openAudio ran; afterwards openAudio may be called again.
 void closeAudio();
 
 // True when the event was the end-of-track notice; the next track has then been started.
 bool handleSoundEvent(const SDL_Event& event);
 
-// Plays effect index of a table of soundEffectCount chunks on the first free channel; a null
-// table or slot plays nothing.
-void playSoundEffect(Mix_Chunk* const* table, int index);
+// Plays effect index of a table of soundEffectCount chunks on the first free channel, once; a
+// null table or slot, an index outside the table or closed audio plays nothing. True when the
+// effect started (callers may ignore it).
+bool playSoundEffect(Mix_Chunk* const* table, int index);
