@@ -65,6 +65,16 @@ Names sorted(Names names) {
     return names;
 }
 
+// SDL's disk audio driver, which the tests run on, announces itself on standard error in two
+// lines when the device opens; those are SDL's lines, not the game's.
+std::string gameErrors(const std::string& err) {
+    const std::string notice = "WARNING: You are using the SDL disk writer audio driver!\n";
+    const size_t at = err.find(notice);
+    if (at == std::string::npos) return err;
+    const size_t end = err.find('\n', at + notice.size());
+    return err.substr(0, at) + (end == std::string::npos ? "" : err.substr(end + 1));
+}
+
 std::string playingLine(const std::string& name) { return "ZIK : Playing [" + name + "]\n"; }
 
 const char openLine[] = "MIX : Opened audio at 44100 Hz 16 bit stereo, 4096 bytes audio buffer\n";
@@ -157,7 +167,7 @@ TEST_F(SoundTest, OpenWithoutMusicLogsEachStageAndReportsTheMissingMusic) {
     capture.finish();
     EXPECT_EQ(capture.out(), std::string(openLine) + "1\n2\n" + expectedListing({}, {}, {}, {}) +
                                  "3\nsok\n");
-    EXPECT_EQ(capture.err(), "ZIK : Error, no Music found\n");
+    EXPECT_EQ(gameErrors(capture.err()), "ZIK : Error, no Music found\n");
     EXPECT_TRUE(audioOpen);
     EXPECT_EQ(currentTrack, nullptr);
     EXPECT_EQ(music, nullptr);
@@ -180,7 +190,7 @@ TEST_F(SoundTest, OneFileIsPlayedOverAndOver) {
     EXPECT_EQ(capture.out(), std::string(openLine) + "1\n2\n" +
                                  expectedListing({"only.mod"}, {}, {}, {}) + "3\n" + playing +
                                  "sok\n" + playing + playing + playing);
-    EXPECT_EQ(capture.err(), "");
+    EXPECT_EQ(gameErrors(capture.err()), "");
 }
 
 TEST_F(SoundTest, EndOfTrackStartsTheNextTrackAndWrapsAround) {
