@@ -17,4 +17,7 @@ public:
                      SDL_Surface* surface) override;
 
     int direction;  // 1 right, 2 up, 3 left, 4 down
+
+private:
+    void drawArrow(SDL_Surface* surface) const;
 };

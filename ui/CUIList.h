@@ -30,7 +30,6 @@ public:
 
 private:
     void redraw(SDL_Surface* surface);
-    void drawBorder(SDL_Surface* surface, int bevel);
     bool press(int px, int py, UiParam param1, UiParam param2, SDL_Surface* surface);
     bool handleKey(int symbol, SDL_Surface* surface);
 };
