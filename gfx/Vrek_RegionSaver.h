@@ -13,6 +13,7 @@ public:
     bool save(SDL_Surface* source, int x, int y, int w, int h);
     bool restore(SDL_Surface* dest);
 
-    SDL_Rect rect;      // where the copy came from and goes back to
-    SDL_Surface* copy;  // owned; null until the first save
+    SDL_Rect rect;       // where the copy came from and goes back to; clipped by each restore
+    SDL_Surface* copy;   // owned; null until the first save
+    SDL_Rect savedRect;  // rect as saved, so that a clipped restore can be repeated
 };

@@ -5,6 +5,19 @@ bool writeTestBank(const std::string& path, const std::vector<BankFrame>& frames
     return writeSpriteBank(path, frames);
 }
 
+void appendWords(std::vector<uint8_t>* bytes, const std::vector<int32_t>& words) {
+    for (int32_t word : words) {
+        uint32_t v = static_cast<uint32_t>(word);
+        for (int i = 0; i < 4; i++) bytes->push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+}
+
+std::vector<uint8_t> bankBytes(const std::vector<int32_t>& words) {
+    std::vector<uint8_t> bytes;
+    appendWords(&bytes, words);
+    return bytes;
+}
+
 BankFrame solidFrame(int width, int height, uint32_t colour, int hotX, int hotY) {
     BankFrame frame;
     frame.width = width;

@@ -11,6 +11,10 @@
 // Writes the frames as a ".spr" bank at path; true on success.
 bool writeTestBank(const std::string& path, const std::vector<BankFrame>& frames);
 
+// Raw bank bytes from 32-bit words written little-endian, for hand-made and damaged files.
+std::vector<uint8_t> bankBytes(const std::vector<int32_t>& words);
+void appendWords(std::vector<uint8_t>* bytes, const std::vector<int32_t>& words);
+
 // A w x h frame of one 0xRRGGBB colour (bankTransparent makes it fully transparent).
 BankFrame solidFrame(int width, int height, uint32_t colour, int hotX = 0, int hotY = 0);
 // A frame from rows of 0xRRGGBB pixels, all rows of the same length.
