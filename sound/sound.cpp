@@ -1,12 +1,12 @@
 // Sound: the six sound effects and the endless music play list of the working directory.
 #include "sound/sound.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "gfx/List.h"
 #include "gfx/Vrek_DirLister.h"
@@ -157,7 +157,8 @@ void closeAudio() {
         audioOpen = false;
     }
     std::printf("MIX : Audio closed\n");
-    for (ListNode* node = playlist.head; node; node = node->next) delete[] static_cast<char*>(node->data);
+    for (ListNode* node = playlist.head; node; node = node->next)
+        delete[] static_cast<char*>(node->data);
     // The nodes would point at freed names; dropping them lets the audio be opened again.
     playlist.clear();
     currentTrack = nullptr;

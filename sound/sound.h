@@ -25,9 +25,9 @@ constexpr int musicFinishedEventCode = 0x5A1C;
 
 // Application-wide sound state.
 extern Mix_Chunk* soundEffects[soundEffectCount];  // owned by this module; null slots play nothing
-extern List playlist;                               // owned copies of the music file names
-extern ListNode* currentTrack;                      // borrowed: the entry playing
-extern Mix_Music* music;                            // owned
+extern List playlist;                              // owned copies of the music file names
+extern ListNode* currentTrack;                     // borrowed: the entry playing
+extern Mix_Music* music;                           // owned
 extern bool audioOpen;
 
 void openAudio();

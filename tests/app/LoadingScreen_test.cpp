@@ -1,11 +1,11 @@
 // Tests of the loading screen: the strip it keeps, the bar of each step and the caption's place.
 #include "app/LoadingScreen.h"
 
-#include <string>
-#include <vector>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/ScopedTempDir.h"
@@ -17,8 +17,12 @@ namespace {
 const int expectedWidths[loadingStepCount] = {0, 71, 142, 214, 285, 357, 428};
 
 const char* const captions[loadingStepCount] = {
-    "Init audio & music support",    "Loading snakes graphics", "Scanning for Joystick support",
-    "Setting keys",                  "Setting options",         "Loading multilanguage support",
+    "Init audio & music support",
+    "Loading snakes graphics",
+    "Scanning for Joystick support",
+    "Setting keys",
+    "Setting options",
+    "Loading multilanguage support",
     "Creating User Interface",
 };
 
@@ -63,7 +67,8 @@ SurfacePtr expectedDisplay(SDL_Surface* background, int filled, const std::strin
         // The space is transparent, and every glyph's last column is its letter spacing.
         if (c != ' ')
             for (int y = 355; y < 355 + glyphHeight; ++y)
-                for (int x = pen; x < pen + glyphWidth(c) - 1; ++x) setRawPixel(expected.get(), x, y, ink);
+                for (int x = pen; x < pen + glyphWidth(c) - 1; ++x)
+                    setRawPixel(expected.get(), x, y, ink);
         pen += glyphWidth(c);
     }
     return expected;
@@ -109,7 +114,8 @@ TEST_P(LoadingScreenTest, EachStepShowsItsBarAndCentredCaptionOverThePlainBackgr
     for (int step = 0; step < loadingStepCount; ++step) {
         SCOPED_TRACE(step);
         showLoadingStep(display, &font, step, captions[step]);
-        SurfacePtr expected = expectedDisplay(background.get(), expectedWidths[step], captions[step]);
+        SurfacePtr expected =
+            expectedDisplay(background.get(), expectedWidths[step], captions[step]);
         EXPECT_TRUE(regionsEqual(display, expected.get(), 0, 0, 640, 480));
     }
 }
@@ -142,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, LoadingScreenTest, ::testing::Values(16, 32),
                          });
 
 TEST(LoadingBarWidthTest, StepTimes500Over7RoundedDownAndNeverPastTheTrough) {
-    for (int step = 0; step < loadingStepCount; ++step) EXPECT_EQ(loadingBarWidth(step), expectedWidths[step]) << step;
+    for (int step = 0; step < loadingStepCount; ++step)
+        EXPECT_EQ(loadingBarWidth(step), expectedWidths[step]) << step;
     EXPECT_EQ(loadingBarWidth(7), 500);
     EXPECT_EQ(loadingBarWidth(100), 500);
     EXPECT_EQ(loadingBarWidth(-1), 0);

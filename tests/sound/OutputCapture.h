@@ -1,10 +1,10 @@
 // OutputCapture: collects what the code under test writes to standard output and standard error.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 // Points file descriptors 1 and 2 at temporary files from construction until finish(), so that
 // printf and fprintf(stderr) lines of the code under test can be compared byte for byte.

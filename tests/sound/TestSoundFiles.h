@@ -29,8 +29,8 @@ inline std::vector<uint8_t> tinyModule() {
     const size_t sample1 = 20;  // the first of the 31 sample records of 30 bytes
     std::memcpy(&bytes[sample1], "square", 6);
     putBigEndian16(bytes, sample1 + 22, sampleWords);
-    bytes[sample1 + 25] = 64;                     // volume
-    putBigEndian16(bytes, sample1 + 28, 1);       // loop length 1: no loop
+    bytes[sample1 + 25] = 64;                // volume
+    putBigEndian16(bytes, sample1 + 28, 1);  // loop length 1: no loop
     for (int s = 1; s < 31; ++s) putBigEndian16(bytes, 20 + 30 * s + 28, 1);
 
     bytes[950] = 1;    // song length: one order

@@ -1,14 +1,14 @@
 // Tests of the sound effects, the music play list and the end-of-track hand-over.
 #include "sound/sound.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
-#include <gtest/gtest.h>
 
 #include "gfx/List.h"
 #include "gfx/Vrek_DirLister.h"
@@ -36,7 +36,8 @@ Names playlistNames() {
 
 std::string loadingLines(const char* kind, const Names& names) {
     std::string text;
-    for (const std::string& name : names) text += "ZIK : Loading " + std::string(kind) + " [" + name + "]\n";
+    for (const std::string& name : names)
+        text += "ZIK : Loading " + std::string(kind) + " [" + name + "]\n";
     return text;
 }
 
@@ -56,7 +57,8 @@ std::string expectedListing(const Names& mods, const Names& xms, const Names& s3
 // Each group reversed, the last group first: every name went to the front of the list.
 Names expectedOrder(const Names& mods, const Names& xms, const Names& s3ms, const Names& its) {
     Names order;
-    for (const Names* group : {&its, &s3ms, &xms, &mods}) order.insert(order.end(), group->rbegin(), group->rend());
+    for (const Names* group : {&its, &s3ms, &xms, &mods})
+        order.insert(order.end(), group->rbegin(), group->rend());
     return order;
 }
 
@@ -139,9 +141,11 @@ TEST_F(SoundTest, PlaylistRunsBackwardsThroughTheListingWithItsLogLines) {
         ScopedTempDir caseDir;
         ASSERT_TRUE(caseDir.ok());
         writeFiles(c.files, {});
-        const Names mods = listed("mod"), xms = listed("xm"), s3ms = listed("s3m"), its = listed("it");
+        const Names mods = listed("mod"), xms = listed("xm"), s3ms = listed("s3m"),
+                    its = listed("it");
         Names music;
-        for (const Names* group : {&mods, &xms, &s3ms, &its}) music.insert(music.end(), group->begin(), group->end());
+        for (const Names* group : {&mods, &xms, &s3ms, &its})
+            music.insert(music.end(), group->begin(), group->end());
         Names expectedMusic;
         for (const std::string& name : c.files)
             if (name.find(".txt") == std::string::npos) expectedMusic.push_back(name);
@@ -165,8 +169,8 @@ TEST_F(SoundTest, OpenWithoutMusicLogsEachStageAndReportsTheMissingMusic) {
     OutputCapture capture;
     openAudio();
     capture.finish();
-    EXPECT_EQ(capture.out(), std::string(openLine) + "1\n2\n" + expectedListing({}, {}, {}, {}) +
-                                 "3\nsok\n");
+    EXPECT_EQ(capture.out(),
+              std::string(openLine) + "1\n2\n" + expectedListing({}, {}, {}, {}) + "3\nsok\n");
     EXPECT_EQ(gameErrors(capture.err()), "ZIK : Error, no Music found\n");
     EXPECT_TRUE(audioOpen);
     EXPECT_EQ(currentTrack, nullptr);
