@@ -117,8 +117,9 @@ bool CUITextEntry::handleKey(int symbol, SDL_Surface* surface) {
 
 bool CUITextEntry::handleChar(int code, SDL_Surface* surface) {
     if (readOnly) return false;
-    // Codes below 32 are the characters of editing keys (Backspace arrives as 8) and are dropped.
-    if (length >= textEntryCapacity || code < 32) return true;
+    // Control codes are the characters of editing keys (Backspace arrives as 8, Delete as 127
+    // on common keyboard layouts) and are dropped.
+    if (length >= textEntryCapacity || code < 32 || code == 127) return true;
     std::memmove(buffer + cursor + 1, buffer + cursor, length - cursor + 1);
     buffer[cursor] = static_cast<char>(code);
     ++cursor;
