@@ -1,0 +1,118 @@
+// LevelMap: the arena grid, its ".arn" files and its drawing.
+#include "game/LevelMap.h"
+
+#include <cstdio>
+#include <string>
+
+#include "gfx/Vrek_Sprite.h"
+
+namespace {
+
+bool isBorder(int x, int y) {
+    return x == 0 || y == 0 || x == arenaWidth - 1 || y == arenaHeight - 1;
+}
+
+// Codes a level may hold in play: free cells and the four walls. Snakes, remains and guard rings
+// are written by the match itself.
+bool isLevelCode(int32_t code) { return code == cellFree || (code >= cellHardWallA && code <= cellSoftWallB); }
+
+}  // namespace
+
+LevelMap::LevelMap() : top(arenaTop), theme(nullptr) { reset(); }
+
+void LevelMap::reset() {
+    for (int x = 0; x < arenaWidth; x++)
+        for (int y = 0; y < arenaHeight; y++) cell(x, y) = isBorder(x, y) ? cellHardWallA : cellFree;
+}
+
+bool LevelMap::loadLevel(const char* fileName) {
+    if (!fileName) return false;
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) return false;
+    readLevel(file);
+    std::fclose(file);
+    return true;
+}
+
+void LevelMap::readLevel(FILE* file) {
+    // A value that does not parse stops the reading: the later cells keep their codes.
+    for (int i = 0; i < arenaCellCount; i++) {
+        int value;
+        if (std::fscanf(file, "%d\n", &value) != 1) return;
+        cells[i] = value;
+    }
+}
+
+bool LevelMap::saveLevel(const char* fileName) const {
+    if (!fileName || !*fileName) return false;
+    std::string temporary = std::string(fileName) + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return false;
+    bool written = true;
+    for (int i = 0; i < arenaCellCount && written; i++) written = std::fprintf(file, "%d\n", cells[i]) > 0;
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), fileName) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+int LevelMap::cleanForMatch() {
+    int changed = 0;
+    for (int x = 0; x < arenaWidth; x++) {
+        for (int y = 0; y < arenaHeight; y++) {
+            int32_t& code = cell(x, y);
+            int32_t wanted = code;
+            if (!isLevelCode(code)) wanted = cellFree;
+            // The border must stop snakes and shots for good: a breakable or missing border
+            // wall would let them leave the grid.
+            if (isBorder(x, y) && wanted != cellHardWallA && wanted != cellHardWallB) wanted = cellHardWallA;
+            if (wanted != code) {
+                code = wanted;
+                changed++;
+            }
+        }
+    }
+    return changed;
+}
+
+bool LevelMap::isAreaFree(int x, int y, int r) const {
+    int x0 = x - r + 1 > 0 ? x - r + 1 : 0;
+    int x1 = x + r < arenaWidth ? x + r : arenaWidth;
+    int y0 = y - r + 1 > 0 ? y - r + 1 : 0;
+    int y1 = y + r < arenaHeight ? y + r : arenaHeight;
+    for (int i = x0; i < x1; i++)
+        for (int j = y0; j < y1; j++)
+            if (cell(i, j) != cellFree) return false;
+    return true;
+}
+
+void LevelMap::drawCell(int x, int y, SDL_Surface* dest) const {
+    if (!dest || !theme || !isInside(x, y) || theme->frameCount == 0) return;
+    int px = x * cellSize;
+    int py = y * cellSize + static_cast<int16_t>(top);
+    SDL_Surface* background = theme->frames[themeFrameBackground].surface;
+    if (background && background->w > 0 && background->h > 0) {
+        SDL_SetAlpha(background, 0, 0);  // a straight copy, whatever an alpha draw left set
+        SDL_Rect from;
+        from.x = static_cast<Sint16>(px % background->w);
+        from.y = static_cast<Sint16>((y * cellSize) % background->h);
+        from.w = cellSize;
+        from.h = cellSize;
+        SDL_Rect to;
+        to.x = static_cast<Sint16>(px);
+        to.y = static_cast<Sint16>(py);
+        to.w = cellSize;
+        to.h = cellSize;
+        SDL_BlitSurface(background, &from, dest, &to);
+    }
+    int32_t code = cell(x, y);
+    if (code >= 9 && code <= cellSoftWallB) theme->drawFrame(dest, px, py, static_cast<unsigned>(code - 9));
+}
+
+void LevelMap::drawArena(SDL_Surface* dest) const {
+    for (int x = 0; x < arenaWidth; x++)
+        for (int y = 0; y < arenaHeight; y++) drawCell(x, y, dest);
+}
