@@ -1,0 +1,79 @@
+// FontArt: renders the 96 glyphs of codes 32 to 127 of a TrueType font into a bitmap-font bank.
+#include "tools/art/FontArt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "tools/art/Canvas.h"
+
+namespace {
+
+// Code 127 has no picture in a text font; it is drawn as a small filled box so a stray DEL shows.
+void drawDelete(Canvas& glyph, const FontStyle& style, int capTop) {
+    int w = glyph.width();
+    glyph.fillRect(2, capTop, std::max(1, w - 4), style.baseline - capTop, style.fillBottom);
+}
+
+BankFrame renderGlyph(FT_Face face, int code, const FontStyle& style, int capTop) {
+    FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
+    FT_GlyphSlot slot = face->glyph;
+    int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    // The ring takes one pixel on each side, the shadow one more on the right.
+    int width = std::max(1, advance + style.spacing + (style.shadow ? 1 : 0));
+    if (code == 127) width = std::max(width, style.pixelSize / 2);
+    Canvas glyph(width, style.height);
+    if (code == 127) {
+        drawDelete(glyph, style, capTop);
+    } else {
+        const FT_Bitmap& bm = slot->bitmap;
+        int left = slot->bitmap_left + 1;
+        int top = style.baseline - slot->bitmap_top;
+        for (unsigned row = 0; row < bm.rows; row++) {
+            for (unsigned col = 0; col < bm.width; col++) {
+                const unsigned char* bits = bm.buffer + row * bm.pitch;
+                if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
+                int y = top + static_cast<int>(row);
+                double t = std::clamp(double(y - capTop) / std::max(1, style.baseline - capTop), 0.0, 1.0);
+                glyph.set(left + static_cast<int>(col), y, mixColour(style.fillTop, style.fillBottom, t));
+            }
+        }
+    }
+    if (style.shadow) {
+        Canvas shadow = glyph;
+        for (int y = glyph.height() - 1; y >= 0; y--)
+            for (int x = glyph.width() - 1; x >= 0; x--)
+                if (glyph.get(x, y) == bankTransparent && shadow.get(x - 1, y - 1) != bankTransparent &&
+                    !(x == 0 || y == 0))
+                    glyph.set(x, y, scaleColour(style.edge, 1.0));
+    }
+    glyph.outline(style.edge);
+    return glyph.frame();
+}
+
+}  // namespace
+
+bool renderFont(const std::string& fontPath, const FontStyle& style,
+                std::vector<BankFrame>* frames, std::string* error) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library)) {
+        *error = "FreeType does not start";
+        return false;
+    }
+    FT_Face face;
+    if (FT_New_Face(library, fontPath.c_str(), 0, &face)) {
+        *error = "cannot open the font " + fontPath;
+        FT_Done_FreeType(library);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, style.pixelSize);
+    FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
+    int capTop = style.baseline - face->glyph->bitmap_top;
+    frames->clear();
+    for (int code = 32; code < 128; code++) frames->push_back(renderGlyph(face, code, style, capTop));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return true;
+}

@@ -1,0 +1,10 @@
+# Writes docs/<bank file>.png, the contact sheet of every bank of the data directory.
+file(GLOB banks ${DATA_DIR}/*.spr ${DATA_DIR}/*.snk ${DATA_DIR}/*.thm)
+foreach(bank ${banks})
+  get_filename_component(name ${bank} NAME)
+  string(REPLACE "." "_" picture ${name})
+  execute_process(COMMAND ${BANK_TOOL} sheet ${bank} ${DOCS_DIR}/${picture}.png RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "contact sheet of ${name} failed")
+  endif()
+endforeach()

@@ -1,0 +1,83 @@
+// tavrin-datagen: writes every picture, font, level, text, sound and module the game reads.
+// Usage: tavrin-datagen OUTPUT_FOLDER SOURCE_FOLDER FONT_FOLDER
+#include <cstdio>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+
+#include "tools/SpriteBankWriter.h"
+#include "tools/art/FontArt.h"
+#include "tools/art/MenuArt.h"
+#include "tools/art/Preview.h"
+#include "tools/art/SnakeArt.h"
+#include "tools/art/ThemeArt.h"
+
+namespace {
+
+std::string outDir;
+
+bool writeBank(const std::string& name, const std::vector<BankFrame>& frames) {
+    if (writeSpriteBank(outDir + "/" + name, frames)) return true;
+    std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
+    return false;
+}
+
+bool makeFonts(const std::string& fontDir) {
+    // Big: captions of the 45-pixel buttons and the titles. Medium: entries, labels and the
+    // 25-pixel buttons. Small: the editor's 13-pixel buttons and the score panel's rows.
+    const FontStyle big = {"DejaVuSans-Bold.ttf", 23, 36, 27, 0xFFFFFF, 0xFFD27A, 0x0A0A14, true, 1};
+    const FontStyle medium = {"DejaVuSans-Bold.ttf", 14, 20, 15, 0xFFFFFF, 0xD8E4FF, 0x0A0A14, false, 1};
+    const FontStyle small = {"DejaVuSans.ttf", 9, 11, 8, 0xFFFFFF, 0xE0E8F0, 0x0A0A14, false, 1};
+    const struct {
+        const char* bank;
+        const FontStyle* style;
+    } fonts[] = {{"fntbigb.spr", &big}, {"fntmdlw.spr", &medium}, {"fntltlw.spr", &small}};
+    for (const auto& font : fonts) {
+        std::vector<BankFrame> frames;
+        std::string error;
+        if (!renderFont(fontDir + "/" + font.style->file, *font.style, &frames, &error)) {
+            std::fprintf(stderr, "tavrin-datagen: %s\n", error.c_str());
+            return false;
+        }
+        if (!writeBank(font.bank, frames)) return false;
+    }
+    return true;
+}
+
+bool makeMenuArt() {
+    return writeBank("fond01.spr", makeBackground()) &&
+           writeBank("ctrltype.spr", makeControlTypeIcons()) &&
+           writeBank("ctrlwho.spr", makeControllerIcons(0)) &&
+           writeBank("ctrlwho1J.spr", makeControllerIcons(1)) &&
+           writeBank("ctrlwho2J.spr", makeControllerIcons(2)) &&
+           writeBank("lvledit.spr", makeEditorIcons());
+}
+
+bool makeSnakesAndThemes() {
+    for (const SnakeLook& look : standardSnakes())
+        if (!writeBank(look.file, makeSnakeBank(look))) return false;
+    for (const ThemeBank& theme : standardThemes())
+        if (!writeBank(theme.file, theme.frames)) return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--preview") return writePreview(argv[2], argv[3]) ? 0 : 1;
+    if (argc >= 5 && std::string(argv[1]) == "--arena") {
+        std::vector<std::string> snakes(argv + 4, argv + argc - 1);
+        return writeArenaPreview(argv[2], argv[3], snakes, argv[argc - 1]) ? 0 : 1;
+    }
+    if (argc != 4) {
+        std::fprintf(stderr, "Usage: tavrin-datagen OUTPUT_FOLDER SOURCE_FOLDER FONT_FOLDER\n");
+        return 2;
+    }
+    outDir = argv[1];
+    mkdir(outDir.c_str(), 0755);  // an existing folder is fine
+    std::string sourceDir = argv[2];
+    std::string fontDir = argv[3];
+    bool ok = makeMenuArt() && makeFonts(fontDir) && makeSnakesAndThemes();
+    (void)sourceDir;
+    return ok ? 0 : 1;
+}
