@@ -1,0 +1,150 @@
+// MatchStart: a match built from the game-setup screen, played, and taken down again.
+#include "app/MatchStart.h"
+
+#include <ctime>
+
+#include "app/AppGlobals.h"
+#include "app/ScreenStateMachine.h"
+#include "app/Settings.h"
+#include "app/SetupScreen.h"
+#include "game/MatchLoop.h"
+#include "game/MatchState.h"
+#include "gfx/List.h"
+#include "gfx/StringTable.h"
+#include "gfx/Vrek_Sprite.h"
+#include "gfx/draw.h"
+#include "gfx/text.h"
+#include "sound/sound.h"
+#include "ui/CUICheckBox.h"
+#include "ui/CUIImageCycler.h"
+#include "ui/CUISkinSpinner.h"
+#include "ui/CUITextEntry.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+constexpr int matchMaxAmmo = 10;
+
+int tickedSlotCount() {
+    int count = 0;
+    for (int i = 0; i < setupSlotCount; ++i)
+        if (slotCheckBox(i)->ticked) ++count;
+    return count;
+}
+
+bool themeHasPictures(const char* name) {
+    if (!name) return false;
+    Vrek_Sprite theme;
+    theme.load(name, screen->format);
+    const bool usable = theme.frameCount > 0;
+    theme.release();
+    return usable;
+}
+
+void copyOptions(MatchState& state) {
+    state.defaultSnakeLength = gameOptions.defaultSnakeLength;
+    state.snakeLengthIncrease = gameOptions.snakeLengthIncrease;
+    state.mealCount = gameOptions.mealCount;
+    state.mealChangeTime = gameOptions.mealChangeTime;
+    state.bonusCount = gameOptions.bonusCount;
+    state.bonusChangeTime = gameOptions.bonusChangeTime;
+    state.pointsToWin = gameOptions.pointsToWin;
+    state.pointsPerMeal = gameOptions.pointsPerMeal;
+    state.pointsPerShotHit = gameOptions.pointsPerShotHit;
+    state.pointsPerBodyHit = gameOptions.pointsPerBodyHit;
+    state.crashPenalty = gameOptions.crashPenalty;
+    state.hitPenalty = gameOptions.hitPenalty;
+}
+
+void fillPlayer(MatchState& state, int j, int slot) {
+    PlayerState& player = state.players[j];
+    player.slot = slot;
+    player.isComputer = slotDevice(slot)->index == deviceComputer;
+    // Past the end of the list gives its last bank.
+    player.snake.bank = static_cast<Vrek_Sprite*>(snakeBanks->at(slotSnake(slot)->value));
+    CUITextEntry* name = slotName(slot);
+    name->buffer[name->length] = '\0';
+    player.name = name->buffer;
+    player.snake.placeSpawnMarker(screen, 0);
+}
+
+// Waits for a key or a mouse press; a close request is put back for the main loop.
+void waitForAcknowledge() {
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+        if (handleSoundEvent(event)) continue;
+        if (event.type == SDL_QUIT) {
+            SDL_PushEvent(&event);
+            return;
+        }
+        if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) return;
+    }
+}
+
+void showRefusal(const char* reason) {
+    SDL_Rect box = {100, 100, 440, 100};
+    uiStyle->tileRect(screen, box);
+    drawGradientFrame(screen, 100, 100, 440, 100, uiStyle->colour1, uiStyle->colour2,
+                      uiStyle->colour3);
+    drawTextCentred(screen, mediumFont, 100, 125, 440, reason);
+    drawTextCentred(screen, mediumFont, 100, 160, 440, "Press a key");
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    waitForAcknowledge();
+}
+
+}  // namespace
+
+const char* matchRefusal() {
+    if (!themeHasPictures(currentThemeName())) return "No usable theme file (.thm) to play on";
+    if (tickedSlotCount() > 0 && (!snakeBanks || snakeBanks->count == 0))
+        return "No snake graphics file (.snk) for the players";
+    return nullptr;
+}
+
+void fillMatchContext(MatchContext& context) {
+    context.screen = screen;
+    context.style = uiStyle;
+    context.bigFont = bigFont;
+    context.mediumFont = mediumFont;
+    context.strings = &strings;
+    context.gameSpeed = &gameOptions.gameSpeed;
+    for (int set = 0; set < 2; ++set)
+        for (int c = 0; c < matchKeyCommands; ++c) context.keys[set][c] = controlField(keySets[set], c);
+    for (int i = 0; i < setupSlotCount; ++i) {
+        context.slotSteering[i] = slotSteering(i)->index;
+        context.slotDevice[i] = slotDevice(i)->index;
+    }
+}
+
+MatchState* createMatchFromSetup() {
+    MatchState* state = new MatchState();
+    copyOptions(*state);
+    state->themeFile = currentThemeName();
+    state->levelFile = currentLevelName();
+    state->seed = static_cast<int>(std::time(nullptr));
+    state->maxAmmo = matchMaxAmmo;
+    state->sounds = soundEffects;
+    state->setupMatch(tickedSlotCount(), screen);
+    int j = 0;
+    for (int slot = 0; slot < setupSlotCount; ++slot)
+        if (slotCheckBox(slot)->ticked) fillPlayer(*state, j++, slot);
+    state->panelFont = smallFont;
+    return state;
+}
+
+void playMatchFromSetup() {
+    if (const char* reason = matchRefusal()) {
+        showRefusal(reason);
+    } else {
+        match = createMatchFromSetup();
+        MatchContext context;
+        fillMatchContext(context);
+        runMatch(*match, context);
+        match->teardownMatch();
+        delete match;
+        match = nullptr;
+    }
+    screenDrawn = false;
+    drawCurrentScreen();
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}

@@ -1,0 +1,35 @@
+// Settings: the options, the key sets and the player slots, and their files in the working directory.
+#pragma once
+
+#include "app/GameOptions.h"
+#include "app/PlayerControls.h"
+
+constexpr const char* optionsFileName = "options.ctl";
+constexpr const char* controlsFileName = "control.ctl";
+constexpr const char* playerSetupFileName = "pname.ctl";
+
+constexpr int optionsFileSize = gameOptionCount * 4;          // 52 bytes
+constexpr int controlsFileSize = 2 * playerControlCount * 4;  // 56 bytes
+constexpr int playerRecordHeaderSize = 8;                     // before each slot's name
+
+extern GameOptions gameOptions;   // what the match and the options screen use
+extern PlayerControls keySets[2];  // key set 1, key set 2
+
+// Reads "options.ctl" (defaults when it cannot be opened), then clamps every option into its
+// range, so that gameSpeed is never below 1 whatever the file held.
+void loadOptions();
+// Reads "control.ctl", or the default keys when it cannot be opened.
+void loadControls();
+// Both write their file whole or not at all; a failure is silent, the values stay in memory.
+void saveOptions();
+void saveControls();
+void setDefaultOptions();
+void setDefaultControls();
+// Moves every option into the range of its slider.
+void clampOptions(GameOptions& options);
+
+// Fills the eight slots of the game-setup screen from "pname.ctl", or gives them the slot
+// defaults when it cannot be opened. Only records that are complete in the file are applied.
+void loadPlayerSetup();
+// Writes the eight slots of the game-setup screen to "pname.ctl".
+void savePlayerSetup();

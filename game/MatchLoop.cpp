@@ -1,0 +1,229 @@
+// MatchLoop: the timed loop that plays a match, its pause menu and the winner screen.
+#include "game/MatchLoop.h"
+
+#include <cstdio>
+
+#include "game/MatchState.h"
+#include "game/PlayerState.h"
+#include "gfx/StringTable.h"
+#include "gfx/draw.h"
+#include "gfx/text.h"
+#include "sound/sound.h"
+#include "ui/UiStyle.h"
+
+CUIScreen pauseScreen(2);
+Vrek_RegionSaver pauseSaver;
+
+namespace {
+
+constexpr int pauseX = 160;
+constexpr int pauseY = 160;
+constexpr int pauseW = 320;
+constexpr int pauseH = 160;
+
+int deviceOf(const MatchContext& context, const PlayerState& player) {
+    if (player.slot < 0 || player.slot >= matchSlotCount) return matchDeviceComputer;
+    return context.slotDevice[player.slot];
+}
+
+bool isRelative(const MatchContext& context, const PlayerState& player) {
+    if (player.slot < 0 || player.slot >= matchSlotCount) return false;
+    return context.slotSteering[player.slot] == matchSteeringRelative;
+}
+
+void queueAll(MatchState& match, int player, const int* commands, int count) {
+    for (int c = 0; c < count; ++c) match.queueCommand(player, commands[c]);
+}
+
+void handleKey(MatchState& match, const MatchContext& context, int symbol) {
+    for (int i = 0; i < match.playerCount; ++i) {
+        const PlayerState& player = match.players[i];
+        const int device = deviceOf(context, player);
+        if (device != matchDeviceKeySet1 && device != matchDeviceKeySet2) continue;
+        int commands[matchKeyCommands + 1];
+        const int count = keyCommands(context.keys[device], isRelative(context, player),
+                                      player.snake.waiting, symbol, commands);
+        queueAll(match, i, commands, count);
+    }
+}
+
+void handleJoyButton(MatchState& match, const MatchContext& context, int joystick) {
+    for (int i = 0; i < match.playerCount; ++i)
+        if (deviceOf(context, match.players[i]) == matchDeviceJoystick1 + joystick)
+            match.queueCommand(i, commandFire);
+}
+
+void handleJoyAxis(MatchState& match, const MatchContext& context, const SDL_JoyAxisEvent& axis) {
+    for (int i = 0; i < match.playerCount; ++i) {
+        const PlayerState& player = match.players[i];
+        if (deviceOf(context, player) != matchDeviceJoystick1 + axis.which) continue;
+        int commands[4];
+        const int count = axisCommands(isRelative(context, player), player.snake.waiting,
+                                       axis.axis, axis.value, commands);
+        queueAll(match, i, commands, count);
+    }
+}
+
+// The background picture over one rectangle of the display.
+void restoreBackgroundRect(const MatchContext& context, int x, int y, int w, int h) {
+    if (!context.style || !context.style->texture) return;
+    SDL_Rect source = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                       static_cast<Uint16>(h)};
+    SDL_Rect dest = source;
+    SDL_BlitSurface(context.style->texture, &source, context.screen, &dest);
+}
+
+void drawPauseMenu(const MatchContext& context) {
+    restoreBackgroundRect(context, pauseX, pauseY, pauseW, pauseH);
+    drawGradientFrame(context.screen, pauseX, pauseY, pauseW, pauseH, context.style->colour4,
+                      context.style->colour5, context.style->colour6);
+    pauseScreen.draw(context.screen);
+    SDL_UpdateRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+}
+
+const char* textOf(const MatchContext& context, const char* key) {
+    return context.strings ? context.strings->getText(key) : "";
+}
+
+void waitForReturnOrClick() {
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+        if (handleSoundEvent(event)) continue;
+        if (event.type == SDL_MOUSEBUTTONDOWN) return;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) return;
+    }
+}
+
+}  // namespace
+
+int keyCommands(const int32_t keys[matchKeyCommands], bool relative, bool waiting, int symbol,
+                int out[matchKeyCommands + 1]) {
+    int count = 0;
+    if (keys[commandFire] == symbol) out[count++] = commandFire;
+    if (relative) {
+        if (keys[commandTurnLeft] == symbol) out[count++] = commandTurnLeft;
+        if (keys[commandTurnRight] == symbol) out[count++] = commandTurnRight;
+        // A moving snake with relative steering only turns; a waiting one may start any way.
+        if (!waiting) return count;
+    }
+    if (keys[commandDown] == symbol) out[count++] = commandDown;
+    if (keys[commandLeft] == symbol) out[count++] = commandLeft;
+    if (keys[commandRight] == symbol) out[count++] = commandRight;
+    if (keys[commandUp] == symbol) out[count++] = commandUp;
+    return count;
+}
+
+int axisCommands(bool relative, bool waiting, int axis, int value, int out[4]) {
+    if (value > -joystickDeadZone && value < joystickDeadZone) return 0;
+    int count = 0;
+    if (relative) {
+        if (axis == 0) out[count++] = value > 0 ? commandTurnRight : commandTurnLeft;
+        if (!waiting) return count;
+    }
+    if (axis == 0) out[count++] = value > 0 ? commandRight : commandLeft;
+    if (axis == 1) out[count++] = value < 0 ? commandUp : commandDown;
+    return count;
+}
+
+int tickDelay(int gameSpeed) { return 1000 / (gameSpeed < 1 ? 1 : gameSpeed); }
+
+void orderByScore(const int* scores, int count, int* order) {
+    for (int i = 0; i < count; ++i) order[i] = i;
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (scores[order[i]] > scores[order[j]]) {
+                const int swapped = order[i];
+                order[i] = order[j];
+                order[j] = swapped;
+            }
+        }
+    }
+}
+
+MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context,
+                                  const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_JOYBUTTONDOWN:
+            handleJoyButton(match, context, event.jbutton.which);
+            break;
+        case SDL_JOYAXISMOTION:
+            handleJoyAxis(match, context, event.jaxis);
+            break;
+        case SDL_KEYDOWN:
+            // Escape always pauses, even when a key set has it for a command.
+            if (event.key.keysym.sym == SDLK_ESCAPE) {
+                SDL_ShowCursor(1);
+                if (!pauseMenu(context)) return matchQuit;
+                SDL_ShowCursor(0);
+            } else {
+                handleKey(match, context, event.key.keysym.sym);
+            }
+            break;
+        default:
+            // Key releases, the mouse, hats, balls and even closing the window do not touch a match.
+            break;
+    }
+    return matchContinues;
+}
+
+bool pauseMenu(const MatchContext& context) {
+    pauseSaver.save(context.screen, pauseX, pauseY, pauseW, pauseH);
+    drawPauseMenu(context);
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+        if (handleSoundEvent(event)) continue;
+        pauseScreen.handleEvent(event, context.screen);
+        if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
+            pauseSaver.restore(context.screen);
+            SDL_UpdateRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+            return pauseScreen.activated == 0;
+        }
+    }
+    return true;
+}
+
+void showWinnerScreen(const MatchState& match, int winner, const MatchContext& context) {
+    SDL_ShowCursor(1);
+    SDL_Surface* screen = context.screen;
+    if (context.style) {
+        SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+        context.style->tileRect(screen, whole);
+    }
+    const char* winnerName = match.players[winner].name ? match.players[winner].name : "";
+    char line[600];
+    std::snprintf(line, sizeof line, "%s %s", winnerName, textOf(context, "[WINNER]"));
+    drawText(screen, context.bigFont, (screen->w - textWidth(context.bigFont, line)) >> 1, 50, line);
+    int scores[matchSlotCount];
+    int order[matchSlotCount];
+    const int count = match.playerCount < matchSlotCount ? match.playerCount : matchSlotCount;
+    for (int i = 0; i < count; ++i) scores[i] = match.players[i].score;
+    orderByScore(scores, count, order);
+    for (int k = 0; k < count; ++k) {
+        const PlayerState& player = match.players[order[k]];
+        std::snprintf(line, sizeof line, "%s has %d points\n", player.name ? player.name : "",
+                      player.score);
+        drawText(screen, context.mediumFont, 40, 130 + 35 * k, line);
+    }
+    drawTextCentred(screen, context.mediumFont, 0, 420, 640, textOf(context, "[PRESSENTER]"));
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    waitForReturnOrClick();
+}
+
+void runMatch(MatchState& match, const MatchContext& context) {
+    match.drawMatch(context.screen);
+    SDL_ShowCursor(0);
+    for (;;) {
+        SDL_Delay(tickDelay(*context.gameSpeed));
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (handleSoundEvent(event)) continue;
+            if (handleMatchEvent(match, context, event) == matchQuit) return;
+        }
+        const int winner = match.stepMatch(context.screen);
+        if (winner >= 0) {
+            showWinnerScreen(match, winner, context);
+            return;
+        }
+        SDL_UpdateRect(context.screen, 0, 0, 0, 0);
+    }
+}
