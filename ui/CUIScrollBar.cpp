@@ -105,8 +105,11 @@ bool CUIScrollBar::dragTo(int py, SDL_Surface* surface) {
     const int thumbTop = py - dragOffset - y - arrowSize;
     const int travel = trackLen - thumbLen;
     if (travel > 0) {
-        const int candidate = min + thumbTop * (range - pageSize + 1) / travel;
-        if (candidate >= min && candidate <= max - pageSize + 1) top = candidate;
+        // A fast drag past either end of the track still lands on the first or last page.
+        int candidate = min + thumbTop * (range - pageSize + 1) / travel;
+        if (candidate < min) candidate = min;
+        if (candidate > lastTop()) candidate = lastTop();
+        top = candidate;
     }
     redraw(surface);
     return true;

@@ -92,8 +92,10 @@ bool routeRangeEvent(Range& range, int decrementKey, int incrementKey, unsigned 
     }
 }
 
-// One step of a range's value, wrapping to the other end when asked.
+// One step of a range's value, wrapping to the other end when asked. An empty range (max below
+// min, a file spinner without files) keeps its value.
 inline void stepRangeUp(int* value, int min, int max, bool wrap) {
+    if (max < min) return;
     if (*value < max) {
         ++*value;
     } else if (wrap) {
@@ -102,6 +104,7 @@ inline void stepRangeUp(int* value, int min, int max, bool wrap) {
 }
 
 inline void stepRangeDown(int* value, int min, int max, bool wrap) {
+    if (max < min) return;
     if (*value > min) {
         --*value;
     } else if (wrap) {
