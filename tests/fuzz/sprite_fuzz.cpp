@@ -1,0 +1,57 @@
+// Fuzz target: the sprite bank loader fed arbitrary file contents, then every frame drawn.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include "gfx/Vrek_Sprite.h"
+#include "gfx/text.h"
+
+namespace {
+
+// Banks are loaded by file name, so each input goes through a file of this process's own.
+const std::string& bankPath() {
+    static const std::string path = "/tmp/tavrin-sprite-fuzz-" + std::to_string(getpid()) + ".spr";
+    return path;
+}
+
+void removeBank() { std::remove(bankPath().c_str()); }
+
+// The game's display format: 16 bits, 5-6-5. No SDL_Init is needed for software surfaces.
+SDL_Surface* screen() {
+    static SDL_Surface* surface = [] {
+        std::atexit(removeBank);
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 48, 16, 0xF800, 0x07E0, 0x001F, 0);
+    }();
+    return surface;
+}
+
+bool writeBank(const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(bankPath().c_str(), "wb");
+    if (!file) return false;
+    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SDL_Surface* display = screen();
+    if (!display || !writeBank(data, size)) return 0;
+    Vrek_Sprite bank;
+    bank.load(bankPath().c_str(), display->format);
+    for (uint32_t i = 0; i < bank.frameCount; i++) {
+        bank.drawFrame(display, 32, 24, i);
+        bank.drawFramePart(display, 3, 5, 7, 2, i);
+        bank.drawFrameAlpha(display, -4, 40, i, 128);
+    }
+    // A bank is also a font: measuring and drawing walk the glyph frames.
+    const char text[] = " AZaz~\x7F\x80\xFF\x01";
+    drawText(display, &bank, 1, 1, text);
+    drawTextCentred(display, &bank, 0, 30, 64, text);
+    textWidth(&bank, text);
+    return 0;
+}

@@ -1,0 +1,164 @@
+// Tests of the string table: lookups, error texts and damaged lang.txt files.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gfx/StringTable.h"
+#include "tests/support/ScopedTempDir.h"
+
+namespace {
+
+const char* const badLanguage = "ERROR, BAD LANG";
+const char* const noString = "ERROR : NO STRING";
+
+class StringTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.ok()); }
+
+    bool loadText(const std::string& text) {
+        if (!writeTextFile("lang.txt", text)) return false;
+        return table.load("lang.txt");
+    }
+
+    ScopedTempDir dir;
+    StringTable table;
+};
+
+const char* const twoLanguages =
+    "2\n"
+    "3\n"
+    "[GAME]\nGame\nPartie\n"
+    "[QUIT]\nQuit\nQuitter\n"
+    "[GAME]\nSecond game\nSeconde partie\n";
+
+TEST_F(StringTableTest, MissingFileGivesBadLanguageForEveryKey) {
+    EXPECT_FALSE(table.load("lang.txt"));
+    EXPECT_EQ(table.languageCount, 0);
+    EXPECT_EQ(table.entryCount, 0);
+    EXPECT_STREQ(table.getText("[GAME]"), badLanguage);
+    EXPECT_STREQ(table.getText("[NOTHING]"), badLanguage);
+}
+
+TEST_F(StringTableTest, MissingFileLeavesALoadedTableAlone) {
+    ASSERT_TRUE(loadText(twoLanguages));
+    EXPECT_FALSE(table.load("other.txt"));
+    EXPECT_STREQ(table.getText("[QUIT]"), "Quit");
+}
+
+TEST_F(StringTableTest, LooksUpByKeyAndLanguage) {
+    ASSERT_TRUE(loadText(twoLanguages));
+    EXPECT_EQ(table.languageCount, 2);
+    EXPECT_EQ(table.entryCount, 3);
+    EXPECT_EQ(table.language, 0);
+    EXPECT_STREQ(table.getText("[QUIT]"), "Quit");
+    table.language = 1;
+    EXPECT_STREQ(table.getText("[QUIT]"), "Quitter");
+    EXPECT_STREQ(table.getText("[GAME]"), "Partie");  // the first of two equal keys wins
+    EXPECT_STREQ(table.getText("[SAVE]"), noString);
+    EXPECT_STREQ(table.getText("[game]"), noString);  // keys are case-sensitive
+    EXPECT_STREQ(table.getText("[GAME"), noString);
+    table.language = 2;
+    EXPECT_STREQ(table.getText("[QUIT]"), badLanguage);
+    table.language = -1;
+    EXPECT_STREQ(table.getText("[QUIT]"), badLanguage);
+}
+
+TEST_F(StringTableTest, LoadResetsTheLanguageAndReplacesTheEntries) {
+    ASSERT_TRUE(loadText(twoLanguages));
+    table.language = 1;
+    ASSERT_TRUE(loadText("1\n1\n[NEW]\nNew\n"));
+    EXPECT_EQ(table.language, 0);
+    EXPECT_EQ(table.entryCount, 1);
+    EXPECT_STREQ(table.getText("[NEW]"), "New");
+    EXPECT_STREQ(table.getText("[QUIT]"), noString);
+}
+
+TEST_F(StringTableTest, CountsAreTheFirstWordOfTheirLines) {
+    ASSERT_TRUE(loadText("3 languages\n1 entry\n[K]\nzero\none\ntwo\n"));
+    EXPECT_EQ(table.languageCount, 3);
+    table.language = 2;
+    EXPECT_STREQ(table.getText("[K]"), "two");
+}
+
+TEST_F(StringTableTest, LinesKeepTheirBlanksAndLoseCrLf) {
+    ASSERT_TRUE(loadText("1\r\n3\r\n[A]\r\n  spaced text \r\n[A] \r\nblank key\r\n\r\n\r\n"));
+    EXPECT_EQ(table.entryCount, 3);
+    EXPECT_STREQ(table.getText("[A]"), "  spaced text ");
+    EXPECT_STREQ(table.getText("[A] "), "blank key");
+    // An empty line is an empty key or text.
+    EXPECT_STREQ(table.getText(""), "");
+}
+
+TEST_F(StringTableTest, LastLineNeedsNoLineEnd) {
+    ASSERT_TRUE(loadText("1\n2\n[A]\nfirst\n[B]\nlast"));
+    EXPECT_EQ(table.entryCount, 2);
+    EXPECT_STREQ(table.getText("[B]"), "last");
+}
+
+// Damaged files: the complete entries stay, nothing is read past what was allocated.
+struct DamagedLang {
+    const char* name;
+    std::string text;
+    int languages;
+    int entries;
+};
+
+class StringTableDamageTest : public StringTableTest,
+                              public ::testing::WithParamInterface<DamagedLang> {};
+
+TEST_P(StringTableDamageTest, KeepsTheCompleteEntries) {
+    const DamagedLang& c = GetParam();
+    ASSERT_TRUE(loadText(c.text)) << c.name;
+    EXPECT_EQ(table.languageCount, c.languages) << c.name;
+    EXPECT_EQ(table.entryCount, c.entries) << c.name;
+    for (int i = 0; i < table.entryCount; i++) {
+        ASSERT_NE(table.entries[i].key, nullptr);
+        for (int l = 0; l < table.languageCount; l++) ASSERT_NE(table.entries[i].texts[l], nullptr);
+    }
+    if (c.entries > 0 && c.languages > 0) EXPECT_STREQ(table.getText("[A]"), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StringTableDamageTest,
+    ::testing::Values(
+        DamagedLang{"empty file", "", 0, 0},
+        DamagedLang{"no entry count", "2\n", 2, 0},
+        DamagedLang{"not numbers", "two\nthree\n[A]\n", 0, 0},
+        DamagedLang{"fewer entries than promised", "1\n5\n[A]\na\n[B]\nb\n[C]\n", 1, 2},
+        DamagedLang{"entry cut inside its texts", "2\n2\n[A]\na\nA\n[B]\nb\n", 2, 1},
+        DamagedLang{"absurd entry count", "1\n2000000000\n[A]\na\n", 1, 1},
+        DamagedLang{"entry count beyond int", "1\n99999999999999999999\n[A]\na\n", 1, 1},
+        DamagedLang{"negative entry count", "1\n-4\n[A]\na\n", 1, 0},
+        DamagedLang{"absurd language count", "2147483647\n3\n[A]\na\nb\n", 2147483647, 0},
+        DamagedLang{"negative language count", "-3\n1\n[A]\na\n", 0, 1},
+        DamagedLang{"zero languages", "0\n2\n[A]\n[B]\n", 0, 2},
+        DamagedLang{"more lines than promised", "1\n1\n[A]\na\n[B]\nb\n", 1, 1},
+        DamagedLang{"lone CR line ends", "1\r1\r[A]\ra\r", 1, 0},
+        DamagedLang{"zero byte in a line", std::string("1\n2\n[A]\na\n[B]\nb\0c\n", 18), 1, 2}));
+
+TEST_F(StringTableTest, OverLongLinesAreCutAndLaterLinesStayAligned) {
+    std::string longest(1022, 'x');  // what fits in the buffer with its line end
+    std::string tooLong(3000, 'y');
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadText("1\n3\n[FIT]\n" + longest + "\r\n[LONG]\n" + tooLong + "\r\n" +
+                         tooLong + "\n" + "after\n"));
+    std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(table.entryCount, 3);
+    EXPECT_EQ(std::string(table.getText("[FIT]")), longest);
+    EXPECT_EQ(std::string(table.getText("[LONG]")), std::string(1022, 'y'));
+    EXPECT_STREQ(table.entries[2].key, std::string(1022, 'y').c_str());
+    EXPECT_STREQ(table.entries[2].texts[0], "after");
+    EXPECT_NE(report.find("lang.txt"), std::string::npos) << report;
+}
+
+TEST_F(StringTableTest, ShortFileIsReportedOnStandardError) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadText("1\n3\n[A]\na\n"));
+    std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("1 of 3"), std::string::npos) << report;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadText(twoLanguages));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
