@@ -113,9 +113,13 @@ TEST_P(StringTableDamageTest, KeepsTheCompleteEntries) {
     EXPECT_EQ(table.entryCount, c.entries) << c.name;
     for (int i = 0; i < table.entryCount; i++) {
         ASSERT_NE(table.entries[i].key, nullptr);
-        for (int l = 0; l < table.languageCount; l++) ASSERT_NE(table.entries[i].texts[l], nullptr);
+        for (int l = 0; l < table.languageCount; l++) {
+            ASSERT_NE(table.entries[i].texts[l], nullptr);
+        }
     }
-    if (c.entries > 0 && c.languages > 0) EXPECT_STREQ(table.getText("[A]"), "a");
+    if (c.entries > 0 && c.languages > 0) {
+        EXPECT_STREQ(table.getText("[A]"), "a");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
