@@ -1,0 +1,282 @@
+// Tests of the screen state machine driven by clicks and keys: transitions, backups and
+// restores, the files written on the way, key capture, and a match started and quit.
+#include "app/ScreenStateMachine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/ControlsScreen.h"
+#include "app/SetupScreen.h"
+#include "editor/LevelEditor.h"
+#include "game/MatchLoop.h"
+#include "tests/app/AppWorld.h"
+#include "tests/support/TestSurface.h"
+#include "ui/CUIButton.h"
+#include "ui/CUICheckBox.h"
+#include "ui/CUIImageCycler.h"
+#include "ui/CUISlider.h"
+#include "ui/CUITextEntry.h"
+
+namespace {
+
+bool fileExists(const char* name) {
+    std::vector<uint8_t> bytes;
+    return readBinaryFile(name, &bytes);
+}
+
+std::vector<int32_t> fileInts(const char* name) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(readBinaryFile(name, &bytes));
+    std::vector<int32_t> values;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+        values.push_back(static_cast<int32_t>(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
+                                              static_cast<uint32_t>(bytes[i + 3]) << 24));
+    return values;
+}
+
+const char* keyLabel(int button) {
+    return static_cast<CUIButton*>(controlsScreen->widgetAt(button))->text;
+}
+
+const char* optionLabel(int k) {
+    return static_cast<CUITextEntry*>(optionsScreen->widgetAt(optionsFirstLabel + k))->buffer;
+}
+
+class StateMachine : public AppWorld {};
+
+TEST_F(StateMachine, StartsOnTheMainMenuWithTheLoadedOptionsInTheLabels) {
+    EXPECT_EQ(currentScreen, MainMenu);
+    EXPECT_TRUE(screenDrawn);
+    EXPECT_STREQ(optionLabel(0), "12 fps");
+    EXPECT_STREQ(optionLabel(4), "75");  // the meal change time is shown times five
+    EXPECT_STREQ(optionLabel(7), "10");
+}
+
+TEST_F(StateMachine, ControlsLeftWithCancelAfterDefaultRestoreKeysAndKeepTheSlots) {
+    click(mainMenuScreen, mainMenuGame);
+    ASSERT_EQ(currentScreen, GameSetup);
+    slotName(0)->setText("Zed");
+    slotCheckBox(6)->ticked = true;
+    slotDevice(6)->index = deviceKeySet2;
+    // A different saved setup must not come back when the setup screen is shown again.
+    ASSERT_TRUE(writeBinaryFile("pname.ctl", std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 'Q'}));
+    keySets[0].absUp = 'w';
+    keySets[1].action = 'q';
+
+    click(setupScreen, setupControls);
+    ASSERT_EQ(currentScreen, ControlsScreen);
+    EXPECT_EQ(returnScreen, GameSetup);
+    EXPECT_STREQ(keyLabel(controlsFirstKey + 2), "w");  // the "up" row of key set 1
+
+    click(controlsScreen, controlsDefault);
+    EXPECT_EQ(currentScreen, ControlsScreen);
+    EXPECT_EQ(keySets[0].absUp, SDLK_UP);
+    EXPECT_EQ(keySets[1].action, SDLK_SPACE);
+    EXPECT_STREQ(keyLabel(controlsFirstKey + 2), "up");
+
+    click(controlsScreen, controlsCancel);
+    EXPECT_EQ(currentScreen, GameSetup);
+    EXPECT_EQ(keySets[0].absUp, 'w');
+    EXPECT_EQ(keySets[1].action, 'q');
+    EXPECT_STREQ(slotName(0)->buffer, "Zed");
+    EXPECT_TRUE(slotCheckBox(6)->ticked);
+    EXPECT_EQ(slotDevice(6)->index, deviceKeySet2);
+    EXPECT_FALSE(fileExists("control.ctl"));
+}
+
+TEST_F(StateMachine, DefaultKeyLabelsShowTheSdlNames) {
+    click(mainMenuScreen, mainMenuControls);
+    ASSERT_EQ(currentScreen, ControlsScreen);
+    const char* left[] = {"left", "right", "up", "down", "left", "right", "return"};
+    const char* right[] = {"s", "f", "e", "d", "s", "f", "space"};
+    for (int row = 0; row < controlsKeyRows; ++row) {
+        EXPECT_STREQ(keyLabel(controlsFirstKey + row), left[row]) << "row " << row;
+        EXPECT_STREQ(keyLabel(controlsFirstKey + controlsKeyRows + row), right[row]);
+    }
+}
+
+TEST_F(StateMachine, ControlsSavedWriteTheKeySetsAndReturnToTheMainMenu) {
+    click(mainMenuScreen, mainMenuControls);
+    keySets[1].absDown = 'j';
+    click(controlsScreen, controlsSave);
+    EXPECT_EQ(currentScreen, MainMenu);
+    EXPECT_EQ(fileInts("control.ctl"), std::vector<int32_t>({275, 273, 276, 274, 275, 276, 13,
+                                                             102, 101, 115, 'j', 102, 115, 32}));
+}
+
+TEST_F(StateMachine, AKeyCaptureAssignsEvenEscape) {
+    click(mainMenuScreen, mainMenuControls);
+    pushKey(SDLK_ESCAPE);
+    click(controlsScreen, controlsFirstKey);  // "left" of key set 1
+    EXPECT_EQ(keySets[0].absLeft, SDLK_ESCAPE);
+    EXPECT_STREQ(keyLabel(controlsFirstKey), "escape");
+    EXPECT_EQ(currentScreen, ControlsScreen);
+    EXPECT_TRUE(screenDrawn);
+}
+
+TEST_F(StateMachine, AKeyCaptureDropsEverythingButAKeyPressIncludingACloseRequest) {
+    click(mainMenuScreen, mainMenuControls);
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    pushClick(controlsScreen, controlsSave);
+    pushKey(SDLK_a);
+    click(controlsScreen, controlsFirstKey + 2 * controlsKeyRows - 1);  // "action" of key set 2
+    EXPECT_EQ(keySets[1].action, SDLK_a);
+    EXPECT_EQ(keySets[0].action, SDLK_RETURN);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0) << "an event survived the capture";
+    EXPECT_TRUE(running);
+    EXPECT_EQ(currentScreen, ControlsScreen);
+}
+
+TEST_F(StateMachine, OptionsFollowTheSlidersAndAreSavedOnLeaving) {
+    click(mainMenuScreen, mainMenuOptions);
+    ASSERT_EQ(currentScreen, OptionsScreen);
+    EXPECT_EQ(returnScreen, MainMenu);
+    // Tab from the save button past cancel to the speed slider, then one step right.
+    handleScreenEvent(keyEvent(SDLK_TAB, '\t'));
+    handleScreenEvent(keyEvent(SDLK_TAB, '\t'));
+    handleScreenEvent(keyEvent(SDLK_RIGHT));
+    EXPECT_EQ(gameOptions.gameSpeed, 13);
+    EXPECT_STREQ(optionLabel(0), "13 fps");
+    click(optionsScreen, optionsSave);
+    EXPECT_EQ(currentScreen, MainMenu);
+    EXPECT_EQ(fileInts("options.ctl"),
+              std::vector<int32_t>({13, 10, 5, 10, 15, 10, 15, 10, 1, 2, 3, 3, 1}));
+}
+
+TEST_F(StateMachine, AClickOnASliderArrowChangesTheOption) {
+    click(mainMenuScreen, mainMenuOptions);
+    CUISlider* points = static_cast<CUISlider*>(optionsScreen->widgetAt(optionsFirstSlider + 7));
+    const int arrowX = points->x + points->w - points->arrowSize / 2;
+    const int arrowY = points->y + points->h / 2;
+    handleScreenEvent(mouseEvent(SDL_MOUSEBUTTONDOWN, arrowX, arrowY));
+    handleScreenEvent(mouseEvent(SDL_MOUSEBUTTONUP, arrowX, arrowY));
+    EXPECT_EQ(gameOptions.pointsToWin, 11);
+    EXPECT_STREQ(optionLabel(7), "11");
+}
+
+TEST_F(StateMachine, OptionsDefaultThenCancelRestoreTheValuesOfTheVisit) {
+    gameOptions.gameSpeed = 20;
+    gameOptions.mealCount = 3;
+    click(mainMenuScreen, mainMenuOptions);
+    EXPECT_EQ(static_cast<CUISlider*>(optionsScreen->widgetAt(optionsFirstSlider))->value, 20);
+    click(optionsScreen, optionsDefault);
+    EXPECT_EQ(currentScreen, OptionsScreen);
+    EXPECT_EQ(gameOptions.gameSpeed, 12);
+    EXPECT_STREQ(optionLabel(0), "12 fps");
+    click(optionsScreen, optionsCancel);
+    EXPECT_EQ(currentScreen, MainMenu);
+    EXPECT_EQ(gameOptions.gameSpeed, 20);
+    EXPECT_EQ(gameOptions.mealCount, 3);
+    EXPECT_FALSE(fileExists("options.ctl"));
+}
+
+TEST_F(StateMachine, OptionsFromTheSetupScreenReturnThereWithTheSlotsKept) {
+    click(mainMenuScreen, mainMenuGame);
+    slotCheckBox(0)->ticked = false;
+    slotName(2)->setText("Kept");
+    click(setupScreen, setupOptions);
+    ASSERT_EQ(currentScreen, OptionsScreen);
+    EXPECT_EQ(returnScreen, GameSetup);
+    click(optionsScreen, optionsCancel);
+    EXPECT_EQ(currentScreen, GameSetup);
+    EXPECT_FALSE(slotCheckBox(0)->ticked);
+    EXPECT_STREQ(slotName(2)->buffer, "Kept");
+}
+
+TEST_F(StateMachine, LeavingTheSetupScreenWritesTheSlots) {
+    click(mainMenuScreen, mainMenuGame);
+    EXPECT_FALSE(fileExists("pname.ctl"));
+    slotName(0)->setText("Bo");
+    click(setupScreen, setupCancel);
+    EXPECT_EQ(currentScreen, MainMenu);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readBinaryFile("pname.ctl", &bytes));
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10),
+              std::vector<uint8_t>({2, 1, 0, 0, 0, 0, 0, 0, 'B', 'o'}));
+    // The next visit from the main menu starts from what was saved.
+    slotName(0)->setText("Other");
+    click(mainMenuScreen, mainMenuGame);
+    EXPECT_STREQ(slotName(0)->buffer, "Bo");
+}
+
+TEST_F(StateMachine, QuitEndsTheProgram) {
+    click(mainMenuScreen, mainMenuQuit);
+    EXPECT_FALSE(running);
+}
+
+TEST_F(StateMachine, TheEditorTakesOverTheScreen) {
+    click(mainMenuScreen, mainMenuEditor);
+    EXPECT_EQ(currentScreen, EditorScreen);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(screenDrawn);
+    EXPECT_EQ(editor->style, uiStyle);
+    delete editor;
+    editor = nullptr;
+}
+
+TEST_F(StateMachine, PlayWithoutATheme_IsRefusedOnTheScreen) {
+    click(mainMenuScreen, mainMenuGame);
+    pushKey(SDLK_SPACE);  // acknowledges the message
+    click(setupScreen, setupPlay);
+    EXPECT_EQ(currentScreen, GameSetup);
+    EXPECT_EQ(match, nullptr);
+    EXPECT_TRUE(screenDrawn);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
+
+class WithTheme : public StateMachine {
+protected:
+    void prepareFiles() override {
+        ASSERT_TRUE(writeTestBank("arena.thm", appworld::themeFrames()));
+        // A level with its border and one breakable block at (5, 5).
+        std::string level;
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < 56; ++y) {
+                const bool border = x == 0 || y == 0 || x == 79 || y == 55;
+                level += border ? "10\n" : (x == 5 && y == 5) ? "12\n" : "-1\n";
+            }
+        ASSERT_TRUE(writeTextFile("box.arn", level));
+    }
+};
+
+TEST_F(WithTheme, TheSetupScreenShowsTheLevelAsDots) {
+    click(mainMenuScreen, mainMenuGame);
+    // The level preview area is at (25, 7): cell (x, y) is the dot at (25 + 2x, 7 + 2y).
+    EXPECT_TRUE(pixelIs(screen, 25, 7, 0, 0, 0));
+    EXPECT_TRUE(pixelIs(screen, 25 + 10, 7 + 10, 255, 0, 0));
+    EXPECT_TRUE(pixelIs(screen, 25 + 2, 7 + 2, 100, 100, 255));
+    EXPECT_TRUE(pixelIs(screen, 25 + 158, 7 + 110, 0, 0, 0));
+}
+
+TEST_F(WithTheme, PlayWithNoTickedSlotRunsAnEmptyMatchUntilItIsQuit) {
+    click(mainMenuScreen, mainMenuGame);
+    for (int i = 0; i < setupSlotCount; ++i) slotCheckBox(i)->ticked = false;
+    pushKey(SDLK_ESCAPE);
+    pushClick(&pauseScreen, 1);
+    click(setupScreen, setupPlay);
+    EXPECT_EQ(currentScreen, GameSetup);
+    EXPECT_EQ(match, nullptr);
+    EXPECT_TRUE(screenDrawn);
+    EXPECT_FALSE(fileExists("pname.ctl")) << "a match must not write the player setup";
+}
+
+TEST_F(WithTheme, AMatchWithPlayersIsQuitFromThePauseMenu) {
+    click(mainMenuScreen, mainMenuGame);  // four players: two on the keys, two computers
+    pushKey(SDLK_RIGHT);
+    pushKey(SDLK_ESCAPE);
+    pushClick(&pauseScreen, 1);
+    click(setupScreen, setupPlay);
+    EXPECT_EQ(currentScreen, GameSetup);
+    EXPECT_EQ(match, nullptr);
+    EXPECT_STREQ(slotName(0)->buffer, "Player 1");
+}
+
+}  // namespace

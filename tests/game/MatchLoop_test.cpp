@@ -1,0 +1,314 @@
+// Tests of the match loop: key and joystick dispatch for both steerings and both key sets, the
+// tick delay, the winner ordering, the pause menu and the winner screen's wait.
+#include "game/MatchLoop.h"
+
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "game/MatchState.h"
+#include "gfx/Vrek_Sprite.h"
+#include "tests/support/TestSurface.h"
+#include "ui/CUIButton.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+std::vector<int> keyList(const int32_t keys[7], bool relative, bool waiting, int symbol) {
+    int out[8];
+    const int n = keyCommands(keys, relative, waiting, symbol, out);
+    return std::vector<int>(out, out + n);
+}
+
+std::vector<int> axisList(bool relative, bool waiting, int axis, int value) {
+    int out[4];
+    const int n = axisCommands(relative, waiting, axis, value, out);
+    return std::vector<int>(out, out + n);
+}
+
+// Key set 1 as the defaults give it: the arrows twice and Return.
+const int32_t arrows[7] = {SDLK_RIGHT, SDLK_UP, SDLK_LEFT, SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT,
+                           SDLK_RETURN};
+const int32_t letters[7] = {'f', 'e', 's', 'd', 'f', 's', ' '};
+
+TEST(MatchKeyCommands, FollowTheSteeringAndTheWaitingSnake) {
+    struct Case {
+        bool relative;
+        bool waiting;
+        int symbol;
+        std::vector<int> commands;
+    };
+    const Case cases[] = {
+        {false, false, SDLK_RIGHT, {commandRight}},
+        {false, true, SDLK_UP, {commandUp}},
+        {false, false, SDLK_RETURN, {commandFire}},
+        {false, false, 'q', {}},
+        // Relative steering: Right turns; a waiting snake also gets the heading.
+        {true, false, SDLK_RIGHT, {commandTurnRight}},
+        {true, true, SDLK_RIGHT, {commandTurnRight, commandRight}},
+        {true, true, SDLK_LEFT, {commandTurnLeft, commandLeft}},
+        {true, false, SDLK_UP, {}},
+        {true, true, SDLK_DOWN, {commandDown}},
+        {true, false, SDLK_RETURN, {commandFire}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyList(arrows, c.relative, c.waiting, c.symbol), c.commands)
+            << "relative " << c.relative << " waiting " << c.waiting << " key " << c.symbol;
+}
+
+TEST(MatchKeyCommands, AKeyOnEveryFieldGivesEveryCommandInOrder) {
+    const int32_t same[7] = {'k', 'k', 'k', 'k', 'k', 'k', 'k'};
+    EXPECT_EQ(keyList(same, true, true, 'k'),
+              std::vector<int>({commandFire, commandTurnLeft, commandTurnRight, commandDown,
+                                commandLeft, commandRight, commandUp}));
+    EXPECT_EQ(keyList(same, true, false, 'k'),
+              std::vector<int>({commandFire, commandTurnLeft, commandTurnRight}));
+}
+
+TEST(MatchAxisCommands, FollowTheSteeringAndTheWaitingSnake) {
+    struct Case {
+        bool relative;
+        bool waiting;
+        int axis;
+        int value;
+        std::vector<int> commands;
+    };
+    const Case cases[] = {
+        {false, false, 0, 32767, {commandRight}},
+        {false, false, 0, -32768, {commandLeft}},
+        {false, false, 1, -32768, {commandUp}},
+        {false, false, 1, 32767, {commandDown}},
+        {false, false, 0, 0, {}},
+        {false, false, 2, 32767, {}},
+        {false, false, 0, 500, {}},  // the noise of a stick at rest
+        {true, false, 0, 32767, {commandTurnRight}},
+        {true, false, 0, -32768, {commandTurnLeft}},
+        {true, false, 1, -32768, {}},
+        {true, true, 1, -32768, {commandUp}},
+        {true, true, 0, 32767, {commandTurnRight, commandRight}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(axisList(c.relative, c.waiting, c.axis, c.value), c.commands)
+            << "relative " << c.relative << " waiting " << c.waiting << " axis " << c.axis
+            << " value " << c.value;
+}
+
+TEST(MatchTick, DelayIsASecondDividedByTheSpeed) {
+    EXPECT_EQ(tickDelay(12), 83);
+    EXPECT_EQ(tickDelay(30), 33);
+    EXPECT_EQ(tickDelay(1), 1000);
+    EXPECT_EQ(tickDelay(0), 1000);
+    EXPECT_EQ(tickDelay(-4), 1000);
+}
+
+TEST(WinnerOrder, RunsFromTheHighestScoreToTheLowest) {
+    struct Case {
+        std::vector<int> scores;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, {2, 1, 0}},
+        {{5, 3, 9, -2}, {2, 0, 1, 3}},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, {7, 6, 5, 4, 3, 2, 1, 0}},
+        {{4}, {0}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> order(c.scores.size());
+        orderByScore(c.scores.data(), static_cast<int>(c.scores.size()), order.data());
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+// A match of four players on the reset arena, without theme, meals or bonuses, on a dummy
+// display, with the pause menu's buttons in place.
+class MatchDispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        screen = SDL_SetVideoMode(640, 480, 16, SDL_ANYFORMAT);
+        ASSERT_NE(screen, nullptr);
+        background = makeSurface(640, 480, 16);
+        fillSurfacePattern(background.get());
+        style.texture = background.get();
+        style.colour4 = rgb(0, 0, 255);
+        style.colour6 = rgb(0, 0, 0);
+        style.computeMidColours();
+        pauseScreen.setWidget(0, new CUIButton(180, 180, 280, 50, &style, &font, "go on", true));
+        pauseScreen.setWidget(1, new CUIButton(180, 250, 280, 50, &style, &font, "stop", true));
+
+        match.mealCount = 0;
+        match.bonusCount = 0;
+        match.defaultSnakeLength = 5;
+        match.seed = 7;
+        match.maxAmmo = 10;
+        match.setupMatch(4, screen);
+        // Slot 0 key set 1 absolute, slot 1 key set 2 relative, slot 2 the computer, slot 5
+        // joystick 1 relative.
+        const int slots[4] = {0, 1, 2, 5};
+        for (int i = 0; i < 4; ++i) match.players[i].slot = slots[i];
+        match.players[2].isComputer = true;
+
+        context = MatchContext{};
+        context.screen = screen;
+        context.style = &style;
+        context.bigFont = &font;
+        context.mediumFont = &font;
+        context.gameSpeed = &speed;
+        for (int c = 0; c < 7; ++c) {
+            context.keys[0][c] = arrows[c];
+            context.keys[1][c] = letters[c];
+        }
+        context.slotDevice[0] = matchDeviceKeySet1;
+        context.slotDevice[1] = matchDeviceKeySet2;
+        context.slotDevice[2] = matchDeviceComputer;
+        context.slotDevice[5] = matchDeviceJoystick1;
+        context.slotSteering[1] = matchSteeringRelative;
+        context.slotSteering[5] = matchSteeringRelative;
+    }
+    void TearDown() override {
+        match.teardownMatch();
+        SDL_Quit();
+    }
+
+    // The queued commands of player i, oldest first.
+    std::vector<int> queued(int i) const {
+        const PlayerState& p = match.players[i];
+        std::vector<int> commands;
+        for (int k = p.commandCount - 1; k >= 0; --k) commands.push_back(p.commands[k]);
+        return commands;
+    }
+    void clearQueues() {
+        for (int i = 0; i < match.playerCount; ++i) match.players[i].commandCount = 0;
+    }
+    MatchEventResult key(int symbol) {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = static_cast<SDLKey>(symbol);
+        return handleMatchEvent(match, context, event);
+    }
+    void axis(int joystick, int axisNumber, int value) {
+        SDL_Event event = {};
+        event.type = SDL_JOYAXISMOTION;
+        event.jaxis.which = static_cast<Uint8>(joystick);
+        event.jaxis.axis = static_cast<Uint8>(axisNumber);
+        event.jaxis.value = static_cast<Sint16>(value);
+        handleMatchEvent(match, context, event);
+    }
+    void button(int joystick) {
+        SDL_Event event = {};
+        event.type = SDL_JOYBUTTONDOWN;
+        event.jbutton.which = static_cast<Uint8>(joystick);
+        handleMatchEvent(match, context, event);
+    }
+    static void pushClick(int x, int y) {
+        SDL_Event event = {};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.state = SDL_PRESSED;
+        event.button.x = static_cast<Uint16>(x);
+        event.button.y = static_cast<Uint16>(y);
+        SDL_PushEvent(&event);
+        event.type = SDL_MOUSEBUTTONUP;
+        event.button.state = SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+    static void pushKey(SDLKey symbol) {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = symbol;
+        SDL_PushEvent(&event);
+    }
+
+    SDL_Surface* screen = nullptr;
+    SurfacePtr background;
+    UiStyle style;
+    Vrek_Sprite font;  // empty: the texts draw nothing
+    int32_t speed = 12;
+    MatchState match;
+    MatchContext context;
+};
+
+TEST_F(MatchDispatch, EachKeySetSteersOnlyItsPlayers) {
+    key(SDLK_RIGHT);
+    EXPECT_EQ(queued(0), std::vector<int>({commandRight}));
+    EXPECT_TRUE(queued(1).empty());
+    key('f');
+    EXPECT_EQ(queued(1), std::vector<int>({commandTurnRight, commandRight}));  // still waiting
+    EXPECT_EQ(queued(0), std::vector<int>({commandRight}));
+    match.players[1].snake.waiting = false;
+    key('f');
+    EXPECT_EQ(queued(1), std::vector<int>({commandTurnRight, commandRight, commandTurnRight}));
+    key(' ');
+    EXPECT_EQ(queued(1).back(), commandFire);
+    for (int i : {2, 3}) EXPECT_TRUE(queued(i).empty()) << "player " << i;
+}
+
+TEST_F(MatchDispatch, AKeySharedByTwoSetsGivesBothCommands) {
+    context.keys[0][commandLeft] = 'x';
+    context.keys[1][commandFire] = 'x';
+    key('x');
+    EXPECT_EQ(queued(0), std::vector<int>({commandLeft}));
+    EXPECT_EQ(queued(1), std::vector<int>({commandFire}));
+}
+
+TEST_F(MatchDispatch, JoystickEventsGoToThePlayersOnThatJoystick) {
+    axis(0, 1, -32768);  // up, while the snake waits
+    EXPECT_EQ(queued(3), std::vector<int>({commandUp}));
+    match.players[3].snake.waiting = false;
+    axis(0, 1, -32768);  // no command for a moving relative snake
+    axis(0, 0, 32767);
+    button(0);
+    EXPECT_EQ(queued(3), std::vector<int>({commandUp, commandTurnRight, commandFire}));
+    clearQueues();
+    axis(1, 0, 32767);  // the second joystick has no player
+    button(1);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(queued(i).empty()) << "player " << i;
+}
+
+TEST_F(MatchDispatch, OtherEventsAndTheWindowCloseLeaveTheMatchAlone) {
+    SDL_Event event = {};
+    for (Uint8 type : {SDL_QUIT, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_JOYHATMOTION}) {
+        event.type = type;
+        event.key.keysym.sym = SDLK_RIGHT;
+        EXPECT_EQ(handleMatchEvent(match, context, event), matchContinues);
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(queued(i).empty());
+}
+
+TEST_F(MatchDispatch, EscapeAlwaysPausesAndResumeBringsBackThePicture) {
+    context.keys[0][commandFire] = SDLK_ESCAPE;
+    fillSurfacePattern(screen);
+    SurfacePtr before = makeSurface(640, 480, 16);
+    SDL_BlitSurface(screen, nullptr, before.get(), nullptr);
+    pushClick(320, 205);  // "go on"
+    EXPECT_EQ(key(SDLK_ESCAPE), matchContinues);
+    EXPECT_TRUE(queued(0).empty()) << "Escape must not give its command";
+    // The menu's rectangle; the dummy driver's software pointer may mark the corner.
+    EXPECT_TRUE(regionsEqual(screen, before.get(), 150, 150, 340, 180));
+}
+
+TEST_F(MatchDispatch, QuitInThePauseMenuEndsTheMatch) {
+    pushClick(320, 275);  // "stop"
+    EXPECT_EQ(key(SDLK_ESCAPE), matchQuit);
+}
+
+TEST_F(MatchDispatch, TheWinnerScreenWaitsForReturnOrAClick) {
+    match.players[0].name = "Ann";
+    match.players[1].name = "Bob";
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    pushKey(SDLK_a);
+    pushKey(SDLK_RETURN);
+    pushKey(SDLK_b);
+    showWinnerScreen(match, 1, context);
+    SDL_Event left;
+    ASSERT_EQ(SDL_PollEvent(&left), 1);
+    EXPECT_EQ(left.type, SDL_KEYDOWN);
+    EXPECT_EQ(left.key.keysym.sym, SDLK_b);
+    // The background covers the whole screen.
+    EXPECT_TRUE(regionsEqual(screen, background.get(), 0, 0, 640, 40));
+}
+
+}  // namespace
