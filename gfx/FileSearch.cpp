@@ -1,13 +1,14 @@
 // FileSearch: a first/next/close wildcard search of the working directory, built on POSIX calls.
 #include "gfx/FileSearch.h"
 
-#include <algorithm>
-#include <cstring>
 #include <dirent.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {

@@ -73,8 +73,7 @@ bool readFrame(BankReader& reader, FrameData* data, const char** why) {
         *why = "a frame has a negative size";
         return false;
     }
-    if (width > maxFrameSide || height > maxFrameSide ||
-        int64_t(width) * height > maxFramePixels) {
+    if (width > maxFrameSide || height > maxFrameSide || int64_t(width) * height > maxFramePixels) {
         *why = "a frame is too large";
         return false;
     }
@@ -160,8 +159,8 @@ bool decodeRow(SDL_Surface* surface, const FrameData& data, int row) {
         for (; x < end && x < width; x++) {
             if (next >= count) return false;
             Uint32 c = static_cast<Uint32>(words[next++]);
-            putPixel(surface, x, row, SDL_MapRGB(surface->format, (c >> 16) & 0xFF,
-                                                 (c >> 8) & 0xFF, c & 0xFF));
+            putPixel(surface, x, row,
+                     SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
         }
         x = end;
     }

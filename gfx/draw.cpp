@@ -64,8 +64,8 @@ SDL_Color gradientColour(SDL_Color c1, SDL_Color c2, int i, int length) {
 int to16(int value) { return static_cast<int16_t>(value); }
 
 // Draws a clipped solid or gradient line; `vertical` swaps the roles of x and y.
-void drawLine(SDL_Surface* surface, int x, int y, int length, SDL_Color colour1,
-              SDL_Color colour2, bool vertical, bool gradient) {
+void drawLine(SDL_Surface* surface, int x, int y, int length, SDL_Color colour1, SDL_Color colour2,
+              bool vertical, bool gradient) {
     if (!surface) return;
     x = to16(x);
     y = to16(y);
@@ -101,8 +101,8 @@ bool isKeyColour(SDL_Color colour) { return colour.r > 245 && colour.g < 10 && c
 
 // Reads a source pixel for the zoom; a transparent one is replaced by what the destination
 // pixel about to be written holds now. False when a position lies outside its surface.
-bool zoomSource(const SDL_Surface* source, int sx, int sy, const SDL_Surface* dest, int dx,
-                int dy, SDL_Color* colour) {
+bool zoomSource(const SDL_Surface* source, int sx, int sy, const SDL_Surface* dest, int dx, int dy,
+                SDL_Color* colour) {
     if (!insideSurface(source, sx, sy)) return false;
     *colour = colourOfPixel(source, sx, sy);
     if (!isKeyColour(*colour)) return true;
@@ -159,13 +159,17 @@ Uint32 readPixel(const SDL_Surface* surface, int x, int y) {
     const Uint8* p = pixelAddress(surface, x, y);
     const SDL_PixelFormat* f = surface->format;
     switch (f->BytesPerPixel) {
-        case 1: return *p;
-        case 2: return *reinterpret_cast<const Uint16*>(p);
+        case 1:
+            return *p;
+        case 2:
+            return *reinterpret_cast<const Uint16*>(p);
         case 3:
             // Each channel byte sits at the byte offset its shift gives, on any byte order.
-            return (Uint32(p[f->Rshift / 8]) << f->Rshift) | (Uint32(p[f->Gshift / 8]) << f->Gshift) |
+            return (Uint32(p[f->Rshift / 8]) << f->Rshift) |
+                   (Uint32(p[f->Gshift / 8]) << f->Gshift) |
                    (Uint32(p[f->Bshift / 8]) << f->Bshift);
-        default: return *reinterpret_cast<const Uint32*>(p);
+        default:
+            return *reinterpret_cast<const Uint32*>(p);
     }
 }
 
@@ -173,14 +177,20 @@ void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     Uint8* p = pixelAddress(surface, x, y);
     const SDL_PixelFormat* f = surface->format;
     switch (f->BytesPerPixel) {
-        case 1: *p = static_cast<Uint8>(value); break;
-        case 2: *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value); break;
+        case 1:
+            *p = static_cast<Uint8>(value);
+            break;
+        case 2:
+            *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
+            break;
         case 3:
             p[f->Rshift / 8] = static_cast<Uint8>(value >> f->Rshift);
             p[f->Gshift / 8] = static_cast<Uint8>(value >> f->Gshift);
             p[f->Bshift / 8] = static_cast<Uint8>(value >> f->Bshift);
             break;
-        default: *reinterpret_cast<Uint32*>(p) = value; break;
+        default:
+            *reinterpret_cast<Uint32*>(p) = value;
+            break;
     }
 }
 

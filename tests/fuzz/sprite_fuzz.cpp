@@ -1,11 +1,11 @@
 // Fuzz target: the sprite bank loader fed arbitrary file contents, then every frame drawn.
+#include <SDL.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-#include <SDL.h>
 
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/text.h"

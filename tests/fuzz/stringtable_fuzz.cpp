@@ -1,10 +1,11 @@
 // Fuzz target: the string table loader fed arbitrary "lang.txt" contents, then looked up.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "gfx/StringTable.h"
 

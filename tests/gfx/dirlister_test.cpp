@@ -1,10 +1,10 @@
 // Tests of the directory lister: sorted order, case-blind extensions, regular files only.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gfx/Vrek_DirLister.h"
 #include "tests/support/ScopedTempDir.h"
@@ -26,8 +26,8 @@ protected:
 };
 
 TEST_F(DirListerTest, ListsMatchingRegularFilesInByteOrder) {
-    for (const char* name : {"b.snk", "A.SNK", "c.Snk", "a.snk", "d.snk.bak", "e.thm", "snk",
-                             ".snk", "x_snk"})
+    for (const char* name :
+         {"b.snk", "A.SNK", "c.Snk", "a.snk", "d.snk.bak", "e.thm", "snk", ".snk", "x_snk"})
         ASSERT_TRUE(writeTextFile(name, "x"));
     ASSERT_TRUE(makeDirectory("dir.snk"));
     ASSERT_EQ(symlink("b.snk", "link.snk"), 0);

@@ -1,11 +1,12 @@
 // Tests of the drawing primitives: clipping, gradient arithmetic, blending and the 2x zoom.
+#include "gfx/draw.h"
+
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <set>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "gfx/draw.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSurface.h"
 
@@ -72,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{2, 1, 3, {2, 3, 4}}, LineCase{5, 1, -3, {2, 3, 4}},
                       LineCase{-5, 1, 10, {0, 1, 2, 3, 4}}, LineCase{5, 1, -10, {0, 1, 2, 3, 4}},
                       LineCase{8, 1, 5, {8, 9}}, LineCase{0, 0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      LineCase{-1, 2, 100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      LineCase{10, 1, 3, {}}, LineCase{-3, 1, 2, {}}, LineCase{-3, 1, 3, {}},
-                      LineCase{0, -1, 5, {}}, LineCase{0, 3, 5, {}}, LineCase{4, 1, 0, {}},
+                      LineCase{-1, 2, 100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, LineCase{10, 1, 3, {}},
+                      LineCase{-3, 1, 2, {}}, LineCase{-3, 1, 3, {}}, LineCase{0, -1, 5, {}},
+                      LineCase{0, 3, 5, {}}, LineCase{4, 1, 0, {}},
                       // Coordinates and lengths enter as signed 16-bit values.
                       LineCase{65536 + 2, 1, 3, {2, 3, 4}}, LineCase{3, 65536 + 1, 2, {3, 4}},
                       LineCase{1, 1, 65536 + 2, {1, 2}}, LineCase{0, 1, 65535, {}},
@@ -107,7 +108,7 @@ TEST(GradientTest, LengthOneIsColourOneAndClippedLinesStartAtColourOne) {
 TEST(GradientTest, FrameCornersShadeFromColourOneToColourThree) {
     SurfacePtr s = makeSurface(8, 8, 32);
     drawGradientFrame(s.get(), 1, 1, 4, 3, rgb(240, 0, 0), rgb(0, 240, 0), rgb(0, 0, 240));
-    EXPECT_TRUE(pixelIs(s.get(), 1, 1, 240, 0, 0));  // top-left: colour 1
+    EXPECT_TRUE(pixelIs(s.get(), 1, 1, 240, 0, 0));   // top-left: colour 1
     EXPECT_TRUE(pixelIs(s.get(), 2, 1, 180, 60, 0));  // top edge towards colour 2
     EXPECT_TRUE(pixelIs(s.get(), 4, 1, 0, 240, 0));   // top-right: the right edge starts it
     EXPECT_TRUE(pixelIs(s.get(), 1, 3, 80, 160, 0));  // bottom-left: the left edge ends it
@@ -232,10 +233,9 @@ TEST(ZoomTest, BlendsBetweenNeighbours) {
     setPixelColour(source.get(), 1, 1, rgb(100, 100, 100));
     SurfacePtr dest = makeSurface(6, 6, 32);
     drawZoomed2x(source.get(), dest.get(), 1, 1);
-    const SDL_Color expected[3][3] = {
-        {rgb(200, 0, 0), rgb(100, 50, 0), rgb(0, 100, 0)},
-        {rgb(100, 0, 25), rgb(75, 50, 37), rgb(50, 100, 50)},
-        {rgb(0, 0, 50), rgb(50, 50, 75), rgb(100, 100, 100)}};
+    const SDL_Color expected[3][3] = {{rgb(200, 0, 0), rgb(100, 50, 0), rgb(0, 100, 0)},
+                                      {rgb(100, 0, 25), rgb(75, 50, 37), rgb(50, 100, 50)},
+                                      {rgb(0, 0, 50), rgb(50, 50, 75), rgb(100, 100, 100)}};
     for (int y = 0; y < 3; y++)
         for (int x = 0; x < 3; x++)
             EXPECT_TRUE(pixelIs(dest.get(), 1 + x, 1 + y, expected[y][x].r, expected[y][x].g,

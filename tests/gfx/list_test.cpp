@@ -1,9 +1,9 @@
 // Tests of List: head insertion order, removal and indexed access.
-#include <vector>
+#include "gfx/List.h"
 
 #include <gtest/gtest.h>
 
-#include "gfx/List.h"
+#include <vector>
 
 namespace {
 

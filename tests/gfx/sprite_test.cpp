@@ -1,9 +1,9 @@
 // Tests of sprite bank loading, decoding at every depth, hot spots, transparency and damage.
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/ScopedTempDir.h"
@@ -20,8 +20,8 @@ std::vector<int32_t> frameRecord(int width, const std::vector<std::vector<int32_
     size_t words = 0;
     for (const auto& row : rows) words += row.size();
     int32_t length = static_cast<int32_t>(24 + 4 * rows.size() + 4 * words);
-    std::vector<int32_t> record = {size < 0 ? length : size, width,
-                                   static_cast<int32_t>(rows.size()), extra, hotX, hotY};
+    std::vector<int32_t> record = {
+        size < 0 ? length : size, width, static_cast<int32_t>(rows.size()), extra, hotX, hotY};
     for (const auto& row : rows) {
         record.push_back(static_cast<int32_t>(row.size()));
         record.insert(record.end(), row.begin(), row.end());
@@ -157,16 +157,13 @@ TEST_P(SpriteMagentaTest, SixteenBitKeyCoversEverythingMappedLikeMagenta) {
     EXPECT_EQ(rawPixel(screen.get(), 0, 0) == 0, c.transparent) << std::hex << c.colour;
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, SpriteMagentaTest,
-                         ::testing::Values(NearMagenta{0xFF00FF, true},
-                                           NearMagenta{0xF803F8, true},
-                                           NearMagenta{0xFC02FA, true},
-                                           NearMagenta{0xF700FF, false},
-                                           NearMagenta{0xFF04FF, false},
-                                           NearMagenta{0xFF00F7, false},
-                                           // Bits 24-31 are no part of the colour.
-                                           NearMagenta{0x12FF00FF, true},
-                                           NearMagenta{0xFF00FF00, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Colours, SpriteMagentaTest,
+    ::testing::Values(NearMagenta{0xFF00FF, true}, NearMagenta{0xF803F8, true},
+                      NearMagenta{0xFC02FA, true}, NearMagenta{0xF700FF, false},
+                      NearMagenta{0xFF04FF, false}, NearMagenta{0xFF00F7, false},
+                      // Bits 24-31 are no part of the colour.
+                      NearMagenta{0x12FF00FF, true}, NearMagenta{0xFF00FF00, false}));
 
 TEST_F(SpriteTest, ColourWordHighByteIsIgnored) {
     ASSERT_TRUE(loadWords(bankWords({frameRecord(2, {{2, static_cast<int32_t>(0xAB00FF00),
@@ -179,12 +176,12 @@ TEST_F(SpriteTest, ColourWordHighByteIsIgnored) {
 TEST_F(SpriteTest, RunsCrossingTheWidthStopTheRowAndExtraWordsAreSkipped) {
     // Row 0: a literal run of 5 in a 3-wide frame; row 1: a skip then a run crossing the edge,
     // followed by words that decoding never reaches; row 2: runs of length 0 change nothing.
-    ASSERT_TRUE(loadWords(bankWords({frameRecord(
-                              3, {{5, 0x110000, 0x220000, 0x330000, 0x440000, 0x550000},
-                                  {-2, 3, 0x0000AA, 0x0000BB, 0x0000CC, 7, -9},
-                                  {0, 2, 0x00AA00, 0x00BB00, 0, -1, 0}}),
-                          frameRecord(1, {{1, 0x778899}})}),
-                          32));
+    ASSERT_TRUE(
+        loadWords(bankWords({frameRecord(3, {{5, 0x110000, 0x220000, 0x330000, 0x440000, 0x550000},
+                                             {-2, 3, 0x0000AA, 0x0000BB, 0x0000CC, 7, -9},
+                                             {0, 2, 0x00AA00, 0x00BB00, 0, -1, 0}}),
+                             frameRecord(1, {{1, 0x778899}})}),
+                  32));
     ASSERT_EQ(bank.frameCount, 2u);
     SDL_Surface* s = frame(0);
     EXPECT_EQ(rawPixel(s, 0, 0), 0x110000u);
@@ -305,15 +302,15 @@ TEST_P(SpriteDamageTest, KeepsTheFramesBeforeTheDamage) {
         EXPECT_EQ(rawPixel(frame(0), 1, 0), 0x405060u) << c.name;
     }
     SurfacePtr screen = makeSurface(4, 4, 32);
-    for (uint32_t i = 0; i < bank.frameCount; i++) EXPECT_TRUE(bank.drawFrame(screen.get(), 0, 0, i));
+    for (uint32_t i = 0; i < bank.frameCount; i++)
+        EXPECT_TRUE(bank.drawFrame(screen.get(), 0, 0, i));
     EXPECT_FALSE(bank.drawFrame(screen.get(), 0, 0, bank.frameCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpriteDamageTest,
     ::testing::Values(
-        DamagedBank{"empty file", {}, 0},
-        DamagedBank{"count only", {5}, 0},
+        DamagedBank{"empty file", {}, 0}, DamagedBank{"count only", {5}, 0},
         DamagedBank{"count promises more frames", damaged(3, {}), 1},
         DamagedBank{"absurd count", damaged(-1, {}), 1},
         DamagedBank{"absurd count, no frames", {0x7FFFFFFF}, 0},
@@ -321,18 +318,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedBank{"negative width", damaged(2, plus(header(40, -2, 1), {1, -1})), 1},
         DamagedBank{"negative height", damaged(2, header(40, 2, -1)), 1},
         DamagedBank{"negative size value", damaged(2, plus(header(-40, 1, 1), {1, -1})), 1},
-        DamagedBank{"size value too small for the row table", damaged(2, plus(header(15, 1, 1), {1, -1})), 1},
-        DamagedBank{"size value too small for the words", damaged(2, plus(header(17, 1, 1), {2, 1, 5})), 1},
-        DamagedBank{"size value just large enough", damaged(2, plus(header(20, 1, 1), {2, 1, 5})), 2},
-        DamagedBank{"row count beyond the file", damaged(2, plus(header(400, 1, 1), {50, 1, 5})), 1},
+        DamagedBank{"size value too small for the row table",
+                    damaged(2, plus(header(15, 1, 1), {1, -1})), 1},
+        DamagedBank{"size value too small for the words",
+                    damaged(2, plus(header(17, 1, 1), {2, 1, 5})), 1},
+        DamagedBank{"size value just large enough", damaged(2, plus(header(20, 1, 1), {2, 1, 5})),
+                    2},
+        DamagedBank{"row count beyond the file", damaged(2, plus(header(400, 1, 1), {50, 1, 5})),
+                    1},
         DamagedBank{"negative row count", damaged(2, plus(header(400, 1, 1), {-1, 1, 5})), 1},
         DamagedBank{"rows missing", damaged(2, plus(header(400, 1, 3), {1, -1})), 1},
         DamagedBank{"absurd height", damaged(2, plus(header(400, 1, 0x40000000), {1, -1})), 1},
         DamagedBank{"absurd width", damaged(2, plus(header(400, 0x40000000, 1), {1, INT_MIN})), 1},
         DamagedBank{"area too large", damaged(2, plus(header(400, 8192, 1024), {1, -8192})), 1},
-        DamagedBank{"row words end before the width", damaged(2, plus(header(400, 3, 1), {1, -2})), 1},
+        DamagedBank{"row words end before the width", damaged(2, plus(header(400, 3, 1), {1, -2})),
+                    1},
         DamagedBank{"empty row", damaged(2, plus(header(400, 3, 1), {0})), 1},
-        DamagedBank{"literal run longer than the row", damaged(2, plus(header(400, 3, 1), {2, 3, 5})), 1},
+        DamagedBank{"literal run longer than the row",
+                    damaged(2, plus(header(400, 3, 1), {2, 3, 5})), 1},
         DamagedBank{"literal run past the edge needs no words",
                     damaged(2, plus(header(400, 1, 1), {2, 9, 5})), 2},
         DamagedBank{"skip of INT_MIN is a long transparent run",

@@ -1,9 +1,10 @@
 // Tests of the string table: lookups, error texts and damaged lang.txt files.
-#include <string>
+#include "gfx/StringTable.h"
 
 #include <gtest/gtest.h>
 
-#include "gfx/StringTable.h"
+#include <string>
+
 #include "tests/support/ScopedTempDir.h"
 
 namespace {
@@ -125,8 +126,7 @@ TEST_P(StringTableDamageTest, KeepsTheCompleteEntries) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringTableDamageTest,
     ::testing::Values(
-        DamagedLang{"empty file", "", 0, 0},
-        DamagedLang{"no entry count", "2\n", 2, 0},
+        DamagedLang{"empty file", "", 0, 0}, DamagedLang{"no entry count", "2\n", 2, 0},
         DamagedLang{"not numbers", "two\nthree\n[A]\n", 0, 0},
         DamagedLang{"fewer entries than promised", "1\n5\n[A]\na\n[B]\nb\n[C]\n", 1, 2},
         DamagedLang{"entry cut inside its texts", "2\n2\n[A]\na\nA\n[B]\nb\n", 2, 1},
@@ -144,8 +144,8 @@ TEST_F(StringTableTest, OverLongLinesAreCutAndLaterLinesStayAligned) {
     std::string longest(1022, 'x');  // what fits in the buffer with its line end
     std::string tooLong(3000, 'y');
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(loadText("1\n3\n[FIT]\n" + longest + "\r\n[LONG]\n" + tooLong + "\r\n" +
-                         tooLong + "\n" + "after\n"));
+    ASSERT_TRUE(loadText("1\n3\n[FIT]\n" + longest + "\r\n[LONG]\n" + tooLong + "\r\n" + tooLong +
+                         "\n" + "after\n"));
     std::string report = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(table.entryCount, 3);
     EXPECT_EQ(std::string(table.getText("[FIT]")), longest);

@@ -1,11 +1,11 @@
 // Tests of the shared test helpers whose faults would hide faults elsewhere.
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ScopedTempDir.h"

@@ -1,10 +1,11 @@
 // Tests of bitmap-font text: drawing, measuring, right-edge stop and centring.
-#include <string>
+#include "gfx/text.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gfx/Vrek_Sprite.h"
-#include "gfx/text.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TestBank.h"
 #include "tests/support/TestSurface.h"
@@ -74,15 +75,25 @@ TEST_F(TextTest, CharactersWithoutAFrameAdvanceByNothingInBoth) {
     loadFont(frames);
     int a = varyingWidth('A'), b = varyingWidth('B');
     EXPECT_EQ(textWidth(&font, "A\n\tB"), a + b);
-    EXPECT_EQ(textWidth(&font, "A\xC8" "B"), a + b);  // code 200: no frame 168
+    EXPECT_EQ(textWidth(&font,
+                        "A\xC8"
+                        "B"),
+              a + b);  // code 200: no frame 168
     // Code 129 has a frame: it is not drawn, but the pen moves by its width.
-    EXPECT_EQ(textWidth(&font, "A\x81" "B"), a + 7 + b);
+    EXPECT_EQ(textWidth(&font,
+                        "A\x81"
+                        "B"),
+              a + 7 + b);
 
     SurfacePtr s = makeSurface(60, 3, 16);
-    drawText(s.get(), &font, 0, 0, "A\n\xC8" "B");
+    drawText(s.get(), &font, 0, 0,
+             "A\n\xC8"
+             "B");
     EXPECT_EQ(lastInkedColumn(s.get()), a + b - 2);
     SurfacePtr t = makeSurface(60, 3, 16);
-    drawText(t.get(), &font, 0, 0, "A\x81" "B");
+    drawText(t.get(), &font, 0, 0,
+             "A\x81"
+             "B");
     EXPECT_EQ(lastInkedColumn(t.get()), a + 7 + b - 2);
     EXPECT_EQ(rawPixel(t.get(), a + 1, 0), 0u);  // the frame of code 129 is not drawn
     EXPECT_EQ(countPixelsNot(t.get(), SDL_MapRGB(t->format, 255, 0, 0)), 60 * 3);  // no red

@@ -1,10 +1,11 @@
 // GoldenImage: PNG files through libpng's simplified API and golden-picture comparison.
 #include "tests/support/GoldenImage.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <png.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "tests/support/TestSurface.h"
 
@@ -119,8 +120,8 @@ std::string goldenPath(const std::string& goldenName) {
         failure = "cannot read golden " + path + " (run with TAVRIN_UPDATE_GOLDEN=1 to make it)";
     } else if (expected.width != actual.width || expected.height != actual.height) {
         failure = "golden " + path + " is " + std::to_string(expected.width) + " x " +
-                  std::to_string(expected.height) + ", the region " +
-                  std::to_string(actual.width) + " x " + std::to_string(actual.height);
+                  std::to_string(expected.height) + ", the region " + std::to_string(actual.width) +
+                  " x " + std::to_string(actual.height);
     } else {
         for (size_t i = 0; i < actual.rgb.size() && failure.empty(); i += 3) {
             if (std::memcmp(&actual.rgb[i], &expected.rgb[i], 3) == 0) continue;
@@ -129,18 +130,17 @@ std::string goldenPath(const std::string& goldenName) {
                       ", " + std::to_string(pixel / actual.width) + "): got (" +
                       std::to_string(actual.rgb[i]) + ", " + std::to_string(actual.rgb[i + 1]) +
                       ", " + std::to_string(actual.rgb[i + 2]) + "), expected (" +
-                      std::to_string(expected.rgb[i]) + ", " +
-                      std::to_string(expected.rgb[i + 1]) + ", " +
-                      std::to_string(expected.rgb[i + 2]) + ")";
+                      std::to_string(expected.rgb[i]) + ", " + std::to_string(expected.rgb[i + 1]) +
+                      ", " + std::to_string(expected.rgb[i + 2]) + ")";
         }
     }
     if (failure.empty()) return ::testing::AssertionSuccess();
     std::string written = actualPath(folder, name);
     makeDirectories(parentOf(written));
     bool saved = writePng(written, actual);
-    return ::testing::AssertionFailure() << failure << "; actual picture "
-                                         << (saved ? "written to " : "could not be written to ")
-                                         << written;
+    return ::testing::AssertionFailure()
+           << failure << "; actual picture " << (saved ? "written to " : "could not be written to ")
+           << written;
 }
 
 void expectRegionMatchesGolden(const SDL_Surface* surface, const SDL_Rect& rect,

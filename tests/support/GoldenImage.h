@@ -1,12 +1,12 @@
 // GoldenImage: PNG reading and writing, and comparison of surface regions with expected PNGs.
 #pragma once
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
-#include <gtest/gtest.h>
 
 // An 8-bit RGB picture, row by row, three bytes per pixel.
 struct RgbImage {

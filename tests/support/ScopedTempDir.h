@@ -1,10 +1,9 @@
 // ScopedTempDir: a fresh directory under /tmp that is the working directory while it exists.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
-
-#include <cstdint>
 
 // Creates /tmp/tavrin-test-XXXXXX with mkdtemp and changes into it; the destructor changes back
 // to the previous working directory and removes the directory with everything in it.

@@ -18,8 +18,7 @@ void appendWords(std::vector<uint8_t>* bytes, const std::vector<int32_t>& words)
 // A w x h frame of one 0xRRGGBB colour (bankTransparent makes it fully transparent).
 BankFrame solidFrame(int width, int height, uint32_t colour, int hotX = 0, int hotY = 0);
 // A frame from rows of 0xRRGGBB pixels, all rows of the same length.
-BankFrame frameFromRows(const std::vector<std::vector<uint32_t>>& rows, int hotX = 0,
-                        int hotY = 0);
+BankFrame frameFromRows(const std::vector<std::vector<uint32_t>>& rows, int hotX = 0, int hotY = 0);
 
 // The 96 glyph frames (codes 32 to 127) of a test font: every glyph is glyphWidth x height;
 // the space is transparent, every other glyph is a solid box of `colour` with its rightmost

@@ -29,14 +29,24 @@ void setCubePalette(SDL_Surface* surface) {
 SurfacePtr makeSurface(int width, int height, int bitsPerPixel) {
     Uint32 r = 0, g = 0, b = 0;
     switch (bitsPerPixel) {
-        case 8: break;
-        case 16: r = 0xF800; g = 0x07E0; b = 0x001F; break;
+        case 8:
+            break;
+        case 16:
+            r = 0xF800;
+            g = 0x07E0;
+            b = 0x001F;
+            break;
         case 24:
-        case 32: r = 0xFF0000; g = 0x00FF00; b = 0x0000FF; break;
-        default: return SurfacePtr();
+        case 32:
+            r = 0xFF0000;
+            g = 0x00FF00;
+            b = 0x0000FF;
+            break;
+        default:
+            return SurfacePtr();
     }
-    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bitsPerPixel, r, g,
-                                                b, 0);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bitsPerPixel, r, g, b, 0);
     if (!surface) return SurfacePtr();
     if (bitsPerPixel == 8) setCubePalette(surface);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -48,10 +58,14 @@ Uint32 rawPixel(const SDL_Surface* surface, int x, int y) {
     int bpp = surface->format->BytesPerPixel;
     const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
     switch (bpp) {
-        case 1: return *p;
-        case 2: return *reinterpret_cast<const Uint16*>(p);
-        case 3: return p[0] | (p[1] << 8) | (p[2] << 16);  // little-endian byte order
-        default: return *reinterpret_cast<const Uint32*>(p);
+        case 1:
+            return *p;
+        case 2:
+            return *reinterpret_cast<const Uint16*>(p);
+        case 3:
+            return p[0] | (p[1] << 8) | (p[2] << 16);  // little-endian byte order
+        default:
+            return *reinterpret_cast<const Uint32*>(p);
     }
 }
 
@@ -60,14 +74,20 @@ void setRawPixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     int bpp = surface->format->BytesPerPixel;
     Uint8* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
     switch (bpp) {
-        case 1: *p = static_cast<Uint8>(value); break;
-        case 2: *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value); break;
+        case 1:
+            *p = static_cast<Uint8>(value);
+            break;
+        case 2:
+            *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
+            break;
         case 3:
             p[0] = static_cast<Uint8>(value);
             p[1] = static_cast<Uint8>(value >> 8);
             p[2] = static_cast<Uint8>(value >> 16);
             break;
-        default: *reinterpret_cast<Uint32*>(p) = value; break;
+        default:
+            *reinterpret_cast<Uint32*>(p) = value;
+            break;
     }
 }
 
@@ -104,9 +124,8 @@ void fillSurfacePattern(SDL_Surface* surface) {
 ::testing::AssertionResult pixelIs(const SDL_Surface* surface, int x, int y, Uint8 r, Uint8 g,
                                    Uint8 b) {
     if (!inside(surface, x, y))
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y
-                                             << ") lies outside the " << surface->w << " x "
-                                             << surface->h << " surface";
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the "
+                                             << surface->w << " x " << surface->h << " surface";
     Uint32 expected = SDL_MapRGB(surface->format, r, g, b);
     Uint32 actual = rawPixel(surface, x, y);
     if (actual == expected) return ::testing::AssertionSuccess();
@@ -125,9 +144,9 @@ void fillSurfacePattern(SDL_Surface* surface) {
             Uint32 a = rawPixel(actual, column, row);
             Uint32 e = rawPixel(expected, column, row);
             if (a == e) continue;
-            return ::testing::AssertionFailure() << "first difference at (" << column << ", "
-                                                 << row << "): 0x" << std::hex << a
-                                                 << " instead of 0x" << e;
+            return ::testing::AssertionFailure()
+                   << "first difference at (" << column << ", " << row << "): 0x" << std::hex << a
+                   << " instead of 0x" << e;
         }
     }
     return ::testing::AssertionSuccess();

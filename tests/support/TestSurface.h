@@ -1,11 +1,11 @@
 // TestSurface: in-memory SDL surfaces of 8, 16, 24 and 32 bits and direct pixel access for tests.
 #pragma once
 
-#include <memory>
-#include <ostream>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
