@@ -18,7 +18,7 @@ bool buttonBevelEvent(CUIWidget& button, unsigned message, UiParam param1, UiPar
             break;
         case UI_MSG_MOUSE_UP:
             bevel = button.containsPoint(positionX(param1), positionY(param1)) ? bevelHighlight
-                                                                                : bevelNormal;
+                                                                               : bevelNormal;
             break;
         case UI_MSG_HOVER_IN:
             // Coming back in with the button still held shows the press again.

@@ -30,7 +30,8 @@ bool CUICheckBox::handleEvent(unsigned message, UiParam param1, UiParam param2,
             CUIWidget::handleEvent(UI_MSG_PAINT, 0, 0, surface);
             handleEvent(UI_MSG_REDRAW, 0, 0, surface);
             handleEvent(UI_MSG_HOVER_OUT, 0, 0, surface);
-            if (font != nullptr && label != nullptr) drawText(surface, font, x + boxSize, y + 2, label);
+            if (font != nullptr && label != nullptr)
+                drawText(surface, font, x + boxSize, y + 2, label);
             return true;
         case UI_MSG_REDRAW:
             fillRect(surface, x + 1, y + 1, boxSize - 2, boxSize - 2, boxColour(ticked));

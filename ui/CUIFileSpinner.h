@@ -16,8 +16,7 @@ public:
                    const char* emptyText);
     ~CUIFileSpinner() override;
 
-    bool bodyEvent(unsigned message, UiParam param1, UiParam param2,
-                   SDL_Surface* surface) override;
+    bool bodyEvent(unsigned message, UiParam param1, UiParam param2, SDL_Surface* surface) override;
 
     // Refills names from the working directory (reverse of the directory's order, without "."
     // and ".."), selects the first; no redraw.
@@ -25,11 +24,11 @@ public:
     // The full name at value, or null when there are no names.
     const char* currentName() const;
 
-    bool stripExtension;                              // show the names without their extension
+    bool stripExtension;                             // show the names without their extension
     char extension[fileSpinnerExtensionLength + 1];  // the extension listed
-    List names;                                       // owned, with the heap-allocated names
-    CUITextEntry* display;                            // owned: read-only entry between the arrows
-    Vrek_Sprite* font;                                // borrowed: font of the display
+    List names;                                      // owned, with the heap-allocated names
+    CUITextEntry* display;                           // owned: read-only entry between the arrows
+    Vrek_Sprite* font;                               // borrowed: font of the display
 
 private:
     void freeNames();

@@ -11,16 +11,15 @@ CUIList::CUIList(int x, int y, int w, int h, UiStyle* style, int rows, int rowHe
       visibleRows(0),
       scrollBarWidth(scrollBarWidth) {
     visibleRows = h / this->rowHeight;
-    scrollBar = new CUIScrollBar(x, y, scrollBarWidth, h, style, rows, visibleRows,
-                                 scrollBarWidth * 4 / 5);
+    scrollBar =
+        new CUIScrollBar(x, y, scrollBarWidth, h, style, rows, visibleRows, scrollBarWidth * 4 / 5);
 }
 
 CUIList::~CUIList() { delete scrollBar; }
 
 int CUIList::selectedRow() const { return scrollBar->value; }
 
-bool CUIList::handleEvent(unsigned message, UiParam param1, UiParam param2,
-                          SDL_Surface* surface) {
+bool CUIList::handleEvent(unsigned message, UiParam param1, UiParam param2, SDL_Surface* surface) {
     const int sbw = scrollBarWidth;
     switch (message) {
         case UI_MSG_PAINT:

@@ -26,8 +26,8 @@ CUISDBOpenFile::CUISDBOpenFile(int x, int y, int w, int h, UiStyle* style, Vrek_
     const int bw = buttonWidth();
     innerScreen->setWidget(okSlot,
                            new CUIButton(x + 4, y + h - 32, bw, 28, style, font, okText, true));
-    innerScreen->setWidget(cancelSlot, new CUIButton(x + 12 + bw, y + h - 32, bw, 28, style, font,
-                                                     cancelText, true));
+    innerScreen->setWidget(
+        cancelSlot, new CUIButton(x + 12 + bw, y + h - 32, bw, 28, style, font, cancelText, true));
 }
 
 CUISDBOpenFile::~CUISDBOpenFile() {
@@ -42,10 +42,9 @@ void CUISDBOpenFile::fillList(const char* extension) {
     innerScreen->setWidget(listSlot, nullptr);
     freeFileNames(names);
     listFileNames(names, extension);
-    innerScreen->setWidget(listSlot,
-                           new CUIStringList(x + 4, y + 30, w - 8, h - 70, style, names->count,
-                                             fileDialogRowHeight, fileDialogScrollBarWidth,
-                                             names, font));
+    innerScreen->setWidget(
+        listSlot, new CUIStringList(x + 4, y + 30, w - 8, h - 70, style, names->count,
+                                    fileDialogRowHeight, fileDialogScrollBarWidth, names, font));
 }
 
 const char* CUISDBOpenFile::selectedName() const {

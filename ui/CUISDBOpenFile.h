@@ -8,8 +8,8 @@ class List;
 class CUISDBOpenFile : public CUISDBDialog {
 public:
     // Slots 1 and 2 get the buttons; slot 0, the list, is filled by fillList.
-    CUISDBOpenFile(int x, int y, int w, int h, UiStyle* style, Vrek_Sprite* font,
-                   const char* title, const char* okText, const char* cancelText);
+    CUISDBOpenFile(int x, int y, int w, int h, UiStyle* style, Vrek_Sprite* font, const char* title,
+                   const char* okText, const char* cancelText);
     ~CUISDBOpenFile() override;
 
     bool handleEvent(const SDL_Event& event, SDL_Surface* surface) override;

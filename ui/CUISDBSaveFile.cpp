@@ -31,8 +31,8 @@ CUISDBSaveFile::CUISDBSaveFile(int x, int y, int w, int h, UiStyle* style, Vrek_
                            new CUITextEntry(x + 4, y + h - 70, w - 8, 28, style, font, "", false));
     innerScreen->setWidget(okSlot,
                            new CUIButton(x + 4, y + h - 32, bw, 28, style, font, okText, true));
-    innerScreen->setWidget(cancelSlot, new CUIButton(x + 12 + bw, y + h - 32, bw, 28, style, font,
-                                                     cancelText, true));
+    innerScreen->setWidget(
+        cancelSlot, new CUIButton(x + 12 + bw, y + h - 32, bw, 28, style, font, cancelText, true));
 }
 
 CUISDBSaveFile::~CUISDBSaveFile() {
@@ -47,10 +47,9 @@ void CUISDBSaveFile::fillList(const char* extension) {
     innerScreen->setWidget(listSlot, nullptr);
     freeFileNames(names);
     listFileNames(names, extension);
-    innerScreen->setWidget(listSlot,
-                           new CUIStringList(x + 4, y + 30, w - 8, h - 110, style, names->count,
-                                             fileDialogRowHeight, fileDialogScrollBarWidth,
-                                             names, font));
+    innerScreen->setWidget(
+        listSlot, new CUIStringList(x + 4, y + 30, w - 8, h - 110, style, names->count,
+                                    fileDialogRowHeight, fileDialogScrollBarWidth, names, font));
 }
 
 const char* CUISDBSaveFile::enteredName() const {

@@ -8,8 +8,8 @@ class List;
 class CUISDBSaveFile : public CUISDBDialog {
 public:
     // Slot 1 gets the entry, slots 2 and 3 the buttons; slot 0, the list, is filled by fillList.
-    CUISDBSaveFile(int x, int y, int w, int h, UiStyle* style, Vrek_Sprite* font,
-                   const char* title, const char* okText, const char* cancelText);
+    CUISDBSaveFile(int x, int y, int w, int h, UiStyle* style, Vrek_Sprite* font, const char* title,
+                   const char* okText, const char* cancelText);
     ~CUISDBSaveFile() override;
 
     bool handleEvent(const SDL_Event& event, SDL_Surface* surface) override;

@@ -28,13 +28,13 @@ public:
     // Routes one SDL event; afterwards activated and keyTarget tell the owner what happened.
     void handleEvent(const SDL_Event& event, SDL_Surface* surface);
 
-    int lastHover;   // widget under the pointer at the last motion event; -1 for none
-    int hover;       // widget under the pointer at the current motion event; -1 for none
-    int hitIndex;    // result of the last hitTest
-    int focus;       // widget with the keyboard focus
-    int activated;   // widget the last event activated; -1 for none
-    int keyTarget;   // widget that received the last key press; -1 for none
-    bool resetFocus; // the next draw moves the focus to widget 0
+    int lastHover;        // widget under the pointer at the last motion event; -1 for none
+    int hover;            // widget under the pointer at the current motion event; -1 for none
+    int hitIndex;         // result of the last hitTest
+    int focus;            // widget with the keyboard focus
+    int activated;        // widget the last event activated; -1 for none
+    int keyTarget;        // widget that received the last key press; -1 for none
+    bool resetFocus;      // the next draw moves the focus to widget 0
     CUIWidget** widgets;  // owned: the array and every widget in it
     int widgetCount;
 

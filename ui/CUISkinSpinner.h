@@ -11,8 +11,7 @@ public:
     // Range [0, number of banks - 1], value 0, wrapping. A null list counts as empty.
     CUISkinSpinner(int x, int y, int w, int h, UiStyle* style, List* banks, int arrowSize);
 
-    bool bodyEvent(unsigned message, UiParam param1, UiParam param2,
-                   SDL_Surface* surface) override;
+    bool bodyEvent(unsigned message, UiParam param1, UiParam param2, SDL_Surface* surface) override;
 
     Vrek_RegionSaver preview;  // background of the space between the arrows
     int trackLen;              // w - 2 * arrowSize

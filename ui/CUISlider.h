@@ -9,8 +9,7 @@ public:
     // arrowSize h, value min.
     CUISlider(int x, int y, int w, int h, UiStyle* style, int min, int max);
 
-    bool bodyEvent(unsigned message, UiParam param1, UiParam param2,
-                   SDL_Surface* surface) override;
+    bool bodyEvent(unsigned message, UiParam param1, UiParam param2, SDL_Surface* surface) override;
     void increment() override;  // no wrap
     void decrement() override;  // no wrap
 

@@ -8,8 +8,7 @@
 #include "ui/CUIWidget.h"
 #include "ui/UiStyle.h"
 
-FileDialogRun::FileDialogRun(SDL_Surface* surface, int x, int y, int w, int h,
-                             const UiStyle* style)
+FileDialogRun::FileDialogRun(SDL_Surface* surface, int x, int y, int w, int h, const UiStyle* style)
     : surface(surface) {
     saveRegion(saver, surface, x, y, w, h);
     if (style != nullptr && w > 0 && h > 0) {

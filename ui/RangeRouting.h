@@ -57,7 +57,8 @@ bool routeRangeEvent(Range& range, int decrementKey, int incrementKey, unsigned 
             }
             return range.bodyEvent(message, param1, param2, surface);
         case UI_MSG_MOUSE_MOVE:
-            if (!range.containsPoint(px, py)) return range.bodyEvent(message, param1, param2, surface);
+            if (!range.containsPoint(px, py))
+                return range.bodyEvent(message, param1, param2, surface);
             if (dec->containsPoint(px, py)) {
                 dec->handleEvent(UI_MSG_HOVER_IN, param1, param2, surface);
                 inc->handleEvent(UI_MSG_HOVER_IN, param1, 0, surface);

@@ -5,11 +5,11 @@
 
 // The three bevels the seven colours give, all drawn with drawGradientFrame.
 enum UiBevel {
-    bevelNormal,     // colour4, colour5, colour6: a widget at rest
-    bevelHighlight,  // colour1, colour2, colour3: hover, focus outline, selected row, dialog frame
-    bevelPressed,    // colour3, colour2, colour1: a button while a mouse button is held on it
-    bevelSunken,     // colour6, colour5, colour4: the normal bevel reversed (a ticked box)
-    bevelEntryHover, // colour1, colour5, colour3: a text entry under the pointer
+    bevelNormal,      // colour4, colour5, colour6: a widget at rest
+    bevelHighlight,   // colour1, colour2, colour3: hover, focus outline, selected row, dialog frame
+    bevelPressed,     // colour3, colour2, colour1: a button while a mouse button is held on it
+    bevelSunken,      // colour6, colour5, colour4: the normal bevel reversed (a ticked box)
+    bevelEntryHover,  // colour1, colour5, colour3: a text entry under the pointer
 };
 
 struct UiStyle {

@@ -1,11 +1,12 @@
-// UiTestSupport: the headless SDL set-up, the style, a test font and synthetic events of the UI tests.
+// UiTestSupport: the headless SDL set-up, the style, a test font and synthetic events of the UI
+// tests.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/ScopedTempDir.h"

@@ -1,18 +1,18 @@
 // Tests of the modal file dialogs, driven through SDL's event queue.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gfx/List.h"
 #include "sound/sound.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CUIList.h"
-#include "ui/CUIScreen.h"
-#include "ui/CUIScrollBar.h"
 #include "ui/CUISDBOpenFile.h"
 #include "ui/CUISDBSaveFile.h"
+#include "ui/CUIScreen.h"
+#include "ui/CUIScrollBar.h"
 #include "ui/CUITextEntry.h"
 
 namespace {
@@ -172,11 +172,8 @@ TEST_F(DialogTest, SaveAddsTheExtensionUnlessTheNameEndsInItsFirstOccurrence) {
         const char* typed;
         const char* saved;
     } cases[] = {
-        {"level", "level.arn"},
-        {"level.arn", "level.arn"},
-        {"levelarn", "levelarn"},
-        {"arn.arn", "arn.arn.arn"},
-        {"ar", "ar.arn"},
+        {"level", "level.arn"},     {"level.arn", "level.arn"}, {"levelarn", "levelarn"},
+        {"arn.arn", "arn.arn.arn"}, {"ar", "ar.arn"},
     };
     for (const Case& c : cases) {
         click(entryX, entryY);

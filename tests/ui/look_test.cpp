@@ -1,11 +1,11 @@
 // The look of every widget at rest, hovered, pressed and focused, compared with expected pictures.
 // Regenerate the pictures after an intended change of look with TAVRIN_UPDATE_GOLDEN=1.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gfx/List.h"
 #include "tests/support/GoldenImage.h"
@@ -53,8 +53,8 @@ class LookTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(loadTestBank(&pictures, {pictureFrame(20), pictureFrame(10)},
-                                 display()->format));
+        ASSERT_TRUE(
+            loadTestBank(&pictures, {pictureFrame(20), pictureFrame(10)}, display()->format));
         ASSERT_TRUE(loadTestBank(&snake, snakeFrames(), display()->format));
         banks.pushFront(&snake);
         for (int i = 11; i >= 0; --i) {
@@ -111,7 +111,8 @@ TEST_F(LookTest, EveryWidgetInEveryState) {
     const std::vector<std::pair<std::string, std::function<CUIWidget*()>>> widgets = {
         {"button", [&] { return new CUIButton(20, 20, 80, 24, s, f, "OK!", true); }},
         {"button_left", [&] { return new CUIButton(20, 20, 80, 24, s, f, "OK!", false); }},
-        {"image_button", [&] { return new CUIImageButton(20, 20, 28, 28, s, &pictures, 0, false); }},
+        {"image_button",
+         [&] { return new CUIImageButton(20, 20, 28, 28, s, &pictures, 0, false); }},
         {"image_zoomed", [&] { return new CUIImageButton(20, 20, 28, 28, s, &pictures, 1, true); }},
         {"cycler", [&] { return new CUIImageCycler(20, 20, 34, 18, s, &pictures, false); }},
         {"arrow_right", [&] { return new CUIArrowButton(20, 20, 16, 16, s, arrowRight); }},
@@ -124,7 +125,8 @@ TEST_F(LookTest, EveryWidgetInEveryState) {
              return box;
          }},
         {"entry", [&] { return new CUITextEntry(20, 20, 100, 22, s, f, "abc", false); }},
-        {"entry_readonly", [&] { return new CUITextEntry(20, 20, 75, 20, s, f, "ABCDEFGHIJKLMNOP", true); }},
+        {"entry_readonly",
+         [&] { return new CUITextEntry(20, 20, 75, 20, s, f, "ABCDEFGHIJKLMNOP", true); }},
         {"area", [&] { return new CUIArea(20, 20, 60, 40, s); }},
         {"slider",
          [&] {
@@ -147,7 +149,8 @@ TEST_F(LookTest, EveryWidgetInEveryState) {
 TEST_F(LookTest, Dialogs) {
     ScopedTempDir dir;
     ASSERT_TRUE(dir.ok());
-    for (const char* name : {"one.arn", "two.arn", "three.arn"}) ASSERT_TRUE(writeTextFile(name, ""));
+    for (const char* name : {"one.arn", "two.arn", "three.arn"})
+        ASSERT_TRUE(writeTextFile(name, ""));
     SurfacePtr texture = makeSurface(64, 48, 16);
     fillSurfacePattern(texture.get());
     style.texture = texture.get();

@@ -1,9 +1,9 @@
 // Tests of the range widgets, the scroll bar and the lists.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gfx/List.h"
 #include "tests/ui/UiTestSupport.h"
@@ -97,8 +97,7 @@ TEST_F(RangeTest, SliderBarAndDragArithmetic) {
         {480, 17},  // 39 pixels into the track: 1 + 39 * 29 / 68
         {600, 29},  // clamped one pixel short of the end: dragging never gives max
         {0, 1},     // clamped one pixel into the track
-        {442, 1},
-        {508, 29},
+        {442, 1},  {508, 29},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(mouse(slider, UI_MSG_MOUSE_MOVE, c.px, 68));
@@ -253,11 +252,10 @@ TEST_F(ListTest, TrackClicksPageWithinBounds) {
     struct Step {
         int py, top;
     } steps[] = {
-        {trackTop + 90, 8},   // below the thumb: a page down
-        {trackTop + 95, 12},  // never past the last full page (20 - 8)
-        {trackTop + 2, 4},    // above the thumb (now at 58): a page up
-        {trackTop + 2, 0},
-        {trackTop + 1, 0},    // never above row 0 (the press lands on the thumb)
+        {trackTop + 90, 8},                      // below the thumb: a page down
+        {trackTop + 95, 12},                     // never past the last full page (20 - 8)
+        {trackTop + 2, 4},                       // above the thumb (now at 58): a page up
+        {trackTop + 2, 0},   {trackTop + 1, 0},  // never above row 0 (the press lands on the thumb)
     };
     for (const Step& step : steps) {
         EXPECT_TRUE(mouse(*list, UI_MSG_MOUSE_DOWN, 110, step.py));
@@ -319,7 +317,7 @@ TEST_F(RangeTest, DegenerateScrollBarsNeverDivideByZero) {
     struct Case {
         int h, rows, page, arrow;
     } cases[] = {
-        {100, 0, 8, 16}, {100, 1, 0, 16}, {100, 50, 0, 16}, {30, 50, 2, 16},
+        {100, 0, 8, 16}, {100, 1, 0, 16}, {100, 50, 0, 16},  {30, 50, 2, 16},
         {32, 50, 2, 16}, {0, 50, 2, 16},  {100, 50, -3, 16}, {100, -7, -9, 0},
     };
     for (const Case& c : cases) {
@@ -423,7 +421,8 @@ TEST_F(RangeTest, SkinSpinnerDrawsTheSnakeOfTheChosenBank) {
     spinner.handleEvent(UI_MSG_PAINT, 0, 0, display());
     const int left = 118;
     EXPECT_TRUE(pixelIs(display(), left + 10, 105, 255, 0, 0));
-    for (int offset : {18, 26, 34, 42}) EXPECT_TRUE(pixelIs(display(), left + offset, 105, 0, 255, 0));
+    for (int offset : {18, 26, 34, 42})
+        EXPECT_TRUE(pixelIs(display(), left + offset, 105, 0, 255, 0));
     EXPECT_TRUE(pixelIs(display(), left + 50, 105, 0, 0, 255));
     key(spinner, SDLK_RIGHT);  // the empty bank: the preview is cleared
     EXPECT_FALSE(pixelIs(display(), left + 10, 105, 255, 0, 0));

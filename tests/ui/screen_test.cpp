@@ -62,7 +62,10 @@ TEST_F(ScreenTest, TabMovesForwardAndOnlyLeftShiftBackwards) {
         SDLKey shift;  // SDLK_UNKNOWN for none
         int to;
     } cases[] = {
-        {2, SDLK_UNKNOWN, 0}, {0, SDLK_UNKNOWN, 1}, {0, SDLK_LSHIFT, 2}, {0, SDLK_RSHIFT, 1},
+        {2, SDLK_UNKNOWN, 0},
+        {0, SDLK_UNKNOWN, 1},
+        {0, SDLK_LSHIFT, 2},
+        {0, SDLK_RSHIFT, 1},
     };
     for (const Case& c : cases) {
         screen->focus = c.from;
@@ -278,11 +281,11 @@ TEST(UiStyleTest, TileRectMatchesATilingFromTheOrigin) {
             style.tileRect(dest.get(), rect);
             for (int y = 0; y < 480; ++y) {
                 for (int x = 0; x < 640; ++x) {
-                    const bool inside = x >= rect.x && x < rect.x + rect.w && y >= rect.y &&
-                                        y < rect.y + rect.h;
-                    const Uint32 expected = inside ? rawPixel(texture.get(), x % texture->w,
-                                                              y % texture->h)
-                                                   : SDL_MapRGB(dest->format, 1, 2, 3);
+                    const bool inside =
+                        x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
+                    const Uint32 expected =
+                        inside ? rawPixel(texture.get(), x % texture->w, y % texture->h)
+                               : SDL_MapRGB(dest->format, 1, 2, 3);
                     ASSERT_EQ(rawPixel(dest.get(), x, y), expected)
                         << "texture " << size << " at " << x << ", " << y;
                 }

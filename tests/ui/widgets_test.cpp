@@ -1,10 +1,10 @@
 // Tests of the simple widget kinds: arrows, buttons, the check box, the cycler and the text entry.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <set>
 #include <string>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CUIArrowButton.h"
@@ -42,7 +42,8 @@ PixelSet columns(std::initializer_list<std::pair<int, int>> columnAndHalf, int c
 PixelSet rows(std::initializer_list<std::pair<int, int>> rowAndHalf, int centre) {
     PixelSet set;
     for (auto [row, half] : rowAndHalf) {
-        for (int column = centre - half; column <= centre + half; ++column) set.insert({column, row});
+        for (int column = centre - half; column <= centre + half; ++column)
+            set.insert({column, row});
     }
     return set;
 }
@@ -79,7 +80,7 @@ TEST_F(WidgetTest, ArrowShapes) {
 }
 
 TEST_F(WidgetTest, CaptionOffset) {
-    std::string wide = "!" + std::string(16, 'A');   // 101 pixels
+    std::string wide = "!" + std::string(16, 'A');    // 101 pixels
     std::string narrow = "!" + std::string(15, 'A');  // 95 pixels
     CUIButton centredWide(0, 0, 100, 20, &style, &font, wide.c_str(), true);
     EXPECT_EQ(centredWide.textX, -1);
@@ -109,11 +110,11 @@ TEST_F(WidgetTest, ButtonBevelFollowsPressDragAndRelease) {
         SDL_Color corner;
         int activated;
     } steps[] = {
-        {motionEvent(150, 115, 0), style.colour1, -1},             // hovered: highlight
-        {buttonEvent(true, 150, 115), style.colour3, -1},          // pressed
+        {motionEvent(150, 115, 0), style.colour1, -1},              // hovered: highlight
+        {buttonEvent(true, 150, 115), style.colour3, -1},           // pressed
         {motionEvent(300, 300, SDL_BUTTON(1)), style.colour4, -1},  // dragged out: normal
         {motionEvent(150, 115, SDL_BUTTON(1)), style.colour3, -1},  // back in, still held: pressed
-        {buttonEvent(false, 150, 115), style.colour1, 0},          // released over it
+        {buttonEvent(false, 150, 115), style.colour1, 0},           // released over it
         {motionEvent(400, 400, 0), style.colour4, -1},
     };
     int index = 0;
@@ -156,10 +157,10 @@ TEST_F(WidgetTest, CheckBoxLooks) {
 
 TEST_F(WidgetTest, CyclerStepsThroughItsFrames) {
     Vrek_Sprite bank;
-    ASSERT_TRUE(loadTestBank(&bank,
-                             {solidFrame(10, 10, 0xFF0000), solidFrame(10, 10, 0x00FF00),
-                              solidFrame(10, 10, 0x0000FF)},
-                             display()->format));
+    ASSERT_TRUE(loadTestBank(
+        &bank,
+        {solidFrame(10, 10, 0xFF0000), solidFrame(10, 10, 0x00FF00), solidFrame(10, 10, 0x0000FF)},
+        display()->format));
     CUIScreen screen(1);
     screen.setWidget(0, new CUIImageCycler(200, 200, 12, 12, &style, &bank, false));
     CUIImageCycler& cycler = *static_cast<CUIImageCycler*>(screen.widgetAt(0));
@@ -171,7 +172,8 @@ TEST_F(WidgetTest, CyclerStepsThroughItsFrames) {
         screen.handleEvent(buttonEvent(true, 205, 205), display());
         screen.handleEvent(buttonEvent(false, 205, 205), display());
         EXPECT_EQ(cycler.index, next);
-        EXPECT_TRUE(pixelIs(display(), 210, 210, colours[next].r, colours[next].g, colours[next].b));
+        EXPECT_TRUE(
+            pixelIs(display(), 210, 210, colours[next].r, colours[next].g, colours[next].b));
     }
     // Return steps it too, and does not activate it.
     screen.handleEvent(keyDownEvent(SDLK_RETURN, '\r'), display());
