@@ -26,10 +26,17 @@ bool readLine(FILE* file, char* line, bool* truncated) {
     if (c == EOF) return false;
     *truncated = false;
     while (c != EOF && c != '\n') {
-        if (length < maxLineContent)
+        if (length < maxLineContent) {
             line[length++] = static_cast<char>(c);
-        else
+        } else if (c == '\r' && !*truncated) {
+            // A full line may still end with CR LF: only what follows the CR decides.
+            int after = std::getc(file);
+            if (after == '\n' || after == EOF) break;
+            std::ungetc(after, file);
             *truncated = true;
+        } else {
+            *truncated = true;
+        }
         c = std::getc(file);
     }
     if (length > 0 && line[length - 1] == '\r' && !*truncated) length--;

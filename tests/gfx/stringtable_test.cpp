@@ -155,6 +155,18 @@ TEST_F(StringTableTest, OverLongLinesAreCutAndLaterLinesStayAligned) {
     EXPECT_NE(report.find("lang.txt"), std::string::npos) << report;
 }
 
+TEST_F(StringTableTest, FullLengthLineWithCrLfIsNotCut) {
+    std::string longest(1022, 'x');
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadText("1\n2\n[A]\n" + longest + "\r\n[B]\n" + longest + "\r"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::string(table.getText("[A]")), longest);
+    EXPECT_EQ(std::string(table.getText("[B]")), longest);
+    // One character more and the line is cut, CR and all.
+    ASSERT_TRUE(loadText("1\n1\n[A]\n" + longest + "z\r\n"));
+    EXPECT_EQ(std::string(table.getText("[A]")), longest);
+}
+
 TEST_F(StringTableTest, ShortFileIsReportedOnStandardError) {
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(loadText("1\n3\n[A]\na\n"));
