@@ -1,0 +1,342 @@
+// Tests of the rules of a tick: crashes, head-on collisions, the winner, meals, bonuses, commands.
+#include <gtest/gtest.h>
+
+#include "game/Direction.h"
+#include "tests/game/MatchFixture.h"
+
+namespace {
+
+class MatchRulesTest : public MatchFixture {};
+
+TEST_F(MatchRulesTest, CrashIntoOwnTailCostsThePenaltyAndPaysTheBodyHit) {
+    start(1);
+    // A square loop: heading down from (10, 10) the next cell is the tail, which leaves its
+    // cell only in the movement after the crash test.
+    layOut(0, {{10, 10}, {11, 10}, {11, 11}, {10, 11}}, directionDown);
+    m.players[0].ammo = 5;
+    EXPECT_EQ(step(), -1);
+    const PlayerState& p = m.players[0];
+    EXPECT_EQ(p.score, -3 + 5);
+    EXPECT_EQ(p.ammo, 0);
+    EXPECT_TRUE(p.snake.waiting);
+    EXPECT_EQ(p.snake.length, 0);
+    EXPECT_EQ(p.snake.growth, 10);
+    EXPECT_EQ(p.snake.startDelay, 9);  // 10, less the movement phase of the same tick
+    ASSERT_EQ(corpseCount(), 1);
+    EXPECT_EQ(newestCorpse()->length, 4);
+    EXPECT_EQ(m.map->cell(10, 11), cellCorpse);
+    EXPECT_EQ(m.map->cell(p.snake.spawnX + 1, p.snake.spawnY), cellSpawnGuard);
+    EXPECT_EQ(m.map->cell(p.snake.spawnX, p.snake.spawnY), cellFree);
+}
+
+TEST_F(MatchRulesTest, CrashIntoAnotherBodyPaysItsOwner) {
+    start(2);
+    layOut(0, {{10, 10}, {9, 10}, {8, 10}}, directionRight);
+    layOut(1, {{11, 12}, {11, 11}, {11, 10}, {11, 9}}, directionDown);
+    step();
+    EXPECT_EQ(m.players[0].score, -3);
+    EXPECT_EQ(m.players[1].score, 5);
+    EXPECT_TRUE(m.players[0].snake.waiting);
+    ASSERT_EQ(m.players[1].snake.length, 4);
+    EXPECT_EQ(m.players[1].snake.segments[0], (CellPos{11, 13}));
+    EXPECT_EQ(m.map->cell(11, 9), cellFree);  // its tail moved on
+}
+
+TEST_F(MatchRulesTest, HeadOnCollisionKillsBothWithoutGain) {
+    start(3);
+    layOut(0, {{10, 10}, {9, 10}}, directionRight);
+    layOut(1, {{12, 10}, {13, 10}}, directionLeft);
+    layOut(2, {{30, 30}, {29, 30}}, directionRight);
+    m.players[0].ammo = 2;
+    m.players[1].ammo = 7;
+    step();
+    EXPECT_EQ(m.players[0].score, -3);
+    EXPECT_EQ(m.players[1].score, -3);
+    EXPECT_EQ(m.players[2].score, 0);
+    EXPECT_EQ(m.players[0].ammo, 0);
+    EXPECT_EQ(m.players[1].ammo, 0);
+    EXPECT_TRUE(m.players[0].snake.waiting);
+    EXPECT_TRUE(m.players[1].snake.waiting);
+    EXPECT_EQ(corpseCount(), 2);
+    EXPECT_EQ(m.map->cell(10, 10), cellCorpse);
+    EXPECT_EQ(m.map->cell(12, 10), cellCorpse);
+    EXPECT_EQ(m.map->cell(11, 10), cellFree);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(MatchRulesTest, SnakesWaitingOnTheSameSpawnPointCollideInTheFirstTick) {
+    start(2);
+    waitAt(0, 20, 20, 0);
+    waitAt(1, 20, 20, 0);
+    m.players[0].isComputer = true;
+    m.players[1].isComputer = true;
+    step();
+    EXPECT_EQ(m.players[0].score, -3);
+    EXPECT_EQ(m.players[1].score, -3);
+    EXPECT_EQ(corpseCount(), 2);
+    EXPECT_EQ(newestCorpse()->length, 0);
+}
+
+TEST_F(MatchRulesTest, WinnerIsTheLowestIndexAtTheTargetAndNothingElseRuns) {
+    start(3);
+    m.pointsToWin = 10;
+    layOut(0, {{10, 10}, {9, 10}}, directionRight);
+    layOut(1, {{20, 10}, {19, 10}}, directionRight);
+    m.players[1].score = 12;
+    m.players[2].score = 10;
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(m.players[0].snake.segments[0], (CellPos{10, 10}));  // the movement did not run
+    m.players[0].score = 10;
+    EXPECT_EQ(step(), 0);
+}
+
+TEST_F(MatchRulesTest, CrashBeforeTheWinnerPhaseCanTakeAPlayerBelowTheTarget) {
+    start(1);
+    m.pointsToWin = 10;
+    m.players[0].score = 11;
+    layOut(0, {{1, 10}, {2, 10}}, directionLeft);  // into the border
+    EXPECT_EQ(step(), -1);
+    EXPECT_EQ(m.players[0].score, 8);
+}
+
+TEST_F(MatchRulesTest, TargetReachedByAMealWinsInTheNextTick) {
+    start(1);
+    m.pointsToWin = 10;
+    m.players[0].score = 8;
+    layOut(0, {{10, 10}, {9, 10}}, directionRight);
+    makeItems(&m.meals, 1, themeFrameMeal);
+    m.meals->positions[0] = CellPos{11, 10};
+    EXPECT_EQ(step(), -1);
+    EXPECT_EQ(m.players[0].score, 10);
+    EXPECT_EQ(step(), 0);
+}
+
+TEST_F(MatchRulesTest, MealSetsGrowthScoresAndMovesAtOnce) {
+    start(1);
+    layOut(0, {{10, 10}, {9, 10}, {8, 10}}, directionRight);
+    makeItems(&m.meals, 3, themeFrameMeal);
+    m.meals->positions[0] = CellPos{40, 40};
+    m.meals->positions[1] = CellPos{11, 10};
+    m.meals->positions[2] = CellPos{40, 41};
+    m.players[0].snake.growth = 1;  // set, not added to
+    step();
+    EXPECT_EQ(m.players[0].score, 2);
+    EXPECT_EQ(m.players[0].snake.length, 4);
+    EXPECT_EQ(m.players[0].snake.growth, 3);
+    CellPos moved = m.meals->positions[1];
+    EXPECT_NE(moved, (CellPos{11, 10}));
+    EXPECT_NE(moved, (CellPos{40, 40}));
+    EXPECT_NE(moved, (CellPos{40, 41}));
+    EXPECT_EQ(m.map->cell(moved.x, moved.y), cellFree);
+    for (int t = 0; t < 5; t++) step();
+    EXPECT_EQ(m.players[0].snake.length, 7);
+    EXPECT_EQ(m.players[0].snake.growth, 0);
+}
+
+TEST_F(MatchRulesTest, MealWithoutLengthIncreaseStopsTheGrowthAtOnce) {
+    start(1);
+    m.snakeLengthIncrease = 0;
+    layOut(0, {{10, 10}, {9, 10}, {8, 10}}, directionRight);
+    m.players[0].snake.growth = 6;
+    makeItems(&m.meals, 1, themeFrameMeal);
+    m.meals->positions[0] = CellPos{11, 10};
+    step();
+    EXPECT_EQ(m.players[0].snake.length, 3);
+    EXPECT_EQ(m.players[0].snake.growth, 0);
+}
+
+TEST_F(MatchRulesTest, WaitingSnakeEatsAMealOnItsSpawnPoint) {
+    start(1);
+    waitAt(0, 30, 30, 0);
+    makeItems(&m.meals, 1, themeFrameMeal);
+    m.meals->positions[0] = CellPos{30, 30};
+    step();
+    EXPECT_TRUE(m.players[0].snake.waiting);
+    EXPECT_EQ(m.players[0].snake.growth, 4);
+    EXPECT_EQ(m.players[0].score, 2);
+}
+
+TEST_F(MatchRulesTest, BonusGivesAShotUntilTheHandIsFull) {
+    start(2);
+    layOut(0, {{10, 10}, {9, 10}}, directionRight);
+    layOut(1, {{10, 20}, {9, 20}}, directionRight);
+    m.players[0].ammo = 3;
+    m.players[1].ammo = 10;
+    makeItems(&m.bonuses, 2, themeFrameBonus);
+    m.bonuses->positions[0] = CellPos{11, 10};
+    m.bonuses->positions[1] = CellPos{11, 20};
+    step();
+    EXPECT_EQ(m.players[0].ammo, 4);
+    EXPECT_EQ(m.players[1].ammo, 10);
+    EXPECT_NE(m.bonuses->positions[1], (CellPos{11, 20}));  // used up all the same
+    EXPECT_EQ(m.players[1].score, 0);
+}
+
+TEST_F(MatchRulesTest, CommandQueueHoldsNineAndRefusesDuringTheStartDelay) {
+    start(2);
+    waitAt(0, 20, 20, 0);
+    waitAt(1, 40, 20, 10);
+    for (int k = 0; k < 10; k++) m.queueCommand(0, k % 2 ? commandDown : commandRight);
+    EXPECT_EQ(m.players[0].commandCount, 9);
+    EXPECT_EQ(m.players[0].commands[0], commandRight);  // the ninth, newest first
+    EXPECT_EQ(m.players[0].commands[8], commandRight);  // the first
+    m.queueCommand(1, commandUp);
+    m.queueCommand(0, 7);
+    EXPECT_EQ(m.players[1].commandCount, 0);
+    step();
+    EXPECT_EQ(m.players[0].commandCount, 8);  // one command per tick
+    EXPECT_EQ(m.players[1].snake.startDelay, 9);
+    for (int t = 0; t < 9; t++) step();
+    EXPECT_EQ(m.players[1].snake.startDelay, 0);
+    m.queueCommand(1, commandUp);
+    step();
+    EXPECT_FALSE(m.players[1].snake.waiting);
+    EXPECT_EQ(m.players[1].snake.direction, directionUp);
+}
+
+TEST_F(MatchRulesTest, FirstCommandStartsAWaitingSnake) {
+    struct Case {
+        int command;
+        int direction;
+    };
+    const Case cases[] = {{commandTurnRight, directionRight}, {commandTurnLeft, directionLeft},
+                          {commandFire, directionDown},       {commandUp, directionUp},
+                          {commandLeft, directionLeft}};
+    start(5);
+    for (int i = 0; i < 5; i++) {
+        waitAt(i, 10 + 12 * i, 20, 0);
+        m.queueCommand(i, cases[i].command);
+    }
+    step();
+    for (int i = 0; i < 5; i++) {
+        const Snake& s = m.players[i].snake;
+        EXPECT_FALSE(s.waiting) << "case " << i;
+        EXPECT_EQ(s.direction, cases[i].direction) << "case " << i;
+        ASSERT_EQ(s.length, 1);
+        EXPECT_EQ(s.segments[0], (CellPos{10 + 12 * i, 20}));  // does not move in that tick
+        EXPECT_EQ(m.map->cell(11 + 12 * i, 21), cellFree);    // the guard ring is gone
+    }
+}
+
+TEST_F(MatchRulesTest, MovingSnakeRefusesToReverseButTurns) {
+    start(1);
+    layOut(0, {{20, 20}, {19, 20}}, directionRight);
+    m.queueCommand(0, commandLeft);
+    m.queueCommand(0, commandTurnRight);
+    m.queueCommand(0, commandTurnLeft);
+    step();
+    EXPECT_EQ(m.players[0].snake.direction, directionRight);
+    step();
+    EXPECT_EQ(m.players[0].snake.direction, directionDown);
+    step();
+    EXPECT_EQ(m.players[0].snake.direction, directionRight);
+    EXPECT_EQ(m.players[0].snake.segments[0], (CellPos{22, 21}));
+}
+
+TEST_F(MatchRulesTest, SpawnPointsStayInsideAndMarkTheirRing) {
+    start(1);
+    for (int k = 0; k < 500; k++) {
+        ASSERT_TRUE(m.spawnSnake(0));
+        const Snake& s = m.players[0].snake;
+        ASSERT_GE(s.spawnX, 3);
+        ASSERT_LE(s.spawnX, 76);
+        ASSERT_GE(s.spawnY, 3);
+        ASSERT_LE(s.spawnY, 52);
+    }
+    m.players[0].snake.placeSpawnMarker(screen.get(), 0);
+    const Snake& s = m.players[0].snake;
+    int guards = 0;
+    for (int x = s.spawnX - 1; x <= s.spawnX + 1; x++)
+        for (int y = s.spawnY - 1; y <= s.spawnY + 1; y++) guards += m.map->cell(x, y) == cellSpawnGuard;
+    EXPECT_EQ(guards, 8);
+    EXPECT_EQ(m.map->cell(s.spawnX, s.spawnY), cellFree);
+}
+
+TEST_F(MatchRulesTest, SetupLeavesEverySnakeWaitingWithItsGrowth) {
+    m.levelFile = nullptr;
+    m.setupMatch(8, screen.get());
+    for (int i = 0; i < 8; i++) {
+        Snake& s = m.players[i].snake;
+        s.placeSpawnMarker(screen.get(), 0);
+        EXPECT_TRUE(s.waiting);
+        EXPECT_FALSE(s.absent);
+        EXPECT_EQ(s.length, 0);
+        EXPECT_EQ(s.growth, 10);
+        EXPECT_EQ(s.direction, directionDown);
+        EXPECT_EQ(s.startDelay, 0);
+        EXPECT_GE(s.spawnX, 3);
+        EXPECT_LE(s.spawnX, 76);
+        EXPECT_GE(s.spawnY, 3);
+        EXPECT_LE(s.spawnY, 52);
+    }
+    EXPECT_EQ(m.meals, nullptr);
+    EXPECT_EQ(m.bonuses, nullptr);
+}
+
+TEST_F(MatchRulesTest, LevelWithoutRoomLeavesSnakesAbsentAndRetriesEveryTick) {
+    m.levelFile = "full.arn";
+    LevelMap full;
+    for (int i = 0; i < arenaCellCount; i++) full.cells[i] = cellSoftWallA;
+    ASSERT_TRUE(full.saveLevel("full.arn"));
+    m.mealCount = 3;
+    m.bonusCount = 2;
+    m.setupMatch(2, screen.get());
+    EXPECT_TRUE(m.players[0].snake.absent);
+    EXPECT_TRUE(m.players[1].snake.absent);
+    for (int i = 0; i < 3; i++) EXPECT_FALSE(m.meals->isPlaced(i));  // nowhere to go
+    m.queueCommand(0, commandFire);
+    for (int t = 0; t < 5; t++) EXPECT_EQ(step(), -1);
+    EXPECT_TRUE(m.players[0].snake.absent);
+    // Room appears: the next tick finds a spawn point and the snake waits with its delay.
+    m.map->reset();
+    step();
+    EXPECT_FALSE(m.players[0].snake.absent);
+    EXPECT_TRUE(m.players[0].snake.waiting);
+    EXPECT_EQ(m.players[0].snake.startDelay, 9);
+    EXPECT_EQ(m.players[0].commandCount, 0);
+}
+
+TEST_F(MatchRulesTest, DamagedLevelIsCleanedForPlay) {
+    m.levelFile = "bad.arn";
+    LevelMap bad;
+    bad.cell(0, 20) = cellFree;
+    bad.cell(30, 30) = 3;
+    bad.cell(31, 30) = cellCorpse;
+    bad.cell(32, 30) = -9;
+    ASSERT_TRUE(bad.saveLevel("bad.arn"));
+    m.setupMatch(0, screen.get());
+    EXPECT_EQ(m.map->cell(0, 20), cellHardWallA);
+    EXPECT_EQ(m.map->cell(30, 30), cellFree);
+    EXPECT_EQ(m.map->cell(31, 30), cellFree);
+    EXPECT_EQ(m.map->cell(32, 30), cellFree);
+}
+
+TEST_F(MatchRulesTest, StartingASnakeKeepsCellsOthersEnteredInItsRing) {
+    start(2);
+    waitAt(0, 20, 20, 0);
+    m.map->cell(21, 21) = 1;  // snake 1 has moved into the ring meanwhile
+    layOut(1, {{21, 21}, {22, 21}}, directionLeft);
+    m.players[0].snake.startSnake(screen.get());
+    EXPECT_EQ(m.map->cell(21, 21), 1);
+    EXPECT_EQ(m.map->cell(19, 19), cellFree);
+    EXPECT_EQ(m.map->cell(21, 20), cellFree);
+}
+
+TEST_F(MatchRulesTest, SnakeWithoutSegmentsOrGrowthStaysOutOfPlay) {
+    m.defaultSnakeLength = 0;
+    start(2);
+    waitAt(0, 20, 20, 0);
+    m.players[0].snake.growth = 0;
+    m.players[0].isComputer = true;
+    layOut(1, {{22, 20}, {23, 20}, {24, 20}}, directionLeft);  // runs across the spawn point
+    for (int t = 0; t < 4; t++) step();
+    EXPECT_EQ(m.players[0].snake.length, 0);
+    EXPECT_EQ(m.players[0].score, 0);
+    EXPECT_EQ(m.players[1].score, 0);
+    EXPECT_FALSE(m.players[1].snake.waiting);
+    int cellsOfZero = 0;
+    for (int i = 0; i < arenaCellCount; i++) cellsOfZero += m.map->cells[i] == 0;
+    EXPECT_EQ(cellsOfZero, 0);
+}
+
+}  // namespace
