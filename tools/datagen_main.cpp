@@ -7,6 +7,7 @@
 
 #include "tools/SpriteBankWriter.h"
 #include "tools/art/FontArt.h"
+#include "tools/art/Levels.h"
 #include "tools/art/MenuArt.h"
 #include "tools/art/Preview.h"
 #include "tools/art/SnakeArt.h"
@@ -27,7 +28,7 @@ bool makeFonts(const std::string& fontDir) {
     // 25-pixel buttons. Small: the editor's 13-pixel buttons and the score panel's rows.
     const FontStyle big = {"DejaVuSans-Bold.ttf", 23, 36, 27, 0xFFFFFF, 0xFFD27A, 0x0A0A14, true, 1};
     const FontStyle medium = {"DejaVuSans-Bold.ttf", 14, 20, 15, 0xFFFFFF, 0xD8E4FF, 0x0A0A14, false, 1};
-    const FontStyle small = {"DejaVuSans.ttf", 9, 11, 8, 0xFFFFFF, 0xE0E8F0, 0x0A0A14, false, 1};
+    const FontStyle small = {"DejaVuSans.ttf", 9, 11, 8, 0xFFFFFF, 0xE0E8F0, 0x0A0A14, false, 0};
     const struct {
         const char* bank;
         const FontStyle* style;
@@ -61,10 +62,44 @@ bool makeSnakesAndThemes() {
     return true;
 }
 
+bool makeLevels() {
+    for (const NamedLevel& level : standardLevels()) {
+        if (!level.grid.save(outDir + "/" + level.file)) {
+            std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", level.file.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Texts are written by hand in the source folder and shipped as they are.
+bool copySource(const std::string& sourceDir, const std::string& name) {
+    FILE* in = std::fopen((sourceDir + "/" + name).c_str(), "rb");
+    if (!in) {
+        std::fprintf(stderr, "tavrin-datagen: cannot read %s/%s\n", sourceDir.c_str(), name.c_str());
+        return false;
+    }
+    std::string bytes;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
+    std::fclose(in);
+    FILE* out = std::fopen((outDir + "/" + name).c_str(), "wb");
+    bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out) ok = (std::fclose(out) == 0) && ok;
+    if (!ok) std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--preview") return writePreview(argv[2], argv[3]) ? 0 : 1;
+    if (argc >= 4 && std::string(argv[1]) == "--levels") {
+        std::vector<std::string> names;
+        for (const NamedLevel& level : standardLevels()) names.push_back(level.file);
+        return writeLevelSheet(argv[2], names, argv[3]) ? 0 : 1;
+    }
     if (argc >= 5 && std::string(argv[1]) == "--arena") {
         std::vector<std::string> snakes(argv + 4, argv + argc - 1);
         return writeArenaPreview(argv[2], argv[3], snakes, argv[argc - 1]) ? 0 : 1;
@@ -77,7 +112,7 @@ int main(int argc, char** argv) {
     mkdir(outDir.c_str(), 0755);  // an existing folder is fine
     std::string sourceDir = argv[2];
     std::string fontDir = argv[3];
-    bool ok = makeMenuArt() && makeFonts(fontDir) && makeSnakesAndThemes();
-    (void)sourceDir;
+    bool ok = makeMenuArt() && makeFonts(fontDir) && makeSnakesAndThemes() &&
+              makeLevels() && copySource(sourceDir, "lang.txt");
     return ok ? 0 : 1;
 }

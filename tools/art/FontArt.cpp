@@ -24,12 +24,16 @@ BankFrame renderGlyph(FT_Face face, int code, const FontStyle& style, int capTop
     // The ring takes one pixel on each side, the shadow one more on the right.
     int width = std::max(1, advance + style.spacing + (style.shadow ? 1 : 0));
     if (code == 127) width = std::max(width, style.pixelSize / 2);
+    // Without extra spacing the glyph keeps the font's own placement; the ring may then lose a
+    // column on the left, but the ink always fits in the frame.
+    int left = slot->bitmap_left + (style.spacing > 0 ? 1 : 0);
+    if (left < 0) left = 0;
+    if (code != 127) width = std::max(width, left + static_cast<int>(slot->bitmap.width));
     Canvas glyph(width, style.height);
     if (code == 127) {
         drawDelete(glyph, style, capTop);
     } else {
         const FT_Bitmap& bm = slot->bitmap;
-        int left = slot->bitmap_left + 1;
         int top = style.baseline - slot->bitmap_top;
         for (unsigned row = 0; row < bm.rows; row++) {
             for (unsigned col = 0; col < bm.width; col++) {

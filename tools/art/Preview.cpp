@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tools/LevelGrid.h"
 #include "tools/PngFrames.h"
 #include "tools/SpriteBankReader.h"
 #include "tools/art/Canvas.h"
@@ -163,6 +164,38 @@ bool writePreview(const std::string& dataDir, const std::string& outPng) {
         text(c, small, x0 + 46, y0 + 2, s);
         text(c, small, x0 + 50 + textWidth(small, s), y0 + 2, ": " + std::to_string(p * 3 - 2));
         for (int k = 0; k < p + 2; k++) c.frameRect(x0 + 10 + 14 * k, y0 + 12, 10, 2, 0x0000FF);
+    }
+    return writePngFrame(outPng, c.frame());
+}
+
+bool writeLevelSheet(const std::string& dataDir, const std::vector<std::string>& levels,
+                     const std::string& outPng) {
+    Bank theme, font;
+    std::string error;
+    if (!readSpriteBank(dataDir + "/meadow.thm", &theme, &error) || theme.size() < 5 ||
+        !readSpriteBank(dataDir + "/fntmdlw.spr", &font, &error))
+        return false;
+    // Each level drawn in the meadow theme at half size (4 pixels per cell), three per row.
+    const int cellW = 320, cellH = 224 + 24, columns = 3;
+    int rows = (static_cast<int>(levels.size()) + columns - 1) / columns;
+    Canvas c(columns * cellW + 8 * (columns + 1), rows * cellH + 8 * (rows + 1), 0x1C1C24);
+    for (size_t n = 0; n < levels.size(); n++) {
+        LevelGrid grid;
+        if (!grid.load(dataDir + "/" + levels[n], &error)) return false;
+        int ox = 8 + static_cast<int>(n % columns) * (cellW + 8);
+        int oy = 8 + static_cast<int>(n / columns) * (cellH + 8);
+        for (int y = 0; y < 224; y++) {
+            for (int x = 0; x < 320; x++) {
+                int code = grid.at(x / 4, y / 4);
+                int px = 2 * x, py = 2 * y;  // sample the 8 x 8 pictures at every other pixel
+                const BankFrame& f = (code >= 10 && code <= 13) ? theme[code - 9] : theme[0];
+                uint32_t colour = f.pixels[(py % f.height) * f.width + px % f.width];
+                if (code >= 10 && code <= 13) colour = f.pixels[(py % 8) * 8 + px % 8];
+                c.set(ox + x, oy + y, colour);
+            }
+        }
+        std::string name = levels[n].substr(0, levels[n].find('.'));
+        text(c, font, ox + 2, oy + 226, name);
     }
     return writePngFrame(outPng, c.frame());
 }

@@ -11,3 +11,6 @@ bool writePreview(const std::string& dataDir, const std::string& outPng);
 // snakes winding through every kind of turn.
 bool writeArenaPreview(const std::string& dataDir, const std::string& theme,
                        const std::vector<std::string>& snakes, const std::string& outPng);
+// The levels side by side at half size in the meadow theme, each named under its picture.
+bool writeLevelSheet(const std::string& dataDir, const std::vector<std::string>& levels,
+                     const std::string& outPng);

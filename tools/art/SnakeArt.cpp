@@ -129,10 +129,10 @@ std::vector<BankFrame> makeSnakeBank(const SnakeLook& look) {
 std::vector<SnakeLook> standardSnakes() {
     return {
         {"emerald.snk", 0x1E9A3A, 0xC8F040, 0x8CF078, 0xFFF060, SkinPattern::Diamonds},
-        {"ember.snk", 0xC82818, 0xFFC030, 0xFF7050, 0xFFFFFF, SkinPattern::Bands},
+        {"ember.snk", 0xB01428, 0xFFC030, 0xF04050, 0xFFFFFF, SkinPattern::Bands},
         {"azure.snk", 0x1848D0, 0xE8F4FF, 0x60A8FF, 0xFFE040, SkinPattern::Rings},
         {"sunny.snk", 0xE0B010, 0x704000, 0xFFF080, 0x30D0FF, SkinPattern::Spots},
-        {"tangerine.snk", 0xE06810, 0x301808, 0xFFB060, 0xFFFFFF, SkinPattern::Bands},
+        {"tangerine.snk", 0xF08C10, 0x402008, 0xFFD070, 0xFFFFFF, SkinPattern::Bands},
         {"violet.snk", 0x7830C0, 0xF0A0FF, 0xB070F0, 0x80FF80, SkinPattern::Stripe},
         {"frost.snk", 0x38B0C8, 0xFFFFFF, 0xB0F4FF, 0xFF4040, SkinPattern::Diamonds},
         {"coral.snk", 0xE85890, 0xFFE0F0, 0xFFA0C0, 0x202020, SkinPattern::Spots},

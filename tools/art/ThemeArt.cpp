@@ -156,8 +156,12 @@ std::vector<BankFrame> crypt() {
     static const char* const rubble[] = {
         "  bbb   ", " bBBbd  ", "bBBbbbd ", " dbb bbb", " bbbdBBb", "bBbbdbbd", "bbbd bbd", " ddd ddd",
     };
-    const uint32_t rubbleColours[] = {0xC8B890, 0xF0E4C0, 0x6C5C40};
-    f.push_back(fromRows(rubble, "bBd", rubbleColours));
+    const uint32_t rubbleColours[] = {0xC8B890, 0xF0E4C0, 0x6C5C40, 0x3C3020};
+    {
+        Canvas c(8, 8, rubbleColours[3]);  // dark gaps between the bones, so the floor does not show
+        c.stamp(0, 0, rubble, 8, "bBd", rubbleColours);
+        f.push_back(c.frame());
+    }
     static const char* const potion[] = {
         "  ccc   ", "   g    ", "   g    ", "  rrr   ", " rrwrr  ", " rrrrr  ", " rrrrr  ", "  rrr   ",
     };
@@ -256,7 +260,7 @@ std::vector<BankFrame> glacier() {
         c.set(3, 2, 0xFFFFFF);
         f.push_back(c.frame());  // ice block
     }
-    f.push_back(bricks(0xE0E8F0, 0x8098B0, 44));  // snow bricks
+    f.push_back(bricks(0x9870E0, 0x402C70, 44));  // amethyst bricks
     static const char* const fish[] = {
         "        ", "   oo   ", " ooooo o", "oWoooooo", "ooooooo ", " ooooo o", "        ", "        ",
     };

@@ -1,0 +1,165 @@
+// Tests that lang.txt has every key in every language and that every text fits where it is drawn.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gfx/StringTable.h"
+#include "gfx/Vrek_Sprite.h"
+#include "gfx/text.h"
+#include "tests/support/TestSurface.h"
+#include "tests/tools/DataDir.h"
+
+namespace {
+
+enum FontId { Big, Medium, Small };
+
+// Where a text is drawn: the font and the widest it may be. Buttons leave a pixel of bevel and a
+// pixel of air on each side; centred labels may use their whole span.
+struct Span {
+    FontId font;
+    int width;
+};
+
+struct KeyUse {
+    const char* key;
+    std::vector<Span> spans;
+};
+
+const int mainButton = 410 - 4;      // main menu, big font
+const int sideButton = 170 - 4;      // cancel, save, play: big font
+const int pauseButton = 280 - 4;     // pause menu, big font
+const int wideMedium = 200 - 4;      // game-setup screen's controls and options buttons
+const int dialogButton = (440 - 16) / 2 - 4;
+const int dialogTitle = 440 - 16;
+const int editorButton = 46 - 4;     // small font in 13-pixel buttons
+const int helpLine = 640 - 450 - 2;  // the editor's help line, small font
+const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
+const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
+
+const std::vector<KeyUse>& keyUses() {
+    static const std::vector<KeyUse> uses = {
+        {"[GAME]", {{Big, mainButton}}},
+        {"[CONTROLS]", {{Big, mainButton}, {Big, 640}, {Medium, wideMedium}}},
+        {"[ADS]", {{Big, mainButton}, {Big, 640}, {Medium, wideMedium}}},
+        {"[LVLED]", {{Big, mainButton}}},
+        {"[QUIT]", {{Big, mainButton}}},
+        {"[CANCEL]", {{Big, sideButton}, {Medium, dialogButton}}},
+        {"[DEFAULT]", {{Medium, 80 - 4}}},
+        {"[SAVE]", {{Big, sideButton}, {Small, editorButton}, {Medium, dialogButton}}},
+        {"[PLAY]", {{Big, sideButton}}},
+        {"[RESGM]", {{Big, pauseButton}}},
+        {"[QUITGM]", {{Big, pauseButton}}},
+        {"[PRESSKEY]", {{Big, 540 - 200}}},
+        {"[PLAYER1]", {{Medium, 150}}},
+        {"[PLAYER2]", {{Medium, 150}}},
+        {"[ABSLEFT]", {{Medium, betweenColumns}}},
+        {"[ABSRIGHT]", {{Medium, betweenColumns}}},
+        {"[ABSUP]", {{Medium, betweenColumns}}},
+        {"[ABSDOWN]", {{Medium, betweenColumns}}},
+        {"[RELLEFT]", {{Medium, betweenColumns}}},
+        {"[RELRIGHT]", {{Medium, betweenColumns}}},
+        {"[ACTION]", {{Medium, betweenColumns}}},
+        {"[GMMENU1]", {{Big, 240}}},
+        {"[GMMENU2]", {{Big, 240}}},
+        {"[GMSPEED]", {{Medium, optionLabel}}},
+        {"[DEFSL]", {{Medium, optionLabel}}},
+        {"[INCSL]", {{Medium, optionLabel}}},
+        {"[NBMEAL]", {{Medium, optionLabel}}},
+        {"[MEALCHGTIME]", {{Medium, optionLabel}}},
+        {"[NBBONUS]", {{Medium, optionLabel}}},
+        {"[BONUSCHGTIME]", {{Medium, optionLabel}}},
+        {"[NBPTWIN]", {{Medium, optionLabel}}},
+        {"[PTWINMEAL]", {{Medium, optionLabel}}},
+        {"[PTWINBLOC]", {{Medium, optionLabel}}},
+        {"[PTWINFIRE]", {{Medium, optionLabel}}},
+        {"[PTLOSECRASH]", {{Medium, optionLabel}}},
+        {"[PTLOSTHIT]", {{Medium, optionLabel}}},
+        // The winner line is "<name> <text>": leave half the screen for the name.
+        {"[WINNER]", {{Big, 320}}},
+        {"[PRESSENTER]", {{Medium, 640}}},
+        {"[EXIT]", {{Small, editorButton}}},
+        {"[NEW]", {{Small, editorButton}}},
+        {"[LOAD]", {{Small, editorButton}, {Medium, dialogButton}}},
+        {"[THEME]", {{Small, editorButton}}},
+        {"[UNDO]", {{Small, editorButton}}},
+        {"[LEEXIT]", {{Small, helpLine}}},
+        {"[LENEW]", {{Small, helpLine}}},
+        {"[LELOAD]", {{Small, helpLine}, {Medium, dialogTitle}}},
+        {"[LESAVE]", {{Small, helpLine}, {Medium, dialogTitle}}},
+        {"[LEPT]", {{Small, helpLine}}},
+        {"[LELN]", {{Small, helpLine}}},
+        {"[LERECT]", {{Small, helpLine}}},
+        {"[LEFILL]", {{Small, helpLine}}},
+        {"[LESELBB]", {{Small, helpLine}}},
+        {"[LESELUW]", {{Small, helpLine}}},
+        {"[LESELDW]", {{Small, helpLine}}},
+        {"[LELT]", {{Small, helpLine}, {Medium, dialogTitle}}},
+        {"[LEUNDO]", {{Small, helpLine}}},
+        {"[LESAVEAN]", {{Medium, dialogButton}}},
+        {"[LESAVEAY]", {{Medium, dialogButton}}},
+        {"[LESAVEASK]", {{Medium, dialogTitle}}},
+    };
+    return uses;
+}
+
+class LangFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(strings.load(dataPath("lang.txt").c_str())); }
+    StringTable strings;
+};
+
+TEST_F(LangFile, HasTheFiftyNineKeysOnceEachInAtLeastThreeLanguages) {
+    EXPECT_GE(strings.languageCount, 3);
+    EXPECT_EQ(strings.entryCount, 59);
+    ASSERT_EQ(keyUses().size(), 59u);
+    for (const KeyUse& use : keyUses()) {
+        int found = 0;
+        for (int i = 0; i < strings.entryCount; i++) found += std::string(strings.entries[i].key) == use.key;
+        EXPECT_EQ(found, 1) << use.key;
+    }
+}
+
+TEST_F(LangFile, EveryTextIsPrintableAndNotEmptyInEveryLanguage) {
+    for (int language = 0; language < strings.languageCount; language++) {
+        strings.language = language;
+        for (const KeyUse& use : keyUses()) {
+            std::string text = strings.getText(use.key);
+            EXPECT_FALSE(text.empty()) << use.key << " language " << language;
+            EXPECT_NE(text, "ERROR : NO STRING") << use.key;
+            EXPECT_NE(text, "ERROR, BAD LANG") << use.key;
+            for (unsigned char c : text) EXPECT_TRUE(c >= 32 && c < 127) << use.key << " language " << language;
+            // Leading or trailing blanks would shift centred captions.
+            EXPECT_NE(text.front(), ' ') << use.key;
+            EXPECT_NE(text.back(), ' ') << use.key;
+        }
+    }
+}
+
+TEST_F(LangFile, EnglishComesFirst) {
+    strings.language = 0;
+    EXPECT_STREQ(strings.getText("[QUIT]"), "Quit");
+    EXPECT_STREQ(strings.getText("[SAVE]"), "Save");
+}
+
+TEST_F(LangFile, EveryTextFitsItsWidgetsInEveryLanguage) {
+    TestFormat format(16);
+    Vrek_Sprite fonts[3];
+    ASSERT_TRUE(fonts[Big].load(dataPath("fntbigb.spr").c_str(), format.format()));
+    ASSERT_TRUE(fonts[Medium].load(dataPath("fntmdlw.spr").c_str(), format.format()));
+    ASSERT_TRUE(fonts[Small].load(dataPath("fntltlw.spr").c_str(), format.format()));
+    const char* fontNames[] = {"big", "medium", "small"};
+    for (int language = 0; language < strings.languageCount; language++) {
+        strings.language = language;
+        for (const KeyUse& use : keyUses()) {
+            const char* text = strings.getText(use.key);
+            for (const Span& span : use.spans) {
+                int width = textWidth(&fonts[span.font], text);
+                EXPECT_LE(width, span.width) << use.key << " \"" << text << "\" in the " << fontNames[span.font]
+                                             << " font, language " << language;
+            }
+        }
+    }
+}
+
+}  // namespace
