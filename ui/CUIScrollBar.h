@@ -13,7 +13,7 @@ public:
     void increment() override;  // scrolls down by one row
     void decrement() override;  // scrolls up by one row
 
-    // The last row that can be the first one shown: max - pageSize + 1.
+    // The last row that can be the first one shown: max - pageSize + 1, never below min.
     int lastTop() const;
 
     int thumbLen;            // thumb length in pixels; -1 when there is no thumb

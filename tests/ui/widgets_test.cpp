@@ -244,7 +244,7 @@ TEST_F(EntryTest, EditingKeys) {
     EXPECT_EQ(static_cast<unsigned char>(entry().buffer[0]), 0xE9);
 }
 
-TEST_F(EntryTest, KeysAreConsumedSoTheyNeverActivate) {
+TEST_F(EntryTest, EditingKeysAreConsumedButReturnActivates) {
     build(200, "x", false);
     press(SDLK_LEFT);
     EXPECT_EQ(screen->keyTarget, 0);
