@@ -33,7 +33,7 @@ void CUIFileSpinner::fillFromDirectory(const char* newExtension) {
 }
 
 const char* CUIFileSpinner::currentName() const {
-    if (value < 0 || value >= names.count) return nullptr;
+    // The same element the display shows: List::at gives the last name past the end.
     return static_cast<const char*>(names.at(value));
 }
 

@@ -21,7 +21,7 @@ public:
     // Refills names from the working directory (reverse of the directory's order, without "."
     // and ".."), selects the first; no redraw.
     void fillFromDirectory(const char* newExtension);
-    // The full name at value, or null when there are no names.
+    // The full name that names.at(value) gives (the one shown), or null without names.
     const char* currentName() const;
 
     bool stripExtension;                             // show the names without their extension
