@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "gfx/Vrek_Sprite.h"
@@ -18,14 +17,10 @@ const std::string& bankPath() {
     return path;
 }
 
-void removeBank() { std::remove(bankPath().c_str()); }
-
 // The game's display format: 16 bits, 5-6-5. No SDL_Init is needed for software surfaces.
 SDL_Surface* screen() {
-    static SDL_Surface* surface = [] {
-        std::atexit(removeBank);
-        return SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 48, 16, 0xF800, 0x07E0, 0x001F, 0);
-    }();
+    static SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 48, 16, 0xF800, 0x07E0, 0x001F, 0);
     return surface;
 }
 
@@ -43,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!display || !writeBank(data, size)) return 0;
     Vrek_Sprite bank;
     bank.load(bankPath().c_str(), display->format);
+    // Removed at once: libFuzzer may end the process without running exit handlers.
+    std::remove(bankPath().c_str());
     for (uint32_t i = 0; i < bank.frameCount; i++) {
         bank.drawFrame(display, 32, 24, i);
         bank.drawFramePart(display, 3, 5, 7, 2, i);

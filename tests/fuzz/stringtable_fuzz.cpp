@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,11 +16,7 @@ const std::string& langPath() {
     return path;
 }
 
-void removeLang() { std::remove(langPath().c_str()); }
-
 bool writeLang(const uint8_t* data, size_t size) {
-    static bool registered = (std::atexit(removeLang), true);
-    (void)registered;
     FILE* file = std::fopen(langPath().c_str(), "wb");
     if (!file) return false;
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
@@ -34,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!writeLang(data, size)) return 0;
     StringTable table;
     table.load(langPath().c_str());
+    // Removed at once: libFuzzer may end the process without running exit handlers.
+    std::remove(langPath().c_str());
     size_t checksum = 0;
     // Every language of every entry, through the lookup the screens use.
     int languages = table.languageCount < 4 ? table.languageCount : 4;
