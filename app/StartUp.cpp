@@ -107,7 +107,7 @@ void buildUiStyle() {
     uiStyle->colour7 = SDL_Color{40, 40, 255, 128};
     // A bank without frames leaves the texture null: widgets then draw no background picture.
     uiStyle->texture = backgroundBank->frameCount > 0 ? backgroundBank->frames[0].surface : nullptr;
-    computeMidColours(uiStyle);
+    uiStyle->computeMidColours();
 }
 
 void runLoadingSteps() {
@@ -128,7 +128,7 @@ void runLoadingSteps() {
 }
 
 void showMainMenu() {
-    currentScreen = MainMenuScreen;
+    currentScreen = MainMenu;
     screenDrawn = false;
     drawCurrentScreen();
     SDL_UpdateRect(screen, 0, 0, 0, 0);
