@@ -1,0 +1,108 @@
+// Fuzz target: the three settings files fed arbitrary bytes, loaded into the options, the key
+// sets and the game-setup screen's slots, which must then hold only values their widgets allow.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "app/AppGlobals.h"
+#include "app/Screens.h"
+#include "app/Settings.h"
+#include "app/SetupScreen.h"
+#include "gfx/List.h"
+#include "gfx/Vrek_Sprite.h"
+#include "ui/CUIImageCycler.h"
+#include "ui/CUISkinSpinner.h"
+#include "ui/CUITextEntry.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+// The settings files live in the working directory, so every input is handled in a directory
+// of this process's own, and the fuzzer's own working directory is given back afterwards.
+class InPrivateDirectory {
+public:
+    InPrivateDirectory() : previous_(open(".", O_RDONLY)) {
+        static char dir[] = "/tmp/tavrin-settings-fuzz-XXXXXX";
+        static bool made = mkdtemp(dir) != nullptr;
+        if (!made || previous_ < 0 || chdir(dir) != 0) std::abort();
+    }
+    ~InPrivateDirectory() {
+        if (fchdir(previous_) != 0) std::abort();
+        close(previous_);
+    }
+
+private:
+    int previous_;
+};
+
+// The screens are built once, with empty banks.
+void buildWorld() {
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    bigFont = new Vrek_Sprite();
+    mediumFont = new Vrek_Sprite();
+    smallFont = new Vrek_Sprite();
+    backgroundBank = new Vrek_Sprite();
+    controlTypeBank = new Vrek_Sprite();
+    controllerBank = new Vrek_Sprite();
+    snakeBanks = new List();
+    for (int i = 0; i < 3; ++i) snakeBanks->pushFront(new Vrek_Sprite());
+    uiStyle = new UiStyle();
+    setDefaultOptions();
+    buildScreens();
+}
+
+void writeFile(const char* name, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(name, "wb");
+    if (!file) return;
+    if (size > 0) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
+
+void check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+void checkSlots() {
+    for (int i = 0; i < setupSlotCount; ++i) {
+        CUITextEntry* name = slotName(i);
+        check(name->length <= textEntryCapacity && std::strlen(name->buffer) == name->length);
+        check(slotDevice(i)->index == 0);  // an empty device bank offers key set 1 only
+        check(slotSnake(i)->value >= 0 && slotSnake(i)->value <= 2);
+        check(slotSteering(i)->index >= 0 && slotSteering(i)->index <= 255);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InPrivateDirectory privateDirectory;
+    static bool built = false;
+    if (!built) {
+        buildWorld();
+        built = true;
+    }
+    writeFile(optionsFileName, data, size);
+    writeFile(controlsFileName, data, size);
+    writeFile(playerSetupFileName, data, size);
+    loadOptions();
+    loadControls();
+    loadPlayerSetup();
+    for (int k = 0; k < gameOptionCount; ++k) {
+        const int32_t value = optionField(gameOptions, k);
+        check(value >= gameOptionInfo[k].minimum && value <= gameOptionInfo[k].maximum);
+    }
+    checkSlots();
+    // What was loaded is saved and loaded again without change.
+    savePlayerSetup();
+    char before[setupSlotCount][textEntryCapacity + 1];
+    for (int i = 0; i < setupSlotCount; ++i) std::memcpy(before[i], slotName(i)->buffer, sizeof before[i]);
+    loadPlayerSetup();
+    for (int i = 0; i < setupSlotCount; ++i) check(std::strcmp(before[i], slotName(i)->buffer) == 0);
+    return 0;
+}
