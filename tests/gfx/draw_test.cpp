@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/support/GoldenImage.h"
@@ -79,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Coordinates and lengths enter as signed 16-bit values.
                       LineCase{65536 + 2, 1, 3, {2, 3, 4}}, LineCase{3, 65536 + 1, 2, {3, 4}},
                       LineCase{1, 1, 65536 + 2, {1, 2}}, LineCase{0, 1, 65535, {}},
-                      LineCase{32767 + 2, 1, 4, {}}));
+                      LineCase{32767 + 2, 1, 4, {}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+        auto part = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
+        const LineCase& c = info.param;
+        return "x" + part(c.x) + "_y" + part(c.y) + "_length" + part(c.length);
+    });
 
 TEST(GradientTest, ChannelsFollowTheTruncatingFormula) {
     SurfacePtr s = makeSurface(8, 1, 32);

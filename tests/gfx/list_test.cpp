@@ -23,7 +23,7 @@ std::vector<void*> walk(const List& list) {
 
 int p, q, r;
 
-TEST(ListTest, NewListIsEmpty) {
+TEST(PointerListTest, NewListIsEmpty) {
     List list;
     EXPECT_EQ(list.head, nullptr);
     EXPECT_EQ(list.tail, nullptr);
@@ -33,7 +33,7 @@ TEST(ListTest, NewListIsEmpty) {
     EXPECT_EQ(list.count, 0);
 }
 
-TEST(ListTest, PushFrontReversesTheOrder) {
+TEST(PointerListTest, PushFrontReversesTheOrder) {
     List list;
     list.pushFront(&p);
     EXPECT_EQ(list.head, list.tail);
@@ -42,7 +42,7 @@ TEST(ListTest, PushFrontReversesTheOrder) {
     EXPECT_EQ(walk(list), (std::vector<void*>{&r, &q, &p}));
 }
 
-TEST(ListTest, AtCountsFromTheHeadAndStopsAtTheTail) {
+TEST(PointerListTest, AtCountsFromTheHeadAndStopsAtTheTail) {
     List list;
     list.pushFront(&p);
     list.pushFront(&q);
@@ -55,7 +55,7 @@ TEST(ListTest, AtCountsFromTheHeadAndStopsAtTheTail) {
     EXPECT_EQ(list.at(-1), nullptr);
 }
 
-TEST(ListTest, RemoveUnlinksTheNodeNearestTheHead) {
+TEST(PointerListTest, RemoveUnlinksTheNodeNearestTheHead) {
     List list;
     list.pushFront(&p);
     list.pushFront(&q);
@@ -71,7 +71,7 @@ TEST(ListTest, RemoveUnlinksTheNodeNearestTheHead) {
     EXPECT_EQ(walk(list), (std::vector<void*>{&q}));
 }
 
-TEST(ListTest, RemovingTheOnlyElementEmptiesTheList) {
+TEST(PointerListTest, RemovingTheOnlyElementEmptiesTheList) {
     List list;
     list.pushFront(&p);
     list.remove(&p);
@@ -84,7 +84,7 @@ TEST(ListTest, RemovingTheOnlyElementEmptiesTheList) {
     EXPECT_EQ(list.count, 0);
 }
 
-TEST(ListTest, ClearFreesTheNodesAndTheListCanBeReused) {
+TEST(PointerListTest, ClearFreesTheNodesAndTheListCanBeReused) {
     List list;
     for (int i = 0; i < 10; i++) list.pushFront(&p);
     list.clear();

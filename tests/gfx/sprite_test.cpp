@@ -1,7 +1,9 @@
 // Tests of sprite bank loading, decoding at every depth, hot spots, transparency and damage.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -163,7 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NearMagenta{0xFC02FA, true}, NearMagenta{0xF700FF, false},
                       NearMagenta{0xFF04FF, false}, NearMagenta{0xFF00F7, false},
                       // Bits 24-31 are no part of the colour.
-                      NearMagenta{0x12FF00FF, true}, NearMagenta{0xFF00FF00, false}));
+                      NearMagenta{0x12FF00FF, true}, NearMagenta{0xFF00FF00, false}),
+    [](const ::testing::TestParamInfo<NearMagenta>& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "colour%08X", info.param.colour);
+        return std::string(name);
+    });
 
 TEST_F(SpriteTest, ColourWordHighByteIsIgnored) {
     ASSERT_TRUE(loadWords(bankWords({frameRecord(2, {{2, static_cast<int32_t>(0xAB00FF00),

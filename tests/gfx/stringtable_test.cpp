@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "tests/support/ScopedTempDir.h"
@@ -138,7 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedLang{"zero languages", "0\n2\n[A]\n[B]\n", 0, 2},
         DamagedLang{"more lines than promised", "1\n1\n[A]\na\n[B]\nb\n", 1, 1},
         DamagedLang{"lone CR line ends", "1\r1\r[A]\ra\r", 1, 0},
-        DamagedLang{"zero byte in a line", std::string("1\n2\n[A]\na\n[B]\nb\0c\n", 18), 1, 2}));
+        DamagedLang{"zero byte in a line", std::string("1\n2\n[A]\na\n[B]\nb\0c\n", 18), 1, 2}),
+    [](const ::testing::TestParamInfo<DamagedLang>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; p++)
+            name += (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+        return name;
+    });
 
 TEST_F(StringTableTest, OverLongLinesAreCutAndLaterLinesStayAligned) {
     std::string longest(1022, 'x');  // what fits in the buffer with its line end
