@@ -52,7 +52,13 @@ void LevelEditor::handleMotion(int px, int py, SDL_Surface* surface) {
 
 void LevelEditor::handleRelease(int px, int py, SDL_Surface* surface) {
     buttonDown = false;
-    if (inEditArea(px, py) && inEditArea(pressX, pressY)) strokeRelease(px, py, surface);
+    if (inEditArea(pressX, pressY)) {
+        if (inEditArea(px, py)) {
+            strokeRelease(px, py, surface);
+        } else {
+            cancelPreview(surface);
+        }
+    }
     lastX = px;
     lastY = py;
 }
@@ -121,6 +127,20 @@ void LevelEditor::strokeRelease(int px, int py, SDL_Surface* surface) {
         paintRect(cellColumn(pressX), cellRow(pressY), cellColumn(px), cellRow(py), tileKind);
     }
     map->drawArena(surface);
+    updateWholeDisplay(surface);
+}
+
+void LevelEditor::cancelPreview(SDL_Surface* surface) {
+    // Normally the last movement has already taken the preview away; a release reported
+    // outside the arena without a movement there first would leave it on the screen.
+    if (!inEditArea(lastX, lastY)) return;
+    if (tool == toolLine) {
+        hideLinePreview(surface, pressX, pressY, lastX, lastY);
+    } else if (tool == toolRect) {
+        hideRectPreview(surface, pressX, pressY, lastX, lastY);
+    } else {
+        return;
+    }
     updateWholeDisplay(surface);
 }
 

@@ -129,6 +129,7 @@ private:
     void strokePress(int px, int py, SDL_Surface* surface);
     void strokeMotion(int px, int py, SDL_Surface* surface);
     void strokeRelease(int px, int py, SDL_Surface* surface);
+    void cancelPreview(SDL_Surface* surface);
     void moveCursor(int px, int py, SDL_Surface* surface);
     void updateHover(int px, int py, SDL_Surface* surface);
 };

@@ -144,6 +144,12 @@ TEST_F(EditorScreenTest, NewLoadThemeAndUndoLeaveSavedAlone) {
     queueSaveAs("kept");
     pressWidget(widgetSave);
     ASSERT_TRUE(editor->saved);
+    // A fresh level: 4480 lines of "10" or "-1", and no temporary file left beside it.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readBinaryFile("kept.arn", &bytes));
+    EXPECT_EQ(bytes.size(), 13440u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 9), "10\n10\n10\n");
+    EXPECT_FALSE(fileExists("kept.arn.tmp"));
     pressWidget(widgetNew);
     pressWidget(widgetUndo);
     queueOpenFirst();

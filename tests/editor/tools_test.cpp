@@ -90,6 +90,21 @@ TEST_F(ToolsTest, LineReleasedOutsideTheArenaChangesNothingAndTakesNoCopy) {
     EXPECT_TRUE(regionsEqual(display(), expected.get(), 0, 32, 640, 448));
 }
 
+TEST_F(ToolsTest, ReleaseOutsideWithoutAMovementThereStillRemovesThePreview) {
+    SurfacePtr clean = makeSurface(640, 480, 16);
+    editor->map->drawArena(clean.get());
+    for (int tool : {toolLine, toolRect}) {
+        editor->tool = tool;
+        press(cellPixelX(5), cellPixelY(5));
+        move(cellPixelX(12), cellPixelY(9), true);
+        EXPECT_FALSE(regionsEqual(display(), clean.get(), 0, 32, 640, 448)) << tool;
+        release(cellPixelX(12), 20);  // on the tool bar
+        EXPECT_TRUE(regionsEqual(display(), clean.get(), 0, 32, 640, 448)) << tool;
+        EXPECT_TRUE(changedCells(*editor->map).empty());
+        EXPECT_FALSE(editor->hasUndo());
+    }
+}
+
 TEST_F(ToolsTest, RectangleDraggedEitherWayFillsTheSameCells) {
     editor->tool = toolRect;
     editor->tileKind = 2;
