@@ -127,21 +127,29 @@ bool GameProcess::waitForOutput(const std::string& text, int timeoutMs) {
     return output().find(text) != std::string::npos;
 }
 
+// The topmost viewable window of at least 640 x 480: in a window that is SDL's own toplevel,
+// in full screen the larger window it puts over everything.
 Window GameProcess::findGameWindow() {
+    Window found = 0;
+    for (Window w : topLevelWindows(true)) found = w;
+    return found;
+}
+
+std::vector<Window> GameProcess::topLevelWindows(bool viewableOnly) {
+    std::vector<Window> windows;
     Window root = DefaultRootWindow(display);
     Window parent, *children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; i++) {
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return windows;
+    // The children come in stacking order, bottom first.
+    for (unsigned int i = 0; i < count; i++) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-        if (attributes.map_state == IsViewable && attributes.width >= 640 &&
-            attributes.height >= 480)
-            found = children[i];
+        if (viewableOnly && attributes.map_state != IsViewable) continue;
+        if (attributes.width >= 640 && attributes.height >= 480) windows.push_back(children[i]);
     }
     if (children) XFree(children);
-    return found;
+    return windows;
 }
 
 bool GameProcess::waitForWindow(int timeoutMs) {
@@ -237,15 +245,20 @@ void GameProcess::typeText(const std::string& text) {
 }
 
 void GameProcess::closeWindow() {
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = topWindow;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, topWindow, False, NoEventMask, &event);
+    // SDL's first toplevel window is the one that speaks the window-manager protocols; the
+    // full-screen window above it does not.
+    for (Window w : topLevelWindows(false)) {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, w, False, NoEventMask, &event);
+        break;
+    }
     XFlush(display);
 }
 
@@ -285,6 +298,10 @@ bool GameProcess::waitForPixel(int x, int y, Rgb colour, int tolerance, int time
         }
         pause(30);
     } while (Clock::now() < end);
+    // Keep what the window showed, so a failure can be looked at.
+    static int failures = 0;
+    screenshot().savePng("e2e-failure-" + std::to_string(getpid()) + "-" +
+                         std::to_string(failures++) + ".png");
     return false;
 }
 

@@ -62,6 +62,7 @@ public:
 
 private:
     Window findGameWindow();
+    std::vector<Window> topLevelWindows(bool viewableOnly);
     void sync();
 
     pid_t pid = -1;
