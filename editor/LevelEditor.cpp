@@ -220,7 +220,7 @@ bool LevelEditor::saveAs(const char* name, SDL_Surface* surface) {
     const char* why = errno != 0 ? std::strerror(errno) : "it could not be written";
     std::fprintf(stderr, "EDT : the level was not saved to %s: %s\n", name, why);
     // A fixed label: the texts of the language file have no words for it.
-    showNotice(surface, "NOT SAVED!");
+    showNotice(surface, "Level not saved!");
     return false;
 }
 
@@ -299,7 +299,7 @@ void LevelEditor::themeCommand(SDL_Surface* surface) {
                           themeExtension)) {
         bool loaded = loadTheme(name, surface != nullptr ? surface->format : nullptr);
         redrawAll(surface);
-        if (!loaded) showNotice(surface, "THEME NOT USABLE!");
+        if (!loaded) showNotice(surface, "Theme not usable!");
     }
     buttonDown = false;
 }

@@ -179,7 +179,7 @@ TEST_F(EditorScreenTest, FailedSaveIsReportedAndDoesNotCountAsSaved) {
     EXPECT_NE(err.find("EDT : the level was not saved to nowhere/level.arn"), std::string::npos) << err;
     EXPECT_FALSE(editor->saved);
     EXPECT_FALSE(editor->buttonDown);
-    EXPECT_TRUE(helpLineShows("NOT SAVED!"));
+    EXPECT_TRUE(helpLineShows("Level not saved!"));
     EXPECT_FALSE(fileExists("nowhere/level.arn"));
     // So "[EXIT]" still asks.
     flushEvents();
@@ -196,7 +196,7 @@ TEST_F(EditorScreenTest, FailedSaveAtExitKeepsTheEditorOpen) {
     EXPECT_FALSE(left);
     EXPECT_EQ(queuedEvents(), 0);
     EXPECT_NE(err.find("not saved"), std::string::npos) << err;
-    EXPECT_TRUE(helpLineShows("NOT SAVED!"));
+    EXPECT_TRUE(helpLineShows("Level not saved!"));
     EXPECT_EQ(editor->map->cell(9, 9), cellHardWallA);  // the work is still there
     // Asked again, the player may still leave without saving.
     ExitResult exit = pressExit();
@@ -259,7 +259,7 @@ TEST_F(EditorScreenTest, UnusableThemeKeepsTheCurrentOne) {
     EXPECT_NE(err.find("short.thm"), std::string::npos) << err;
     EXPECT_EQ(editor->themeBank->frameCount, 5u);
     EXPECT_TRUE(pixelIs(display(), 340, 12, 0x80, 0x80, 0x80));
-    EXPECT_TRUE(helpLineShows("THEME NOT USABLE!"));
+    EXPECT_TRUE(helpLineShows("Theme not usable!"));
 }
 
 TEST_F(EditorScreenTest, WithoutAUsableThemeThePlainThemeDraws) {
