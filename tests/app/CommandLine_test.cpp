@@ -42,6 +42,7 @@ Parsed parse(std::vector<std::string> words) {
 }
 
 struct Case {
+    const char* name;
     std::vector<std::string> arguments;
     bool fullscreen;
     bool noAudio;
@@ -64,17 +65,22 @@ TEST_P(CommandLineTest, SecondCharacterDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
-    ::testing::Values(Case{{"-F"}, true, false, 0, ""}, Case{{"-f"}, true, false, 0, ""},
-                      Case{{"-fullscreen"}, true, false, 0, ""}, Case{{"-fx"}, true, false, 0, ""},
-                      Case{{"-N"}, false, true, 0, ""}, Case{{"-nosound"}, false, true, 0, ""},
-                      Case{{"-L"}, false, false, 0, ""}, Case{{"-L3"}, false, false, 3, ""},
-                      Case{{"-l35"}, false, false, 3, ""},
-                      Case{{"-Lx"}, false, false, 'x' - '0', ""},
-                      Case{{"-L2", "-L1"}, false, false, 1, ""},
-                      Case{{"q", "-", ""}, false, false, 0, ""},
-                      Case{{"-q"}, false, false, 0, "CMD : Command -q not recognised\n"},
-                      Case{{"-f", "-n", "-l2", "-zz"}, true, true, 2,
-                           "CMD : Command -zz not recognised\n"}));
+    ::testing::Values(Case{"F", {"-F"}, true, false, 0, ""},
+                      Case{"f", {"-f"}, true, false, 0, ""},
+                      Case{"fullscreen", {"-fullscreen"}, true, false, 0, ""},
+                      Case{"fx", {"-fx"}, true, false, 0, ""},
+                      Case{"N", {"-N"}, false, true, 0, ""},
+                      Case{"nosound", {"-nosound"}, false, true, 0, ""},
+                      Case{"BareL", {"-L"}, false, false, 0, ""},
+                      Case{"L3", {"-L3"}, false, false, 3, ""},
+                      Case{"l35", {"-l35"}, false, false, 3, ""},
+                      Case{"Lx", {"-Lx"}, false, false, 'x' - '0', ""},
+                      Case{"LaterLWins", {"-L2", "-L1"}, false, false, 1, ""},
+                      Case{"NotOptions", {"q", "-", ""}, false, false, 0, ""},
+                      Case{"Unknown", {"-q"}, false, false, 0, "CMD : Command -q not recognised\n"},
+                      Case{"Mixed", {"-f", "-n", "-l2", "-zz"}, true, true, 2,
+                           "CMD : Command -zz not recognised\n"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
     Parsed p = parse({"./tavrin", "-?", "-n"});
