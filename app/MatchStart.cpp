@@ -109,7 +109,8 @@ void fillMatchContext(MatchContext& context) {
     context.strings = &strings;
     context.gameSpeed = &gameOptions.gameSpeed;
     for (int set = 0; set < 2; ++set)
-        for (int c = 0; c < matchKeyCommands; ++c) context.keys[set][c] = controlField(keySets[set], c);
+        for (int c = 0; c < matchKeyCommands; ++c)
+            context.keys[set][c] = controlField(keySets[set], c);
     for (int i = 0; i < setupSlotCount; ++i) {
         context.slotSteering[i] = slotSteering(i)->index;
         context.slotDevice[i] = slotDevice(i)->index;

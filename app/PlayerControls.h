@@ -17,7 +17,7 @@ struct PlayerControls {
 };
 
 // The fields by command number.
-extern int32_t PlayerControls::* const playerControlFields[playerControlCount];
+extern int32_t PlayerControls::*const playerControlFields[playerControlCount];
 
 inline int32_t& controlField(PlayerControls& controls, int command) {
     return controls.*playerControlFields[command];

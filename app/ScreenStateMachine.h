@@ -19,8 +19,8 @@ enum ScreenId {
 };
 
 extern ScreenId currentScreen;
-extern ScreenId returnScreen;  // where the controls and options screens go back to
-extern bool screenDrawn;       // the current screen's full drawing has been made
+extern ScreenId returnScreen;             // where the controls and options screens go back to
+extern bool screenDrawn;                  // the current screen's full drawing has been made
 extern PlayerControls controlsBackup[2];  // the key sets as they were on entering the controls
 extern GameOptions optionsBackup;         // the options as they were on entering the options
 extern MatchState* match;                 // owned; the match being played, null outside one

@@ -31,7 +31,7 @@ namespace {
 // The y of the seven key rows of the controls screen: left, right, up, down, turns, action.
 constexpr int keyRowY[controlsKeyRows] = {100, 140, 180, 220, 270, 310, 360};
 // The y of the thirteen option rows.
-constexpr int optionRowY[gameOptionCount] = {60, 85, 110, 145, 170, 195, 220,
+constexpr int optionRowY[gameOptionCount] = {60,  85,  110, 145, 170, 195, 220,
                                              255, 280, 305, 330, 355, 380};
 
 const char* text(const char* key) { return strings.getText(key); }
@@ -68,12 +68,12 @@ void buildSlot(int i) {
     const int Y = (i / 2) * 60 + 160;
     const int first = setupSlotWidgets * i;
     setupScreen->setWidget(first, new CUICheckBox(X + 25, Y + 15, 20, 20, uiStyle, mediumFont, ""));
-    setupScreen->setWidget(first + 1,
-                           new CUITextEntry(X + 60, Y + 3, 200, 22, uiStyle, mediumFont, "", false));
-    setupScreen->setWidget(first + 2,
-                           new CUIImageCycler(X + 60, Y + 29, 34, 18, uiStyle, controlTypeBank, false));
-    setupScreen->setWidget(first + 3,
-                           new CUIImageCycler(X + 110, Y + 29, 34, 18, uiStyle, controllerBank, false));
+    setupScreen->setWidget(
+        first + 1, new CUITextEntry(X + 60, Y + 3, 200, 22, uiStyle, mediumFont, "", false));
+    setupScreen->setWidget(
+        first + 2, new CUIImageCycler(X + 60, Y + 29, 34, 18, uiStyle, controlTypeBank, false));
+    setupScreen->setWidget(
+        first + 3, new CUIImageCycler(X + 110, Y + 29, 34, 18, uiStyle, controllerBank, false));
     setupScreen->setWidget(first + 4,
                            new CUISkinSpinner(X + 160, Y + 29, 100, 18, uiStyle, snakeBanks, 18));
 }
@@ -104,12 +104,12 @@ void buildOptionsScreen() {
     optionsScreen->setWidget(optionsCancel, button(20, 420, 170, 45, bigFont, text("[CANCEL]")));
     for (int k = 0; k < gameOptionCount; ++k) {
         const GameOptionInfo& info = gameOptionInfo[k];
-        optionsScreen->setWidget(optionsFirstSlider + k,
-                                 new CUISlider(425, optionRowY[k], 100, 16, uiStyle, info.minimum,
-                                               info.maximum));
-        optionsScreen->setWidget(optionsFirstLabel + k,
-                                 new CUITextEntry(540, optionRowY[k], 75, 20, uiStyle, mediumFont,
-                                                  "", true));
+        optionsScreen->setWidget(
+            optionsFirstSlider + k,
+            new CUISlider(425, optionRowY[k], 100, 16, uiStyle, info.minimum, info.maximum));
+        optionsScreen->setWidget(
+            optionsFirstLabel + k,
+            new CUITextEntry(540, optionRowY[k], 75, 20, uiStyle, mediumFont, "", true));
     }
     optionsScreen->setWidget(optionsDefault,
                              button(270, 430, 100, 25, mediumFont, text("[DEFAULT]")));

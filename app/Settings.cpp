@@ -1,11 +1,12 @@
-// Settings: the options, the key sets and the player slots, and their files in the working directory.
+// Settings: the options, the key sets and the player slots, and their files in the working
+// directory.
 #include "app/Settings.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <SDL.h>
 
 #include "app/AtomicFile.h"
 #include "app/SetupScreen.h"
@@ -35,7 +36,7 @@ const GameOptionInfo gameOptionInfo[gameOptionCount] = {
     {&GameOptions::hitPenalty, 1, 0, 10, "[PTLOSTHIT]"},
 };
 
-int32_t PlayerControls::* const playerControlFields[playerControlCount] = {
+int32_t PlayerControls::*const playerControlFields[playerControlCount] = {
     &PlayerControls::absRight, &PlayerControls::absUp,    &PlayerControls::absLeft,
     &PlayerControls::absDown,  &PlayerControls::relRight, &PlayerControls::relLeft,
     &PlayerControls::action,
@@ -52,7 +53,8 @@ int32_t readLittleEndian(const uint8_t* bytes) {
 
 void appendLittleEndian(std::vector<uint8_t>& bytes, int32_t value) {
     uint32_t bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(bits >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(bits >> shift));
 }
 
 // Reads up to `capacity` bytes of a file; false when it cannot be opened.
@@ -71,8 +73,7 @@ void saveBytes(const char* fileName, const std::vector<uint8_t>& bytes) {
 }
 
 const char* const defaultPlayerNames[setupSlotCount] = {
-    "Player 1", "Player 2", "Player 3", "Player 4",
-    "Player 5", "Player 6", "Player 7", "Player 8",
+    "Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6", "Player 7", "Player 8",
 };
 
 void applyPlayerDefaults() {
@@ -123,7 +124,7 @@ void setDefaultOptions() {
 }
 
 void setDefaultControls() {
-    keySets[0] = PlayerControls{SDLK_RIGHT, SDLK_UP, SDLK_LEFT, SDLK_DOWN,
+    keySets[0] = PlayerControls{SDLK_RIGHT, SDLK_UP,   SDLK_LEFT,  SDLK_DOWN,
                                 SDLK_RIGHT, SDLK_LEFT, SDLK_RETURN};
     keySets[1] = PlayerControls{SDLK_f, SDLK_e, SDLK_s, SDLK_d, SDLK_f, SDLK_s, SDLK_SPACE};
 }
@@ -163,14 +164,16 @@ void loadControls() {
 
 void saveOptions() {
     std::vector<uint8_t> bytes;
-    for (int k = 0; k < gameOptionCount; ++k) appendLittleEndian(bytes, optionField(gameOptions, k));
+    for (int k = 0; k < gameOptionCount; ++k)
+        appendLittleEndian(bytes, optionField(gameOptions, k));
     saveBytes(optionsFileName, bytes);
 }
 
 void saveControls() {
     std::vector<uint8_t> bytes;
     for (const PlayerControls& set : keySets)
-        for (int c = 0; c < playerControlCount; ++c) appendLittleEndian(bytes, controlField(set, c));
+        for (int c = 0; c < playerControlCount; ++c)
+            appendLittleEndian(bytes, controlField(set, c));
     saveBytes(controlsFileName, bytes);
 }
 

@@ -1,4 +1,5 @@
-// Settings: the options, the key sets and the player slots, and their files in the working directory.
+// Settings: the options, the key sets and the player slots, and their files in the working
+// directory.
 #pragma once
 
 #include "app/GameOptions.h"
@@ -12,7 +13,7 @@ constexpr int optionsFileSize = gameOptionCount * 4;          // 52 bytes
 constexpr int controlsFileSize = 2 * playerControlCount * 4;  // 56 bytes
 constexpr int playerRecordHeaderSize = 8;                     // before each slot's name
 
-extern GameOptions gameOptions;   // what the match and the options screen use
+extern GameOptions gameOptions;    // what the match and the options screen use
 extern PlayerControls keySets[2];  // key set 1, key set 2
 
 // Reads "options.ctl" (defaults when it cannot be opened), then clamps every option into its

@@ -58,8 +58,8 @@ void handleJoyAxis(MatchState& match, const MatchContext& context, const SDL_Joy
         const PlayerState& player = match.players[i];
         if (deviceOf(context, player) != matchDeviceJoystick1 + axis.which) continue;
         int commands[4];
-        const int count = axisCommands(isRelative(context, player), player.snake.waiting,
-                                       axis.axis, axis.value, commands);
+        const int count = axisCommands(isRelative(context, player), player.snake.waiting, axis.axis,
+                                       axis.value, commands);
         queueAll(match, i, commands, count);
     }
 }
@@ -160,7 +160,8 @@ MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context
             }
             break;
         default:
-            // Key releases, the mouse, hats, balls and even closing the window do not touch a match.
+            // Key releases, the mouse, hats, balls and even closing the window do not touch a
+            // match.
             break;
     }
     return matchContinues;
@@ -192,7 +193,8 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
     const char* winnerName = match.players[winner].name ? match.players[winner].name : "";
     char line[600];
     std::snprintf(line, sizeof line, "%s %s", winnerName, textOf(context, "[WINNER]"));
-    drawText(screen, context.bigFont, (screen->w - textWidth(context.bigFont, line)) >> 1, 50, line);
+    drawText(screen, context.bigFont, (screen->w - textWidth(context.bigFont, line)) >> 1, 50,
+             line);
     int scores[matchSlotCount];
     int order[matchSlotCount];
     const int count = match.playerCount < matchSlotCount ? match.playerCount : matchSlotCount;

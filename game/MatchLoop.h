@@ -1,9 +1,9 @@
 // MatchLoop: the timed loop that plays a match, its pause menu and the winner screen.
 #pragma once
 
-#include <cstdint>
-
 #include <SDL.h>
+
+#include <cstdint>
 
 #include "gfx/Vrek_RegionSaver.h"
 #include "ui/CUIScreen.h"
@@ -18,7 +18,7 @@ constexpr int matchKeyCommands = 7;    // one key per command, commands 0 to 6
 constexpr int matchDeviceKeySet1 = 0;  // the device choices of a setup row
 constexpr int matchDeviceKeySet2 = 1;
 constexpr int matchDeviceComputer = 2;
-constexpr int matchDeviceJoystick1 = 3;  // joystick n is device 3 + n
+constexpr int matchDeviceJoystick1 = 3;   // joystick n is device 3 + n
 constexpr int matchSteeringRelative = 1;  // any other steering choice is absolute
 // Stick positions closer to the centre than this count as the centre, so the noise of an analog
 // stick at rest does not steer.

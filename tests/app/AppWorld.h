@@ -1,11 +1,11 @@
 // AppWorld: a headless application for the shell's tests: display, banks, style and built screens.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/ScreenStateMachine.h"
@@ -71,11 +71,11 @@ protected:
         bigFont = bankFrom("big.spr", monospaceFontFrames(12, 16, 0xFFFFFF));
         mediumFont = bankFrom("medium.spr", monospaceFontFrames(8, 12, 0xFFFF00));
         smallFont = bankFrom("small.spr", monospaceFontFrames(6, 8, 0x00FFFF));
-        controlTypeBank = bankFrom("ctrltype.spr", {solidFrame(30, 14, 0xFF0000),
-                                                    solidFrame(30, 14, 0x00FF00)});
-        controllerBank = bankFrom("ctrlwho.spr", {solidFrame(30, 14, 0x0000FF),
-                                                  solidFrame(30, 14, 0x00FFFF),
-                                                  solidFrame(30, 14, 0xFFFFFF)});
+        controlTypeBank =
+            bankFrom("ctrltype.spr", {solidFrame(30, 14, 0xFF0000), solidFrame(30, 14, 0x00FF00)});
+        controllerBank =
+            bankFrom("ctrlwho.spr", {solidFrame(30, 14, 0x0000FF), solidFrame(30, 14, 0x00FFFF),
+                                     solidFrame(30, 14, 0xFFFFFF)});
         snakeBanks = new List();
         for (int i = 0; i < snakeBankCount(); ++i)
             snakeBanks->pushFront(

@@ -2,11 +2,11 @@
 // restores, the files written on the way, key capture, and a match started and quit.
 #include "app/ScreenStateMachine.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/ControlsScreen.h"
 #include "app/SetupScreen.h"
@@ -103,8 +103,8 @@ TEST_F(StateMachine, ControlsSavedWriteTheKeySetsAndReturnToTheMainMenu) {
     keySets[1].absDown = 'j';
     click(controlsScreen, controlsSave);
     EXPECT_EQ(currentScreen, MainMenu);
-    EXPECT_EQ(fileInts("control.ctl"), std::vector<int32_t>({275, 273, 276, 274, 275, 276, 13,
-                                                             102, 101, 115, 'j', 102, 115, 32}));
+    EXPECT_EQ(fileInts("control.ctl"), std::vector<int32_t>({275, 273, 276, 274, 275, 276, 13, 102,
+                                                             101, 115, 'j', 102, 115, 32}));
 }
 
 TEST_F(StateMachine, AKeyCaptureAssignsEvenEscape) {

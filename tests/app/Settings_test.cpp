@@ -2,13 +2,13 @@
 // the player slots and the write that never leaves a damaged file.
 #include "app/Settings.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/SetupScreen.h"
 #include "tests/app/AppWorld.h"
@@ -156,9 +156,9 @@ TEST_F(SettingsFiles, OutOfRangeOptionsAreClampedAtLoad) {
         int32_t loaded;
     };
     const Case cases[] = {
-        {0, 0, 1},     {0, -7, 1},   {0, 31, 30},  {0, INT32_MIN, 1}, {1, 1, 2},
-        {1, 99, 20},   {2, -1, 0},   {4, 21, 20},  {7, 0, 1},         {7, 1000, 30},
-        {8, 11, 10},   {12, -3, 0},  {11, INT32_MAX, 10},
+        {0, 0, 1},   {0, -7, 1},  {0, 31, 30},         {0, INT32_MIN, 1}, {1, 1, 2},
+        {1, 99, 20}, {2, -1, 0},  {4, 21, 20},         {7, 0, 1},         {7, 1000, 30},
+        {8, 11, 10}, {12, -3, 0}, {11, INT32_MAX, 10},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> values = defaultOptionValues;
@@ -199,8 +199,8 @@ class PlayerSetupFile : public AppWorld {};
 
 std::vector<uint8_t> record(const std::string& name, uint8_t on, uint8_t steering, uint8_t device,
                             uint8_t snake) {
-    std::vector<uint8_t> bytes = {static_cast<uint8_t>(name.size()), on, steering, device, snake,
-                                  0, 0, 0};
+    std::vector<uint8_t> bytes = {
+        static_cast<uint8_t>(name.size()), on, steering, device, snake, 0, 0, 0};
     bytes.insert(bytes.end(), name.begin(), name.end());
     return bytes;
 }
@@ -229,10 +229,10 @@ TEST_F(PlayerSetupFile, SlotsAreSavedAsHeaderAndNameBytes) {
     slotName(5)->setText("");
     savePlayerSetup();
     std::vector<uint8_t> expected = record("Ann", 1, 1, 1, 1);
-    for (const auto& r : {record("Player 2", 1, 0, 1, 0), record("Player 3", 1, 0, 2, 0),
-                          record("Player 4", 1, 0, 2, 0), record("Player 5", 0, 0, 0, 0),
-                          record("", 0, 0, 0, 0), record("Player 7", 0, 0, 0, 0),
-                          record("Player 8", 0, 0, 0, 0)})
+    for (const auto& r :
+         {record("Player 2", 1, 0, 1, 0), record("Player 3", 1, 0, 2, 0),
+          record("Player 4", 1, 0, 2, 0), record("Player 5", 0, 0, 0, 0), record("", 0, 0, 0, 0),
+          record("Player 7", 0, 0, 0, 0), record("Player 8", 0, 0, 0, 0)})
         expected.insert(expected.end(), r.begin(), r.end());
     EXPECT_EQ(fileBytes("pname.ctl"), expected);
     EXPECT_EQ(fileBytes("pname.ctl").size(), 64u + 3 + 6 * 8);

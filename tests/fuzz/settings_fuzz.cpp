@@ -1,5 +1,6 @@
 // Fuzz target: the three settings files fed arbitrary bytes, loaded into the options, the key
 // sets and the game-setup screen's slots, which must then hold only values their widgets allow.
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <SDL.h>
 
 #include "app/AppGlobals.h"
 #include "app/Screens.h"
@@ -101,8 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was loaded is saved and loaded again without change.
     savePlayerSetup();
     char before[setupSlotCount][textEntryCapacity + 1];
-    for (int i = 0; i < setupSlotCount; ++i) std::memcpy(before[i], slotName(i)->buffer, sizeof before[i]);
+    for (int i = 0; i < setupSlotCount; ++i)
+        std::memcpy(before[i], slotName(i)->buffer, sizeof before[i]);
     loadPlayerSetup();
-    for (int i = 0; i < setupSlotCount; ++i) check(std::strcmp(before[i], slotName(i)->buffer) == 0);
+    for (int i = 0; i < setupSlotCount; ++i)
+        check(std::strcmp(before[i], slotName(i)->buffer) == 0);
     return 0;
 }

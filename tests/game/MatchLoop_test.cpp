@@ -2,10 +2,10 @@
 // tick delay, the winner ordering, the pause menu and the winner screen's wait.
 #include "game/MatchLoop.h"
 
-#include <vector>
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "game/MatchState.h"
 #include "gfx/Vrek_Sprite.h"
@@ -28,8 +28,8 @@ std::vector<int> axisList(bool relative, bool waiting, int axis, int value) {
 }
 
 // Key set 1 as the defaults give it: the arrows twice and Return.
-const int32_t arrows[7] = {SDLK_RIGHT, SDLK_UP, SDLK_LEFT, SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT,
-                           SDLK_RETURN};
+const int32_t arrows[7] = {SDLK_RIGHT, SDLK_UP,   SDLK_LEFT,  SDLK_DOWN,
+                           SDLK_RIGHT, SDLK_LEFT, SDLK_RETURN};
 const int32_t letters[7] = {'f', 'e', 's', 'd', 'f', 's', ' '};
 
 TEST(MatchKeyCommands, FollowTheSteeringAndTheWaitingSnake) {
@@ -268,7 +268,8 @@ TEST_F(MatchDispatch, JoystickEventsGoToThePlayersOnThatJoystick) {
 
 TEST_F(MatchDispatch, OtherEventsAndTheWindowCloseLeaveTheMatchAlone) {
     SDL_Event event = {};
-    for (Uint8 type : {SDL_QUIT, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_JOYHATMOTION}) {
+    for (Uint8 type :
+         {SDL_QUIT, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_JOYHATMOTION}) {
         event.type = type;
         event.key.keysym.sym = SDLK_RIGHT;
         EXPECT_EQ(handleMatchEvent(match, context, event), matchContinues);
