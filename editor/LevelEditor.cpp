@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <utility>
 
 #include "editor/PlainTheme.h"
 #include "gfx/StringTable.h"
