@@ -1,6 +1,7 @@
 // EditorTestSupport: an editor set up headless in a temporary directory with test banks and texts.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,9 @@ class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+        dialogStuck = false;
+        watchdog = SDL_AddTimer(watchdogMs, &EditorTest::freeStuckDialog, &dialogStuck);
         surface = makeSurface(640, 480, 16);
         texture = makeSurface(640, 480, 16);
         ASSERT_TRUE(surface && texture);
@@ -79,6 +82,8 @@ protected:
         openEditor("a.thm");
     }
     void TearDown() override {
+        SDL_RemoveTimer(watchdog);
+        EXPECT_FALSE(dialogStuck) << "a dialog waited for events the test never queued";
         editor.reset();
         font.release();
         surface.reset();
@@ -166,6 +171,19 @@ protected:
         return n;
     }
 
+    // A dialog whose queued clicks missed would wait for ever: after a long while the watchdog
+    // clicks the right button, where both dialogs have it, and the test fails instead.
+    static const Uint32 watchdogMs = 20000;
+    static Uint32 freeStuckDialog(Uint32 interval, void* stuck) {
+        static_cast<std::atomic<bool>*>(stuck)->store(true);
+        SDL_Event events[2] = {buttonEvent(true, 420, 282), buttonEvent(false, 420, 282)};
+        SDL_PushEvent(&events[0]);
+        SDL_PushEvent(&events[1]);
+        return interval;
+    }
+
+    std::atomic<bool> dialogStuck{false};
+    SDL_TimerID watchdog = nullptr;
     ScopedTempDir dir;
     SurfacePtr surface;
     SurfacePtr texture;
