@@ -11,6 +11,8 @@
 #include "tools/art/MenuArt.h"
 #include "tools/art/Preview.h"
 #include "tools/art/SnakeArt.h"
+#include "tools/art/SoundEffects.h"
+#include "tools/art/Songs.h"
 #include "tools/art/ThemeArt.h"
 
 namespace {
@@ -72,6 +74,28 @@ bool makeLevels() {
     return true;
 }
 
+bool writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    FILE* out = std::fopen((outDir + "/" + name).c_str(), "wb");
+    bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out) ok = (std::fclose(out) == 0) && ok;
+    if (!ok) std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
+    return ok;
+}
+
+bool makeSounds() {
+    std::vector<Wave> effects = makeSoundEffects();
+    for (size_t i = 0; i < effects.size(); i++)
+        if (!writeBytes(std::to_string(i) + ".wav", wavBytes(effects[i], effectRate))) return false;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!writeMod(meadowRun(), &bytes, &error) || !writeBytes("meadowrun.mod", bytes) ||
+        !writeXm(nightCircuit(), &bytes, &error) || !writeBytes("nightcircuit.xm", bytes)) {
+        if (!error.empty()) std::fprintf(stderr, "tavrin-datagen: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Texts are written by hand in the source folder and shipped as they are.
 bool copySource(const std::string& sourceDir, const std::string& name) {
     FILE* in = std::fopen((sourceDir + "/" + name).c_str(), "rb");
@@ -113,6 +137,7 @@ int main(int argc, char** argv) {
     std::string sourceDir = argv[2];
     std::string fontDir = argv[3];
     bool ok = makeMenuArt() && makeFonts(fontDir) && makeSnakesAndThemes() &&
-              makeLevels() && copySource(sourceDir, "lang.txt");
+              makeLevels() && copySource(sourceDir, "lang.txt") &&
+              makeSounds();
     return ok ? 0 : 1;
 }

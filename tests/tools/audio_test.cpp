@@ -1,0 +1,105 @@
+// Tests that the generated effects and music load in SDL_mixer and last as long as they should.
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/ScopedTempDir.h"
+#include "tests/tools/DataDir.h"
+
+namespace {
+
+class Mixer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 4096), 0) << Mix_GetError();
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+};
+
+// Reads a little-endian value from a file's bytes.
+uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; i++) v |= uint32_t(b[at + i]) << (8 * i);
+    return v;
+}
+
+TEST_F(Mixer, TheSixEffectsLoadAndAreShortAndDistinct) {
+    std::vector<std::vector<uint8_t>> samples;
+    for (int i = 0; i < 6; i++) {
+        std::string name = dataPath(std::to_string(i) + ".wav");
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(name.c_str(), "rb"), 1);
+        ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        // 44.1 kHz stereo 16-bit after conversion: four bytes a sample frame.
+        double seconds = chunk->alen / (44100.0 * 4);
+        EXPECT_GT(seconds, 0.05) << name;
+        EXPECT_LT(seconds, 1.0) << name;
+        samples.emplace_back(chunk->abuf, chunk->abuf + chunk->alen);
+        Mix_FreeChunk(chunk);
+    }
+    for (size_t i = 0; i < samples.size(); i++)
+        for (size_t j = i + 1; j < samples.size(); j++) EXPECT_NE(samples[i], samples[j]) << i << " " << j;
+}
+
+// The play time of a module from its own header: order count, rows, speed and tempo. The songs
+// use no tempo or pattern-jump effects, so this is exact.
+double modSeconds(const std::vector<uint8_t>& b) {
+    return b[950] * 64 * 6 * 2.5 / 125;
+}
+
+double xmSeconds(const std::vector<uint8_t>& b) {
+    uint32_t orders = le(b, 64, 2), patterns = le(b, 70, 2), speed = le(b, 76, 2), bpm = le(b, 78, 2);
+    std::vector<uint32_t> rows;
+    size_t at = 60 + le(b, 60, 4);
+    for (uint32_t p = 0; p < patterns && at + 9 <= b.size(); p++) {
+        rows.push_back(le(b, at + 5, 2));
+        at += le(b, at, 4) + le(b, at + 7, 2);
+    }
+    double total = 0;
+    for (uint32_t i = 0; i < orders; i++) {
+        uint32_t p = b[80 + i];
+        total += p < rows.size() ? rows[p] : 0;
+    }
+    return total * speed * 2.5 / bpm;
+}
+
+TEST_F(Mixer, TwoOrMoreModulesOfTheirOwnFormatsLoadAndLastOneToThreeMinutes) {
+    std::vector<std::string> mods = dataFilesWithExtension("mod");
+    std::vector<std::string> xms = dataFilesWithExtension("xm");
+    std::vector<std::string> s3ms = dataFilesWithExtension("s3m");
+    ASSERT_GE(mods.size(), 1u);
+    ASSERT_GE(xms.size() + s3ms.size(), 1u);
+    for (const std::string& name : mods) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readBinaryFile(dataPath(name), &bytes));
+        ASSERT_GT(bytes.size(), 1084u);
+        EXPECT_EQ(std::string(bytes.begin() + 1080, bytes.begin() + 1084), "M.K.") << name;
+        EXPECT_GE(modSeconds(bytes), 60) << name;
+        EXPECT_LE(modSeconds(bytes), 180) << name;
+    }
+    for (const std::string& name : xms) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readBinaryFile(dataPath(name), &bytes));
+        ASSERT_GT(bytes.size(), 336u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "Extended Module: ") << name;
+        EXPECT_GE(xmSeconds(bytes), 60) << name;
+        EXPECT_LE(xmSeconds(bytes), 180) << name;
+    }
+    std::vector<std::string> all = mods;
+    all.insert(all.end(), xms.begin(), xms.end());
+    for (const std::string& name : all) {
+        Mix_Music* music = Mix_LoadMUS(dataPath(name).c_str());
+        ASSERT_NE(music, nullptr) << name << ": " << Mix_GetError();
+        EXPECT_EQ(Mix_PlayMusic(music, 0), 0) << name;
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+    }
+}
+
+}  // namespace
