@@ -195,8 +195,8 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
     std::snprintf(line, sizeof line, "%s %s", winnerName, textOf(context, "[WINNER]"));
     drawText(screen, context.bigFont, (screen->w - textWidth(context.bigFont, line)) >> 1, 50,
              line);
-    int scores[matchSlotCount];
-    int order[matchSlotCount];
+    int scores[matchSlotCount] = {};
+    int order[matchSlotCount] = {};
     const int count = match.playerCount < matchSlotCount ? match.playerCount : matchSlotCount;
     for (int i = 0; i < count; ++i) scores[i] = match.players[i].score;
     orderByScore(scores, count, order);

@@ -201,7 +201,7 @@ std::vector<uint8_t> record(const std::string& name, uint8_t on, uint8_t steerin
                             uint8_t snake) {
     std::vector<uint8_t> bytes = {
         static_cast<uint8_t>(name.size()), on, steering, device, snake, 0, 0, 0};
-    bytes.insert(bytes.end(), name.begin(), name.end());
+    for (char c : name) bytes.push_back(static_cast<uint8_t>(c));
     return bytes;
 }
 
