@@ -123,7 +123,7 @@ protected:
         screen = nullptr;
     }
 
-    // A click in the middle of widget index of the current menu: press and release there.
+    // Synthetic events as SDL delivers them.
     static SDL_Event mouseEvent(Uint8 type, int x, int y) {
         SDL_Event event = {};
         event.type = type;

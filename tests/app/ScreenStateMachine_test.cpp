@@ -221,7 +221,7 @@ TEST_F(StateMachine, TheEditorTakesOverTheScreen) {
     editor = nullptr;
 }
 
-TEST_F(StateMachine, PlayWithoutATheme_IsRefusedOnTheScreen) {
+TEST_F(StateMachine, PlayWithoutAThemeIsRefusedOnTheScreen) {
     click(mainMenuScreen, mainMenuGame);
     pushKey(SDLK_SPACE);  // acknowledges the message
     click(setupScreen, setupPlay);
