@@ -36,44 +36,56 @@ void drawNumber(BankFrame& sheet, int x, int y, int number) {
 }  // namespace
 
 BankFrame makeContactSheet(const std::vector<BankFrame>& frames) {
-    int maxW = 1;
-    int maxH = 1;
-    for (const BankFrame& f : frames) {
-        maxW = std::max(maxW, f.width);
-        maxH = std::max(maxH, f.height);
-    }
-    int scale = std::max(1, std::min(4, 96 / std::max(maxW, maxH)));
+    // Each frame is enlarged by its own whole factor, small ones most, so that 8 x 8 tiles and
+    // 640 x 480 pictures can share a sheet; cells flow left to right, at most 16 to a row.
     const int pad = 6;
     const int label = 8;
-    int cellW = maxW * scale + 2 * pad;
-    int cellH = maxH * scale + pad + label + 2;
-    int count = std::max<int>(1, static_cast<int>(frames.size()));
-    int columns = std::max(1, std::min(count, std::min(16, 960 / cellW)));
-    int rows = (count + columns - 1) / columns;
+    const int maxWidth = 960;
+    struct Cell {
+        int x, y, scale, w, h;
+    };
+    std::vector<Cell> cells;
+    int x = 0, y = 0, rowHeight = 0, inRow = 0, sheetWidth = 1;
+    for (const BankFrame& f : frames) {
+        int side = std::max(1, std::max(f.width, f.height));
+        int scale = std::max(1, std::min(4, 64 / side));
+        int w = std::max(f.width * scale, 12) + 2 * pad;
+        int h = f.height * scale + pad + label + 2;
+        if (inRow == 16 || (inRow > 0 && x + w > maxWidth)) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+            inRow = 0;
+        }
+        cells.push_back({x + pad, y + pad, scale, w, h});
+        x += w;
+        sheetWidth = std::max(sheetWidth, x);
+        rowHeight = std::max(rowHeight, h);
+        inRow++;
+    }
     BankFrame sheet;
-    sheet.width = columns * cellW;
-    sheet.height = rows * cellH;
+    sheet.width = sheetWidth;
+    sheet.height = std::max(1, y + rowHeight);
     sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, sheetBackground);
     for (size_t i = 0; i < frames.size(); i++) {
         const BankFrame& f = frames[i];
-        int x0 = static_cast<int>(i % columns) * cellW + pad;
-        int y0 = static_cast<int>(i / columns) * cellH + pad;
-        for (int y = 0; y < f.height * scale; y++) {
-            for (int x = 0; x < f.width * scale; x++) {
-                uint32_t c = f.pixels[static_cast<size_t>(y / scale) * f.width + x / scale];
-                if ((c & 0xFFFFFF) == bankTransparent)
-                    c = ((x / 4 + y / 4) & 1) ? checkerLight : checkerDark;
-                put(sheet, x0 + x, y0 + y, c);
+        const Cell& c = cells[i];
+        for (int py = 0; py < f.height * c.scale; py++) {
+            for (int px = 0; px < f.width * c.scale; px++) {
+                uint32_t colour = f.pixels[static_cast<size_t>(py / c.scale) * f.width + px / c.scale];
+                if ((colour & 0xFFFFFF) == bankTransparent)
+                    colour = ((px / 4 + py / 4) & 1) ? checkerLight : checkerDark;
+                put(sheet, c.x + px, c.y + py, colour);
             }
         }
         // Ticks above and left of the frame point at a hot spot other than the top-left corner.
         if ((f.hotX != 0 || f.hotY != 0) && f.hotX >= 0 && f.hotX < f.width && f.hotY >= 0 && f.hotY < f.height) {
-            for (int k = 0; k < scale; k++) {
-                put(sheet, x0 + f.hotX * scale + k, y0 - 2, hotSpotColour);
-                put(sheet, x0 - 2, y0 + f.hotY * scale + k, hotSpotColour);
+            for (int k = 0; k < c.scale; k++) {
+                put(sheet, c.x + f.hotX * c.scale + k, c.y - 2, hotSpotColour);
+                put(sheet, c.x - 2, c.y + f.hotY * c.scale + k, hotSpotColour);
             }
         }
-        drawNumber(sheet, x0, y0 + maxH * scale + 3, static_cast<int>(i));
+        drawNumber(sheet, c.x, c.y + f.height * c.scale + 3, static_cast<int>(i));
     }
     return sheet;
 }

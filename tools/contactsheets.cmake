@@ -1,4 +1,5 @@
-# Writes docs/<bank file>.png, the contact sheet of every bank of the data directory.
+# Writes the pictures of docs/: docs/<bank file with _ for .>.png, the contact sheet of every bank
+# of the data directory, then docs/levels.png, docs/menus.png and docs/arena_<theme>.png.
 file(GLOB banks ${DATA_DIR}/*.spr ${DATA_DIR}/*.snk ${DATA_DIR}/*.thm)
 foreach(bank ${banks})
   get_filename_component(name ${bank} NAME)
@@ -6,5 +7,24 @@ foreach(bank ${banks})
   execute_process(COMMAND ${BANK_TOOL} sheet ${bank} ${DOCS_DIR}/${picture}.png RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "contact sheet of ${name} failed")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${DATAGEN} --levels ${DATA_DIR} ${DOCS_DIR}/levels.png RESULT_VARIABLE rc1)
+execute_process(COMMAND ${DATAGEN} --preview ${DATA_DIR} ${DOCS_DIR}/menus.png RESULT_VARIABLE rc2)
+if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
+  message(FATAL_ERROR "level sheet or menu mock-up failed")
+endif()
+file(GLOB snakes RELATIVE ${DATA_DIR} ${DATA_DIR}/*.snk)
+list(SORT snakes)
+list(SUBLIST snakes 0 6 shown)
+file(GLOB themes ${DATA_DIR}/*.thm)
+foreach(theme ${themes})
+  get_filename_component(name ${theme} NAME)
+  get_filename_component(stem ${theme} NAME_WE)
+  execute_process(COMMAND ${DATAGEN} --arena ${DATA_DIR} ${name} ${shown} ${DOCS_DIR}/arena_${stem}.png
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "arena mock-up of ${name} failed")
   endif()
 endforeach()
