@@ -262,17 +262,18 @@ std::vector<BankFrame> makeEditorIcons() {
         icons.push_back(c.frame());
     }
     {
-        // Fill: a tipped bucket pouring into a filled area.
+        // Fill: a bucket of paint with a drop falling onto a filled patch of floor.
         Canvas c(26, 26);
         static const char* const bucket[] = {
-            "    oooo      ", "   o####o     ", "  o##oo##o    ", " o##o  o##o   ",
-            "o%%%%%%%%%%o  ", "o%########%o  ", " o%######%o%  ", " o%######%o%% ",
-            "  o%####%o %%%", "  o%####%o  %%", "   oooooo    %",
+            "    oooooo      ", "   o######o     ", "  o#o    o#o    ", "  o#o    o#o    ",
+            "oooooooooooooo  ", "o%%%%%%%%%%%%o  ", "o############o  ", " o##########o %%",
+            " o##########o%%%", "  o########o  %%", "  o########o    ", "   oooooooo     ",
         };
         const uint32_t colours[] = {iconShade, 0xB8BCC8, iconCool};
-        c.stamp(4, 1, bucket, 11, "o#%", colours);
-        c.fillRect(4, 17, 19, 6, iconCool);
-        c.frameRect(3, 16, 21, 8, iconShade);
+        c.stamp(2, 1, bucket, 12, "o#%", colours);
+        c.fillRect(15, 13, 2, 3, iconCool);
+        c.fillRect(3, 18, 20, 5, iconCool);
+        c.frameRect(2, 17, 22, 7, iconShade);
         icons.push_back(c.frame());
     }
     for (BankFrame& f : icons) {
