@@ -29,7 +29,7 @@ bool makeFonts(const std::string& fontDir) {
     // Big: captions of the 45-pixel buttons and the titles. Medium: entries, labels and the
     // 25-pixel buttons. Small: the editor's 13-pixel buttons and the score panel's rows.
     const FontStyle big = {"DejaVuSans-Bold.ttf", 23, 36, 27, 0xFFFFFF, 0xFFD27A, 0x0A0A14, true, 1};
-    const FontStyle medium = {"DejaVuSans-Bold.ttf", 14, 20, 15, 0xFFFFFF, 0xD8E4FF, 0x0A0A14, false, 1};
+    const FontStyle medium = {"DejaVuSans-Bold.ttf", 14, 19, 14, 0xFFFFFF, 0xD8E4FF, 0x0A0A14, false, 1};
     const FontStyle small = {"DejaVuSans.ttf", 9, 11, 8, 0xFFFFFF, 0xE0E8F0, 0x0A0A14, false, 0};
     const struct {
         const char* bank;

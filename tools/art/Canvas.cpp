@@ -147,7 +147,7 @@ void Canvas::stamp(int x, int y, const char* const* rows, int rowCount, const ch
     for (int j = 0; j < rowCount; j++) {
         for (int i = 0; rows[j][i]; i++) {
             const char* k = std::strchr(keys, rows[j][i]);
-            if (k && rows[j][i] != '\0') set(x + i, y + j, colours[k - keys]);
+            if (k) set(x + i, y + j, colours[k - keys]);
         }
     }
 }

@@ -46,12 +46,12 @@ BankFrame renderGlyph(FT_Face face, int code, const FontStyle& style, int capTop
         }
     }
     if (style.shadow) {
-        Canvas shadow = glyph;
-        for (int y = glyph.height() - 1; y >= 0; y--)
-            for (int x = glyph.width() - 1; x >= 0; x--)
-                if (glyph.get(x, y) == bankTransparent && shadow.get(x - 1, y - 1) != bankTransparent &&
-                    !(x == 0 || y == 0))
-                    glyph.set(x, y, scaleColour(style.edge, 1.0));
+        // A copy of the glyph one pixel right and down, in the outline colour, under the ink.
+        Canvas ink = glyph;
+        for (int y = 1; y < glyph.height(); y++)
+            for (int x = 1; x < glyph.width(); x++)
+                if (glyph.get(x, y) == bankTransparent && ink.get(x - 1, y - 1) != bankTransparent)
+                    glyph.set(x, y, style.edge);
     }
     glyph.outline(style.edge);
     return glyph.frame();

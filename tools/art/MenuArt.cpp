@@ -198,7 +198,6 @@ std::vector<BankFrame> makeControllerIcons(int joysticks) {
     for (int set = 1; set <= 2; set++) {
         Canvas c(32, 16);
         c.stamp(0, 2, keys1, 12, "o#-%", keyColours);
-        Canvas badge(6, 8);
         c.fillRect(25, 0, 7, 9, iconShade);
         c.stamp(26, 1, set == 1 ? digit1 : digit2, 6, "%", &keyColours[3]);
         icons.push_back(c.frame());
