@@ -111,9 +111,10 @@ std::vector<BankFrame> meadow() {
     f.push_back(floorTile([](int x, int y) {
         double n = tiledFbm(x, y, 64, 4, 101);
         double blade = hashUnit(x, y, 102);
-        uint32_t c = mixColour(0x28401C, 0x3C5A26, n);
-        if (blade > 0.93) c = scaleColour(c, 1.25);
-        if (blade < 0.05) c = scaleColour(c, 0.75);
+        uint32_t c = mixColour(0x2A421E, 0x3A5826, n);
+        // Scattered light and dark blades; few, so that snakes and meals stay easy to see.
+        if (blade > 0.95) c = scaleColour(c, 1.16);
+        if (blade < 0.04) c = scaleColour(c, 0.8);
         return c;
     }));
     f.push_back(block(0x8C8C94, 11, 0.35));  // field stone
