@@ -64,7 +64,7 @@ void MatchState::setupMatch(int n, SDL_Surface* screen) {
     }
     // Snake codes in the map index the player table: never more players than codes.
     playerCount = n < 0 ? 0 : n > maxPlayers ? maxPlayers : n;
-    players = new PlayerState[static_cast<size_t>(playerCount > 0 ? playerCount : 1)];
+    players = new PlayerState[static_cast<size_t>(playerCount)];
     for (int i = 0; i < playerCount; i++) {
         Snake& snake = players[i].snake;
         snake.map = map;
