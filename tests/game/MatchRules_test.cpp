@@ -339,4 +339,57 @@ TEST_F(MatchRulesTest, SnakeWithoutSegmentsOrGrowthStaysOutOfPlay) {
     EXPECT_EQ(cellsOfZero, 0);
 }
 
+TEST_F(MatchRulesTest, ComputerHeadsForTheNearestMealBySignedComparisons) {
+    struct Case {
+        int direction;  // course before the tick
+        CellPos meal;
+        int expected;
+    };
+    // The head is at (40, 30); every next cell is free, so the obstacle test never turns.
+    const Case cases[] = {
+        {directionUp, {45, 32}, directionRight},   // dx 5 > dy 2
+        {directionUp, {42, 40}, directionUp},       // dx 2 <= dy 10 gives down: a reversal, refused
+        {directionRight, {42, 40}, directionDown},
+        {directionUp, {35, 28}, directionLeft},     // dx -5 < dy -2
+        {directionUp, {38, 20}, directionUp},       // dx -2 >= dy -10
+        {directionDown, {40, 10}, directionDown},   // dx 0: no change
+        {directionRight, {30, 30}, directionRight}, // left would reverse
+        {directionLeft, {45, 20}, directionLeft},   // dx 5 > dy -10 gives right: refused
+    };
+    start(1);
+    m.players[0].isComputer = true;
+    makeItems(&m.meals, 2, themeFrameMeal);
+    for (const Case& c : cases) {
+        m.map->reset();
+        CellPos behind{40 - stepX(c.direction), 30 - stepY(c.direction)};
+        layOut(0, {{40, 30}, behind}, c.direction);
+        m.meals->positions[0] = c.meal;
+        m.meals->positions[1] = CellPos{70, 50};  // further away
+        step();
+        EXPECT_EQ(m.players[0].snake.direction, c.expected) << "meal " << c.meal.x << ", " << c.meal.y;
+    }
+}
+
+TEST_F(MatchRulesTest, ComputerTakesTheFirstOfEquallyNearMealsAndAvoidsWalls) {
+    start(1);
+    m.players[0].isComputer = true;
+    makeItems(&m.meals, 2, themeFrameMeal);
+    layOut(0, {{40, 30}, {40, 31}}, directionUp);
+    m.meals->positions[0] = CellPos{37, 30};  // distance 9, left
+    m.meals->positions[1] = CellPos{43, 30};  // distance 9, right
+    step();
+    EXPECT_EQ(m.players[0].snake.direction, directionLeft);
+    // Walled in on three sides: the obstacle test turns until the only free cell is ahead.
+    m.map->reset();
+    layOut(0, {{40, 30}, {41, 30}}, directionLeft);
+    m.map->cell(39, 30) = cellHardWallA;
+    m.map->cell(40, 29) = cellSoftWallA;
+    m.meals->positions[0] = CellPos{20, 30};
+    m.meals->positions[1] = CellPos{20, 30};
+    step();
+    EXPECT_EQ(m.players[0].snake.direction, directionDown);
+    EXPECT_EQ(m.players[0].snake.segments[0], (CellPos{40, 31}));
+    EXPECT_EQ(m.players[0].score, 0);
+}
+
 }  // namespace
