@@ -56,7 +56,8 @@ bool parseManifest(const std::string& text, std::vector<ManifestEntry>* entries,
         int field = 0;
         while (words >> word) {
             if (field == 3 || !parseInt(word, fields[field])) {
-                if (error) *error = "line " + std::to_string(number) + ": bad value \"" + word + "\"";
+                if (error)
+                    *error = "line " + std::to_string(number) + ": bad value \"" + word + "\"";
                 return false;
             }
             field++;
@@ -83,7 +84,8 @@ bool loadManifestFrames(const std::string& path, std::vector<BankFrame>* frames,
     std::vector<BankFrame> loaded;
     for (const ManifestEntry& entry : entries) {
         BankFrame frame;
-        if (entry.file != "empty" && !readPngFrame(folder + entry.file, &frame, error)) return false;
+        if (entry.file != "empty" && !readPngFrame(folder + entry.file, &frame, error))
+            return false;
         frame.hotX = entry.hotX;
         frame.hotY = entry.hotY;
         frame.extra = entry.extra;

@@ -72,14 +72,16 @@ BankFrame makeContactSheet(const std::vector<BankFrame>& frames) {
         const Cell& c = cells[i];
         for (int py = 0; py < f.height * c.scale; py++) {
             for (int px = 0; px < f.width * c.scale; px++) {
-                uint32_t colour = f.pixels[static_cast<size_t>(py / c.scale) * f.width + px / c.scale];
+                uint32_t colour =
+                    f.pixels[static_cast<size_t>(py / c.scale) * f.width + px / c.scale];
                 if ((colour & 0xFFFFFF) == bankTransparent)
                     colour = ((px / 4 + py / 4) & 1) ? checkerLight : checkerDark;
                 put(sheet, c.x + px, c.y + py, colour);
             }
         }
         // Ticks above and left of the frame point at a hot spot other than the top-left corner.
-        if ((f.hotX != 0 || f.hotY != 0) && f.hotX >= 0 && f.hotX < f.width && f.hotY >= 0 && f.hotY < f.height) {
+        if ((f.hotX != 0 || f.hotY != 0) && f.hotX >= 0 && f.hotX < f.width && f.hotY >= 0 &&
+            f.hotY < f.height) {
             for (int k = 0; k < c.scale; k++) {
                 put(sheet, c.x + f.hotX * c.scale + k, c.y - 2, hotSpotColour);
                 put(sheet, c.x - 2, c.y + f.hotY * c.scale + k, hotSpotColour);

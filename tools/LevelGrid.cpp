@@ -32,8 +32,11 @@ bool LevelGrid::parse(const std::string& text, std::string* error) {
         size_t start = i;
         if (text[i] == '-' || text[i] == '+') i++;
         size_t digits = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && i - digits < 9) i++;
-        if (i == digits || (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))) {
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
+               i - digits < 9)
+            i++;
+        if (i == digits ||
+            (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))) {
             if (error) *error = "value " + std::to_string(parsed.size() + 1) + " is not a number";
             return false;
         }
@@ -104,7 +107,8 @@ int LevelGrid::separateSpawnRooms() const {
             if (!fits) continue;
             rooms++;
             for (int i = x - 1; i <= x + 1; i++)
-                for (int j = y - 1; j <= y + 1; j++) taken[static_cast<size_t>(i) * height + j] = true;
+                for (int j = y - 1; j <= y + 1; j++)
+                    taken[static_cast<size_t>(i) * height + j] = true;
         }
     }
     return rooms;

@@ -1,12 +1,12 @@
 // PngFrames: reading PNG pictures into bank frames and writing frames back as PNG files.
 #include "tools/PngFrames.h"
 
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <png.h>
 
 namespace {
 
@@ -78,8 +78,8 @@ bool decodePngFrame(const uint8_t* data, size_t size, BankFrame* frame, std::str
         if (error) *error = "not a PNG file";
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, reportError,
-                                             ignoreWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, reportError, ignoreWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -107,8 +107,8 @@ bool decodePngFrame(const uint8_t* data, size_t size, BankFrame* frame, std::str
     frame->pixels.resize(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < frame->pixels.size(); i++) {
         const uint8_t* p = &rgba[i * 4];
-        frame->pixels[i] = p[3] < 128 ? bankTransparent
-                                      : (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        frame->pixels[i] =
+            p[3] < 128 ? bankTransparent : (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
     return true;
 }
@@ -167,8 +167,8 @@ bool writePngFrame(const std::string& path, const BankFrame& frame) {
     }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, reportError,
-                                              ignoreWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, reportError, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && encodeRows(png, info, file, frame, &rgb);
     png_destroy_write_struct(&png, &info);

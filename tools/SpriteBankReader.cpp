@@ -91,8 +91,8 @@ bool decodeSpriteBank(const std::vector<uint8_t>& bytes, std::vector<BankFrame>*
         frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, bankTransparent);
         for (int row = 0; row < frame.height; row++) {
             if (!decodeRow(in, frame, row)) {
-                if (error) *error = "frame " + std::to_string(f) + ": damaged row " +
-                                    std::to_string(row);
+                if (error)
+                    *error = "frame " + std::to_string(f) + ": damaged row " + std::to_string(row);
                 return false;
             }
         }

@@ -24,7 +24,8 @@ std::vector<int32_t> encodeRow(const BankFrame& frame, int row) {
             words.push_back(-(x - start));
         } else {
             words.push_back(x - start);
-            for (int i = start; i < x; i++) words.push_back(static_cast<int32_t>(line[i] & 0xFFFFFF));
+            for (int i = start; i < x; i++)
+                words.push_back(static_cast<int32_t>(line[i] & 0xFFFFFF));
         }
     }
     return words;

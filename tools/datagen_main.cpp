@@ -1,7 +1,8 @@
 // tavrin-datagen: writes every picture, font, level, text, sound and module the game reads.
 // Usage: tavrin-datagen OUTPUT_FOLDER SOURCE_FOLDER FONT_FOLDER
-#include <cstdio>
 #include <sys/stat.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 #include "tools/art/MenuArt.h"
 #include "tools/art/Preview.h"
 #include "tools/art/SnakeArt.h"
-#include "tools/art/SoundEffects.h"
 #include "tools/art/Songs.h"
+#include "tools/art/SoundEffects.h"
 #include "tools/art/ThemeArt.h"
 
 namespace {
@@ -28,8 +29,10 @@ bool writeBank(const std::string& name, const std::vector<BankFrame>& frames) {
 bool makeFonts(const std::string& fontDir) {
     // Big: captions of the 45-pixel buttons and the titles. Medium: entries, labels and the
     // 25-pixel buttons. Small: the editor's 13-pixel buttons and the score panel's rows.
-    const FontStyle big = {"DejaVuSans-Bold.ttf", 23, 36, 27, 0xFFFFFF, 0xFFD27A, 0x0A0A14, true, 1};
-    const FontStyle medium = {"DejaVuSans-Bold.ttf", 14, 19, 14, 0xFFFFFF, 0xD8E4FF, 0x0A0A14, false, 1};
+    const FontStyle big = {
+        "DejaVuSans-Bold.ttf", 23, 36, 27, 0xFFFFFF, 0xFFD27A, 0x0A0A14, true, 1};
+    const FontStyle medium = {
+        "DejaVuSans-Bold.ttf", 14, 19, 14, 0xFFFFFF, 0xD8E4FF, 0x0A0A14, false, 1};
     const FontStyle small = {"DejaVuSans.ttf", 9, 11, 8, 0xFFFFFF, 0xE0E8F0, 0x0A0A14, false, 0};
     const struct {
         const char* bank;
@@ -100,7 +103,8 @@ bool makeSounds() {
 bool copySource(const std::string& sourceDir, const std::string& name) {
     FILE* in = std::fopen((sourceDir + "/" + name).c_str(), "rb");
     if (!in) {
-        std::fprintf(stderr, "tavrin-datagen: cannot read %s/%s\n", sourceDir.c_str(), name.c_str());
+        std::fprintf(stderr, "tavrin-datagen: cannot read %s/%s\n", sourceDir.c_str(),
+                     name.c_str());
         return false;
     }
     std::string bytes;
@@ -118,7 +122,8 @@ bool copySource(const std::string& sourceDir, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--preview") return writePreview(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--preview")
+        return writePreview(argv[2], argv[3]) ? 0 : 1;
     if (argc >= 4 && std::string(argv[1]) == "--levels") {
         std::vector<std::string> names;
         for (const NamedLevel& level : standardLevels()) names.push_back(level.file);
@@ -136,8 +141,7 @@ int main(int argc, char** argv) {
     mkdir(outDir.c_str(), 0755);  // an existing folder is fine
     std::string sourceDir = argv[2];
     std::string fontDir = argv[3];
-    bool ok = makeMenuArt() && makeFonts(fontDir) && makeSnakesAndThemes() &&
-              makeLevels() && copySource(sourceDir, "lang.txt") &&
-              makeSounds();
+    bool ok = makeMenuArt() && makeFonts(fontDir) && makeSnakesAndThemes() && makeLevels() &&
+              copySource(sourceDir, "lang.txt") && makeSounds();
     return ok ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 // tavrin-bank: builds ".spr" banks from PNG frames and turns banks back into PNG frames.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "tools/BankManifest.h"
 #include "tools/ContactSheet.h"
@@ -89,5 +89,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "sheet") == 0) return sheet(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "info") == 0) return info(argv[2]);
     usage();
-    return argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) ? 0 : 2;
+    return argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+               ? 0
+               : 2;
 }

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (decodePngFrame(data, size, &frame, &error)) {
         // A decoded picture is always complete and within the limits.
-        if (frame.width <= 0 || frame.height <= 0 || frame.width > pngMaxSide || frame.height > pngMaxSide ||
+        if (frame.width <= 0 || frame.height <= 0 || frame.width > pngMaxSide ||
+            frame.height > pngMaxSide ||
             frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height)
             __builtin_trap();
         for (uint32_t p : frame.pixels)

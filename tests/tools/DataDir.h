@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
-inline std::string dataPath(const std::string& name) { return std::string(TAVRIN_DATA_DIR) + "/" + name; }
-inline std::string toolPath(const std::string& name) { return std::string(TAVRIN_TOOLS_DIR) + "/" + name; }
+inline std::string dataPath(const std::string& name) {
+    return std::string(TAVRIN_DATA_DIR) + "/" + name;
+}
+inline std::string toolPath(const std::string& name) {
+    return std::string(TAVRIN_TOOLS_DIR) + "/" + name;
+}
 
 // The names in the data folder with the given extension (without the dot), sorted.
 inline std::vector<std::string> dataFilesWithExtension(const std::string& extension) {
@@ -18,7 +22,8 @@ inline std::vector<std::string> dataFilesWithExtension(const std::string& extens
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
         std::string suffix = "." + extension;
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), std::string::npos, suffix) == 0)
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), std::string::npos, suffix) == 0)
             names.push_back(name);
     }
     closedir(dir);

@@ -1,10 +1,10 @@
 // Tests that the generated effects and music load in SDL_mixer and last as long as they should.
-#include <string>
-#include <vector>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/support/ScopedTempDir.h"
 #include "tests/tools/DataDir.h"
@@ -44,17 +44,17 @@ TEST_F(Mixer, TheSixEffectsLoadAndAreShortAndDistinct) {
         Mix_FreeChunk(chunk);
     }
     for (size_t i = 0; i < samples.size(); i++)
-        for (size_t j = i + 1; j < samples.size(); j++) EXPECT_NE(samples[i], samples[j]) << i << " " << j;
+        for (size_t j = i + 1; j < samples.size(); j++)
+            EXPECT_NE(samples[i], samples[j]) << i << " " << j;
 }
 
 // The play time of a module from its own header: order count, rows, speed and tempo. The songs
 // use no tempo or pattern-jump effects, so this is exact.
-double modSeconds(const std::vector<uint8_t>& b) {
-    return b[950] * 64 * 6 * 2.5 / 125;
-}
+double modSeconds(const std::vector<uint8_t>& b) { return b[950] * 64 * 6 * 2.5 / 125; }
 
 double xmSeconds(const std::vector<uint8_t>& b) {
-    uint32_t orders = le(b, 64, 2), patterns = le(b, 70, 2), speed = le(b, 76, 2), bpm = le(b, 78, 2);
+    uint32_t orders = le(b, 64, 2), patterns = le(b, 70, 2), speed = le(b, 76, 2),
+             bpm = le(b, 78, 2);
     std::vector<uint32_t> rows;
     size_t at = 60 + le(b, 60, 4);
     for (uint32_t p = 0; p < patterns && at + 9 <= b.size(); p++) {

@@ -1,9 +1,9 @@
 // Tests that every generated bank loads in the game's loader with the frames its role needs.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/TestSurface.h"
@@ -20,8 +20,12 @@ struct FrameSize {
 // Loads a bank in the display format the game uses (16-bit 5-6-5).
 class GeneratedBank : public ::testing::Test {
 protected:
-    bool load(const std::string& name) { return bank.load(dataPath(name).c_str(), format.format()); }
-    FrameSize size(unsigned i) const { return {bank.frames[i].surface->w, bank.frames[i].surface->h}; }
+    bool load(const std::string& name) {
+        return bank.load(dataPath(name).c_str(), format.format());
+    }
+    FrameSize size(unsigned i) const {
+        return {bank.frames[i].surface->w, bank.frames[i].surface->h};
+    }
     void expectAllFrames(unsigned count, int width, int height, const std::string& name) {
         ASSERT_TRUE(load(name)) << name;
         ASSERT_EQ(bank.frameCount, count) << name;
@@ -37,7 +41,8 @@ protected:
         int count = 0;
         for (int y = 0; y < s->h; y++)
             for (int x = 0; x < s->w; x++)
-                count += reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] != key;
+                count += reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) +
+                                                   y * s->pitch)[x] != key;
         return count;
     }
 
@@ -55,10 +60,12 @@ TEST_F(GeneratedBank, SelectorIconsHaveTheirChoices) {
     const struct {
         const char* name;
         unsigned frames;
-    } banks[] = {{"ctrltype.spr", 2}, {"ctrlwho.spr", 3}, {"ctrlwho1J.spr", 4}, {"ctrlwho2J.spr", 5}};
+    } banks[] = {
+        {"ctrltype.spr", 2}, {"ctrlwho.spr", 3}, {"ctrlwho1J.spr", 4}, {"ctrlwho2J.spr", 5}};
     for (const auto& b : banks) {
         expectAllFrames(b.frames, 32, 16, b.name);
-        for (unsigned i = 0; i < b.frames; i++) EXPECT_GT(opaquePixels(i), 40) << b.name << " " << i;
+        for (unsigned i = 0; i < b.frames; i++)
+            EXPECT_GT(opaquePixels(i), 40) << b.name << " " << i;
     }
 }
 
@@ -72,7 +79,8 @@ TEST_F(GeneratedBank, DeviceIconsAgreeAcrossTheJoystickCounts) {
     for (size_t i = 0; i < none.size(); i++) EXPECT_EQ(none[i].pixels, two[i].pixels) << i;
     for (size_t i = 0; i < one.size(); i++) EXPECT_EQ(one[i].pixels, two[i].pixels) << i;
     for (size_t i = 0; i < two.size(); i++)
-        for (size_t j = i + 1; j < two.size(); j++) EXPECT_NE(two[i].pixels, two[j].pixels) << i << " " << j;
+        for (size_t j = i + 1; j < two.size(); j++)
+            EXPECT_NE(two[i].pixels, two[j].pixels) << i << " " << j;
 }
 
 TEST_F(GeneratedBank, EditorHasFourToolIcons) {
@@ -142,7 +150,8 @@ TEST(GeneratedSnakes, EachSnakeHasItsOwnColour) {
     for (size_t i = 0; i < colours.size(); i++) {
         for (size_t j = i + 1; j < colours.size(); j++) {
             double d = 0;
-            for (int k = 0; k < 3; k++) d += (colours[i][k] - colours[j][k]) * (colours[i][k] - colours[j][k]);
+            for (int k = 0; k < 3; k++)
+                d += (colours[i][k] - colours[j][k]) * (colours[i][k] - colours[j][k]);
             EXPECT_GT(d, 40.0 * 40.0) << snakes[i] << " and " << snakes[j] << " look alike";
         }
     }
@@ -153,11 +162,11 @@ TEST(GeneratedSnakes, PiecesJoinAtTheEdgesTheyClaim) {
     // cell they connect through, and leave the others empty, or a moving snake shows gaps.
     // Edges: 0 right, 1 top, 2 left, 3 bottom.
     const std::vector<std::vector<int>> edgesOfFrame = {
-        {0, 2}, {1, 3}, {0, 2}, {1, 3},              // straight
-        {0, 3}, {1, 0}, {2, 1}, {3, 2},              // turns 4-7
-        {0, 1}, {1, 2}, {2, 3}, {3, 0},              // turns 8-11
-        {2}, {3}, {0}, {1},                          // heads: the neck is behind the face
-        {0}, {1}, {2}, {3}};                         // tails: towards the segment ahead
+        {0, 2}, {1, 3}, {0, 2}, {1, 3},  // straight
+        {0, 3}, {1, 0}, {2, 1}, {3, 2},  // turns 4-7
+        {0, 1}, {1, 2}, {2, 3}, {3, 0},  // turns 8-11
+        {2},    {3},    {0},    {1},     // heads: the neck is behind the face
+        {0},    {1},    {2},    {3}};    // tails: towards the segment ahead
     for (const std::string& name : dataFilesWithExtension("snk")) {
         std::vector<BankFrame> frames;
         ASSERT_TRUE(readSpriteBank(dataPath(name), &frames, nullptr));
@@ -222,11 +231,14 @@ TEST(GeneratedThemes, BreakableWallsLookDifferentFromUnbreakableOnes) {
         std::vector<BankFrame> f;
         ASSERT_TRUE(readSpriteBank(dataPath(name), &f, nullptr));
         double colours[5][3];
-        for (int i = 1; i <= 4; i++) averageColour(f[i], &colours[i][0], &colours[i][1], &colours[i][2]);
+        for (int i = 1; i <= 4; i++)
+            averageColour(f[i], &colours[i][0], &colours[i][1], &colours[i][2]);
         for (int hard = 1; hard <= 2; hard++) {
             for (int soft = 3; soft <= 4; soft++) {
                 double d = 0;
-                for (int k = 0; k < 3; k++) d += (colours[hard][k] - colours[soft][k]) * (colours[hard][k] - colours[soft][k]);
+                for (int k = 0; k < 3; k++)
+                    d += (colours[hard][k] - colours[soft][k]) *
+                         (colours[hard][k] - colours[soft][k]);
                 EXPECT_GT(d, 30.0 * 30.0) << name << ": wall " << hard << " and " << soft;
             }
         }
@@ -235,7 +247,8 @@ TEST(GeneratedThemes, BreakableWallsLookDifferentFromUnbreakableOnes) {
             const BankFrame& a = f[7 + d];
             const BankFrame& b = f[8 + d];
             for (int y = 0; y < 8; y++)
-                for (int x = 0; x < 8; x++) EXPECT_EQ(b.pixels[(7 - x) * 8 + y], a.pixels[y * 8 + x]);
+                for (int x = 0; x < 8; x++)
+                    EXPECT_EQ(b.pixels[(7 - x) * 8 + y], a.pixels[y * 8 + x]);
         }
     }
 }

@@ -1,10 +1,10 @@
 // Tests of the bank tool: PNG frames to a bank and back, pixel for pixel, and damaged input.
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <png.h>
 
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/ScopedTempDir.h"
@@ -50,8 +50,8 @@ TEST_F(BankTool, PngFramesBecomeABankAndComeBackPixelForPixel) {
     for (size_t i = 0; i < frames.size(); i++) {
         std::string name = "f" + std::to_string(i) + ".png";
         ASSERT_TRUE(writePngFrame("in/" + name, frames[i]));
-        manifest += name + " " + std::to_string(frames[i].hotX) + " " + std::to_string(frames[i].hotY) + " " +
-                    std::to_string(frames[i].extra) + "\r\n";
+        manifest += name + " " + std::to_string(frames[i].hotX) + " " +
+                    std::to_string(frames[i].hotY) + " " + std::to_string(frames[i].extra) + "\r\n";
     }
     ASSERT_TRUE(writeTextFile("in/bank.txt", manifest));
     ASSERT_EQ(run(toolPath("tavrin-bank") + " build in/bank.txt test.spr > /dev/null"), 0);
@@ -81,7 +81,8 @@ TEST_F(BankTool, PngFramesBecomeABankAndComeBackPixelForPixel) {
 TEST_F(BankTool, MagentaAndMostlyClearPngPixelsAreTransparentInTheGame) {
     // A 5 x 1 RGBA picture: opaque red, clear, green at alpha 200 (kept), blue at alpha 100
     // (dropped) and opaque magenta.
-    const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 200, 0, 0, 255, 100, 255, 0, 255, 255};
+    const uint8_t rgba[] = {255, 0,   0, 255, 0,   0,   0,   0, 0,   255,
+                            0,   200, 0, 0,   255, 100, 255, 0, 255, 255};
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
     image.width = 5;
@@ -128,7 +129,8 @@ TEST_F(BankTool, BadManifestsAndMissingFilesAreRefusedWithAReason) {
         std::string error;
         EXPECT_FALSE(loadManifestFrames("bad.txt", &frames, &error)) << m.what;
         EXPECT_FALSE(error.empty()) << m.what;
-        EXPECT_NE(run(toolPath("tavrin-bank") + " build bad.txt bad.spr 2> /dev/null"), 0) << m.what;
+        EXPECT_NE(run(toolPath("tavrin-bank") + " build bad.txt bad.spr 2> /dev/null"), 0)
+            << m.what;
     }
     EXPECT_NE(run(toolPath("tavrin-bank") + " sheet nothing.spr x.png 2> /dev/null"), 0);
     EXPECT_NE(run(toolPath("tavrin-bank") + " > /dev/null"), 0);
@@ -161,7 +163,8 @@ TEST(BankReader, RefusesDamagedBanks) {
     std::vector<BankFrame> frames;
     ASSERT_TRUE(decodeSpriteBank(good, &frames, nullptr));
     auto word = [](std::vector<uint8_t>& b, size_t at, int32_t v) {
-        for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+        for (int i = 0; i < 4; i++)
+            b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
     };
     std::vector<std::vector<uint8_t>> damaged;
     damaged.push_back(std::vector<uint8_t>(good.begin(), good.end() - 3));  // cut short
@@ -195,11 +198,14 @@ TEST(ContactSheetPicture, ShowsEveryFrameOnACheckerboard) {
 TEST(Generator, SameDataOnEveryRun) {
     ScopedTempDir dir;
     ASSERT_TRUE(dir.ok());
-    std::string command = toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " + TAVRIN_FONT_DIR;
+    std::string command =
+        toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " + TAVRIN_FONT_DIR;
     ASSERT_EQ(run(command), 0);
-    std::vector<std::string> names = {"fond01.spr", "fntbigb.spr", "fntmdlw.spr", "fntltlw.spr", "ctrltype.spr",
-                                      "ctrlwho.spr", "ctrlwho1J.spr", "ctrlwho2J.spr", "lvledit.spr", "lang.txt",
-                                      "0.wav", "1.wav", "2.wav", "3.wav", "4.wav", "5.wav"};
+    std::vector<std::string> names = {
+        "fond01.spr",   "fntbigb.spr", "fntmdlw.spr",   "fntltlw.spr",
+        "ctrltype.spr", "ctrlwho.spr", "ctrlwho1J.spr", "ctrlwho2J.spr",
+        "lvledit.spr",  "lang.txt",    "0.wav",         "1.wav",
+        "2.wav",        "3.wav",       "4.wav",         "5.wav"};
     for (const char* ext : {"snk", "thm", "arn", "mod", "xm"})
         for (const std::string& n : dataFilesWithExtension(ext)) names.push_back(n);
     for (const std::string& name : names) {

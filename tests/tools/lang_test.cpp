@@ -1,8 +1,8 @@
 // Tests that lang.txt has every key in every language and that every text fits where it is drawn.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
@@ -26,14 +26,14 @@ struct KeyUse {
     std::vector<Span> spans;
 };
 
-const int mainButton = 410 - 4;      // main menu, big font
-const int sideButton = 170 - 4;      // cancel, save, play: big font
-const int pauseButton = 280 - 4;     // pause menu, big font
-const int wideMedium = 200 - 4;      // game-setup screen's controls and options buttons
+const int mainButton = 410 - 4;   // main menu, big font
+const int sideButton = 170 - 4;   // cancel, save, play: big font
+const int pauseButton = 280 - 4;  // pause menu, big font
+const int wideMedium = 200 - 4;   // game-setup screen's controls and options buttons
 const int dialogButton = (440 - 16) / 2 - 4;
 const int dialogTitle = 440 - 16;
-const int editorButton = 46 - 4;     // small font in 13-pixel buttons
-const int helpLine = 640 - 450 - 2;  // the editor's help line, small font
+const int editorButton = 46 - 4;            // small font in 13-pixel buttons
+const int helpLine = 640 - 450 - 2;         // the editor's help line, small font
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
 
@@ -115,7 +115,8 @@ TEST_F(LangFile, HasTheFiftyNineKeysOnceEachInAtLeastThreeLanguages) {
     ASSERT_EQ(keyUses().size(), 59u);
     for (const KeyUse& use : keyUses()) {
         int found = 0;
-        for (int i = 0; i < strings.entryCount; i++) found += std::string(strings.entries[i].key) == use.key;
+        for (int i = 0; i < strings.entryCount; i++)
+            found += std::string(strings.entries[i].key) == use.key;
         EXPECT_EQ(found, 1) << use.key;
     }
 }
@@ -128,7 +129,8 @@ TEST_F(LangFile, EveryTextIsPrintableAndNotEmptyInEveryLanguage) {
             EXPECT_FALSE(text.empty()) << use.key << " language " << language;
             EXPECT_NE(text, "ERROR : NO STRING") << use.key;
             EXPECT_NE(text, "ERROR, BAD LANG") << use.key;
-            for (unsigned char c : text) EXPECT_TRUE(c >= 32 && c < 127) << use.key << " language " << language;
+            for (unsigned char c : text)
+                EXPECT_TRUE(c >= 32 && c < 127) << use.key << " language " << language;
             // Leading or trailing blanks would shift centred captions.
             EXPECT_NE(text.front(), ' ') << use.key;
             EXPECT_NE(text.back(), ' ') << use.key;
@@ -155,8 +157,9 @@ TEST_F(LangFile, EveryTextFitsItsWidgetsInEveryLanguage) {
             const char* text = strings.getText(use.key);
             for (const Span& span : use.spans) {
                 int width = textWidth(&fonts[span.font], text);
-                EXPECT_LE(width, span.width) << use.key << " \"" << text << "\" in the " << fontNames[span.font]
-                                             << " font, language " << language;
+                EXPECT_LE(width, span.width)
+                    << use.key << " \"" << text << "\" in the " << fontNames[span.font]
+                    << " font, language " << language;
             }
         }
     }

@@ -1,8 +1,8 @@
 // Tests that every generated level reads back the same, is closed and leaves room to spawn.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/ScopedTempDir.h"
 #include "tests/tools/DataDir.h"
@@ -18,7 +18,8 @@ TEST(GeneratedLevels, EightOrMoreLevelsRoundTripByteForByte) {
         ASSERT_TRUE(readBinaryFile(dataPath(name), &bytes)) << name;
         LevelGrid grid;
         std::string error;
-        ASSERT_TRUE(grid.parse(std::string(bytes.begin(), bytes.end()), &error)) << name << ": " << error;
+        ASSERT_TRUE(grid.parse(std::string(bytes.begin(), bytes.end()), &error))
+            << name << ": " << error;
         EXPECT_EQ(grid.toText(), std::string(bytes.begin(), bytes.end())) << name;
     }
 }
@@ -51,7 +52,8 @@ TEST(GeneratedLevels, LevelsDiffer) {
         texts.push_back(grid.toText());
     }
     for (size_t i = 0; i < texts.size(); i++)
-        for (size_t j = i + 1; j < texts.size(); j++) EXPECT_NE(texts[i], texts[j]) << levels[i] << " " << levels[j];
+        for (size_t j = i + 1; j < texts.size(); j++)
+            EXPECT_NE(texts[i], texts[j]) << levels[i] << " " << levels[j];
 }
 
 TEST(LevelGridText, NewGridHasTheBorderAndAFreeInterior) {
@@ -91,7 +93,8 @@ TEST(LevelGridText, ReadsAnyWhiteSpaceAndRefusesDamage) {
         std::string error;
         EXPECT_FALSE(grid.parse(d.text, &error)) << d.what;
         EXPECT_FALSE(error.empty()) << d.what;
-        EXPECT_EQ(grid.at(3, 3), LevelGrid::hardWallB) << d.what << ": a refused file changes nothing";
+        EXPECT_EQ(grid.at(3, 3), LevelGrid::hardWallB)
+            << d.what << ": a refused file changes nothing";
     }
 }
 

@@ -1,10 +1,10 @@
 // FontArt: renders the 96 glyphs of codes 32 to 127 of a TrueType font into a bitmap-font bank.
 #include "tools/art/FontArt.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "tools/art/Canvas.h"
@@ -40,8 +40,10 @@ BankFrame renderGlyph(FT_Face face, int code, const FontStyle& style, int capTop
                 const unsigned char* bits = bm.buffer + row * bm.pitch;
                 if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
                 int y = top + static_cast<int>(row);
-                double t = std::clamp(double(y - capTop) / std::max(1, style.baseline - capTop), 0.0, 1.0);
-                glyph.set(left + static_cast<int>(col), y, mixColour(style.fillTop, style.fillBottom, t));
+                double t =
+                    std::clamp(double(y - capTop) / std::max(1, style.baseline - capTop), 0.0, 1.0);
+                glyph.set(left + static_cast<int>(col), y,
+                          mixColour(style.fillTop, style.fillBottom, t));
             }
         }
     }
@@ -59,8 +61,8 @@ BankFrame renderGlyph(FT_Face face, int code, const FontStyle& style, int capTop
 
 }  // namespace
 
-bool renderFont(const std::string& fontPath, const FontStyle& style,
-                std::vector<BankFrame>* frames, std::string* error) {
+bool renderFont(const std::string& fontPath, const FontStyle& style, std::vector<BankFrame>* frames,
+                std::string* error) {
     FT_Library library;
     if (FT_Init_FreeType(&library)) {
         *error = "FreeType does not start";
@@ -76,7 +78,8 @@ bool renderFont(const std::string& fontPath, const FontStyle& style,
     FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
     int capTop = style.baseline - face->glyph->bitmap_top;
     frames->clear();
-    for (int code = 32; code < 128; code++) frames->push_back(renderGlyph(face, code, style, capTop));
+    for (int code = 32; code < 128; code++)
+        frames->push_back(renderGlyph(face, code, style, capTop));
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return true;

@@ -45,7 +45,8 @@ LevelGrid openField() {
 LevelGrid pillars() {
     LevelGrid g;
     for (int x = 8; x < W - 6; x += 10)
-        for (int y = 7; y < H - 5; y += 9) box(g, x, y, 3, 3, ((x / 10 + y / 9) % 2) ? hardA : hardB);
+        for (int y = 7; y < H - 5; y += 9)
+            box(g, x, y, 3, 3, ((x / 10 + y / 9) % 2) ? hardA : hardB);
     return g;
 }
 
@@ -89,8 +90,10 @@ LevelGrid maze() {
     Lcg rng = {20261222u};
     auto open = [&](int a, int b) {
         int ax = a % cw, ay = a / cw, bx = b % cw, by = b / cw;
-        if (ax == bx) box(g, ox + ax * step + 1, oy + std::max(ay, by) * step, step - 1, 1, freeCell);
-        else box(g, ox + std::max(ax, bx) * step, oy + ay * step + 1, 1, step - 1, freeCell);
+        if (ax == bx)
+            box(g, ox + ax * step + 1, oy + std::max(ay, by) * step, step - 1, 1, freeCell);
+        else
+            box(g, ox + std::max(ax, bx) * step, oy + ay * step + 1, 1, step - 1, freeCell);
     };
     while (!stack.empty()) {
         int cell = stack.back();
@@ -222,7 +225,8 @@ LevelGrid checkers() {
     // A loose checkerboard of breakable blocks: a field that opens up as the match goes on.
     for (int x = 5; x < W - 4; x += 6)
         for (int y = 5; y < H - 4; y += 6)
-            if (((x / 6) + (y / 6)) % 2 == 0) box(g, x, y, 2, 2, ((x + y) / 6) % 4 == 0 ? softB : softA);
+            if (((x / 6) + (y / 6)) % 2 == 0)
+                box(g, x, y, 2, 2, ((x + y) / 6) % 4 == 0 ? softB : softA);
     box(g, 37, 25, 6, 6, hardA);
     return g;
 }
@@ -230,7 +234,7 @@ LevelGrid checkers() {
 }  // namespace
 
 std::vector<NamedLevel> standardLevels() {
-    return {{"open.arn", openField()}, {"pillars.arn", pillars()}, {"rooms.arn", rooms()},
-            {"maze.arn", maze()},      {"cross.arn", cross()},     {"rings.arn", rings()},
-            {"fortress.arn", fortress()}, {"zigzag.arn", zigzag()}, {"checkers.arn", checkers()}};
+    return {{"open.arn", openField()},    {"pillars.arn", pillars()}, {"rooms.arn", rooms()},
+            {"maze.arn", maze()},         {"cross.arn", cross()},     {"rings.arn", rings()},
+            {"fortress.arn", fortress()}, {"zigzag.arn", zigzag()},   {"checkers.arn", checkers()}};
 }

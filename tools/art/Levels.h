@@ -11,6 +11,7 @@ struct NamedLevel {
     LevelGrid grid;
 };
 
-// Open field, pillars, rooms with breakable doors, a maze, a cross, nested rings, a fortress, zigzags
-// and a checkerboard of blocks: each with the closed border and room for eight spawn points.
+// Open field, pillars, rooms with breakable doors, a maze, a cross, nested rings, a fortress,
+// zigzags and a checkerboard of blocks: each with the closed border and room for eight spawn
+// points.
 std::vector<NamedLevel> standardLevels();

@@ -78,7 +78,8 @@ namespace {
 
 bool insideTriangle(double px, double py, const double* t) {
     auto side = [&](int a, int b) {
-        return (t[2 * b] - t[2 * a]) * (py - t[2 * a + 1]) - (t[2 * b + 1] - t[2 * a + 1]) * (px - t[2 * a]);
+        return (t[2 * b] - t[2 * a]) * (py - t[2 * a + 1]) -
+               (t[2 * b + 1] - t[2 * a + 1]) * (px - t[2 * a]);
     };
     double s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
     return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
@@ -118,6 +119,7 @@ void drawTurnArrow(Canvas& c, double cx, double cy, bool clockwise, uint32_t col
 
 std::vector<BankFrame> makeControlTypeIcons() {
     // Absolute: the four directions. Relative: turn left, turn right.
+    // clang-format off
     static const char* const absolute[] = {
         "            o             ",
         "           o#o            ",
@@ -135,6 +137,7 @@ std::vector<BankFrame> makeControlTypeIcons() {
         "           o#o            ",
         "            o             ",
     };
+    // clang-format on
     const uint32_t colours[] = {iconShade, iconInk, iconAccent};
     Canvas turns(32, 16);
     drawTurnArrow(turns, 8.5, 8.5, false, iconAccent);
@@ -144,6 +147,7 @@ std::vector<BankFrame> makeControlTypeIcons() {
 }
 
 std::vector<BankFrame> makeControllerIcons(int joysticks) {
+    // clang-format off
     static const char* const keys1[] = {
         "ooooooooooooooooooooooooooooo",
         "o###########################o",
@@ -158,8 +162,28 @@ std::vector<BankFrame> makeControllerIcons(int joysticks) {
         "o####ooooooooooooooooooo####o",
         "ooooooooooooooooooooooooooooo",
     };
-    static const char* const digit1[] = {" %% ", "%%% ", " %% ", " %% ", " %% ", "%%%%"};
-    static const char* const digit2[] = {"%%% ", "   %", "  % ", " %  ", "%   ", "%%%%"};
+    // clang-format on
+    // clang-format off
+    static const char* const digit1[] = {
+        " %% ",
+        "%%% ",
+        " %% ",
+        " %% ",
+        " %% ",
+        "%%%%",
+    };
+    // clang-format on
+    // clang-format off
+    static const char* const digit2[] = {
+        "%%% ",
+        "   %",
+        "  % ",
+        " %  ",
+        "%   ",
+        "%%%%",
+    };
+    // clang-format on
+    // clang-format off
     static const char* const computer[] = {
         "    ooooooooooooooooooo     ",
         "    o#################o     ",
@@ -176,6 +200,8 @@ std::vector<BankFrame> makeControllerIcons(int joysticks) {
         "       o###########o        ",
         "       ooooooooooooo        ",
     };
+    // clang-format on
+    // clang-format off
     static const char* const joystick[] = {
         "          ooo         ",
         "         o%%%o        ",
@@ -191,6 +217,7 @@ std::vector<BankFrame> makeControllerIcons(int joysticks) {
         " o##################o ",
         "  oooooooooooooooooo  ",
     };
+    // clang-format on
     const uint32_t keyColours[] = {iconShade, iconInk, 0x9090A0, iconAccent};
     const uint32_t screenColours[] = {iconShade, 0xB8BCC8, iconCool, 0x1C3C58};
     std::vector<BankFrame> icons;
@@ -231,11 +258,22 @@ std::vector<BankFrame> makeEditorIcons() {
     {
         // Point: one block under a pencil tip.
         Canvas c(26, 26);
+        // clang-format off
         static const char* const pencil[] = {
-            "           oo",  "          o%%o", "         o%%%o", "        o###o ",
-            "       o###o  ",  "      o###o   ", "     o###o    ", "    o###o     ",
-            "   o=##o      ", "  o==oo       ", "  o=oo        ", "  oo          ",
+            "           oo",
+            "          o%%o",
+            "         o%%%o",
+            "        o###o ",
+            "       o###o  ",
+            "      o###o   ",
+            "     o###o    ",
+            "    o###o     ",
+            "   o=##o      ",
+            "  o==oo       ",
+            "  o=oo        ",
+            "  oo          ",
         };
+        // clang-format on
         const uint32_t colours[] = {iconShade, iconAccent, 0xFF8080, 0xE8D0A0};
         c.stamp(9, 2, pencil, 12, "o#%=", colours);
         block(c, 5, 17);
@@ -263,11 +301,22 @@ std::vector<BankFrame> makeEditorIcons() {
     {
         // Fill: a bucket of paint with a drop falling onto a filled patch of floor.
         Canvas c(26, 26);
+        // clang-format off
         static const char* const bucket[] = {
-            "    oooooo      ", "   o######o     ", "  o#o    o#o    ", "  o#o    o#o    ",
-            "oooooooooooooo  ", "o%%%%%%%%%%%%o  ", "o############o  ", " o##########o %%",
-            " o##########o%%%", "  o########o  %%", "  o########o    ", "   oooooooo     ",
+            "    oooooo      ",
+            "   o######o     ",
+            "  o#o    o#o    ",
+            "  o#o    o#o    ",
+            "oooooooooooooo  ",
+            "o%%%%%%%%%%%%o  ",
+            "o############o  ",
+            " o##########o %%",
+            " o##########o%%%",
+            "  o########o  %%",
+            "  o########o    ",
+            "   oooooooo     ",
         };
+        // clang-format on
         const uint32_t colours[] = {iconShade, 0xB8BCC8, iconCool};
         c.stamp(2, 1, bucket, 12, "o#%", colours);
         c.fillRect(15, 13, 2, 3, iconCool);

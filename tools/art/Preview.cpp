@@ -90,12 +90,17 @@ bool writeArenaPreview(const std::string& dataDir, const std::string& theme,
             const BankFrame& f = t[0];
             for (int j = 0; j < 8; j++)
                 for (int i = 0; i < 8; i++)
-                    c.set(8 * x + i, 8 * y + j, f.pixels[((8 * y + j) % f.height) * f.width + (8 * x + i) % f.width]);
+                    c.set(8 * x + i, 8 * y + j,
+                          f.pixels[((8 * y + j) % f.height) * f.width + (8 * x + i) % f.width]);
             int wall = 0;
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) wall = 1;
-            else if (x == 20 && y > 3 && y < 16) wall = 2;
-            else if (y == 10 && x > 22 && x < 30) wall = 3;
-            else if (y == 10 && x >= 30 && x < 37) wall = 4;
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                wall = 1;
+            else if (x == 20 && y > 3 && y < 16)
+                wall = 2;
+            else if (y == 10 && x > 22 && x < 30)
+                wall = 3;
+            else if (y == 10 && x >= 30 && x < 37)
+                wall = 4;
             if (wall) blit(c, t[wall], 8 * x, 8 * y);
         }
     blit(c, t[5], 8 * 25, 8 * 4);
@@ -110,11 +115,13 @@ bool writeArenaPreview(const std::string& dataDir, const std::string& theme,
         // A snake that winds right, up, left and down, so every turn frame shows.
         std::vector<std::pair<int, int>> path;
         int bx = 2 + (s % 3) * 6, by = 2 + (s / 3) * 6;
-        int loop[][2] = {{3, 0}, {3, 1}, {3, 2}, {2, 2}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {3, 4}, {4, 4},
-                         {4, 3}, {4, 2}, {4, 1}, {4, 0}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5},
-                         {4, 5}, {3, 5}, {2, 5}, {1, 5}, {0, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 0}};
+        int loop[][2] = {{3, 0}, {3, 1}, {3, 2}, {2, 2}, {1, 2}, {1, 3}, {1, 4}, {2, 4},
+                         {3, 4}, {4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0}, {5, 0}, {5, 1},
+                         {5, 2}, {5, 3}, {5, 4}, {5, 5}, {4, 5}, {3, 5}, {2, 5}, {1, 5},
+                         {0, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 0}};
         for (auto& p : loop) path.push_back({bx + p[0], by + p[1]});
-        drawSnake(c, snake, path, 0, 0, directionTo(path[1].first, path[1].second, path[0].first, path[0].second));
+        drawSnake(c, snake, path, 0, 0,
+                  directionTo(path[1].first, path[1].second, path[0].first, path[0].second));
         blit(c, snake[13], 8 * (21 + 2 * (int)s), 8 * 17);
     }
     // Doubled, so that the 8 x 8 pictures can be judged.
@@ -150,14 +157,16 @@ bool writePreview(const std::string& dataDir, const std::string& outPng) {
     text(c, medium, 40, 300, "Anna has 12 points");
     // Editor tool bar and score panel.
     const char* captions[] = {"Exit", "New", "Load", "Save", "Theme", "Undo"};
-    for (int k = 0; k < 6; k++) button(c, small, 2 + 50 * (k / 2), 340 + 16 * (k % 2), 46, 13, captions[k]);
+    for (int k = 0; k < 6; k++)
+        button(c, small, 2 + 50 * (k / 2), 340 + 16 * (k % 2), 46, 13, captions[k]);
     for (size_t i = 0; i < tools.size(); i++) {
         button(c, small, 160 + 35 * i, 341, 28, 28, "");
         blit(c, tools[i], 161 + 35 * i, 342);
     }
     text(c, small, 330, 352, "Draw a rectangle of walls");
     c.fillRect(0, 400, 640, 32, 0);
-    const char* names[] = {"Anna", "Bertrand", "Computer", "Dmitri", "Eve", "Fatima", "Gus", "Hiroko"};
+    const char* names[] = {"Anna", "Bertrand", "Computer", "Dmitri",
+                           "Eve",  "Fatima",   "Gus",      "Hiroko"};
     for (int p = 0; p < 8; p++) {
         int x0 = 160 * (p % 4), y0 = 400 + 16 * (p / 4);
         std::string s = std::string(names[p]);

@@ -22,12 +22,23 @@ uint32_t skin(const SnakeLook& look, double t, double d, double side) {
     double phase = std::fmod(t + 64, 8.0);
     bool mark = false;
     switch (look.pattern) {
-        case SkinPattern::Plain: break;
-        case SkinPattern::Bands: mark = phase >= 5 && phase < 7; break;
-        case SkinPattern::Diamonds: mark = std::fabs(phase - 4) + d * 1.3 < 2.6 && d < 2; break;
-        case SkinPattern::Spots: mark = std::hypot(phase - 4, side * d - 1.3 * ((int(t + 64) / 8) % 2 ? 1 : -1)) < 1.3; break;
-        case SkinPattern::Stripe: mark = d < 0.9; break;
-        case SkinPattern::Rings: mark = phase >= 3 && phase < 4.5; break;
+        case SkinPattern::Plain:
+            break;
+        case SkinPattern::Bands:
+            mark = phase >= 5 && phase < 7;
+            break;
+        case SkinPattern::Diamonds:
+            mark = std::fabs(phase - 4) + d * 1.3 < 2.6 && d < 2;
+            break;
+        case SkinPattern::Spots:
+            mark = std::hypot(phase - 4, side * d - 1.3 * ((int(t + 64) / 8) % 2 ? 1 : -1)) < 1.3;
+            break;
+        case SkinPattern::Stripe:
+            mark = d < 0.9;
+            break;
+        case SkinPattern::Rings:
+            mark = phase >= 3 && phase < 4.5;
+            break;
     }
     if (mark) c = mixColour(c, look.marking, 0.85);
     // Round shading: darker towards the flanks, a dark rim at the edge.
@@ -50,7 +61,8 @@ void paintTube(Canvas& c, const SnakeLook& look, Piece piece, bool flipPattern) 
                 case Piece::Turn: {
                     // Joins the right edge and the bottom edge around the corner (8, 8).
                     double r = std::hypot(px - 8, py - 8);
-                    double a = std::atan2(8 - py, 8 - px);  // 0 at the bottom edge, pi/2 at the right
+                    double a =
+                        std::atan2(8 - py, 8 - px);  // 0 at the bottom edge, pi/2 at the right
                     t = a / (pi / 2) * 8;
                     if (flipPattern) t = 8 - t;
                     d = std::fabs(r - 4);
@@ -60,10 +72,21 @@ void paintTube(Canvas& c, const SnakeLook& look, Piece piece, bool flipPattern) 
                 case Piece::Head: {
                     // Wider than the body, with a rounded snout to the right; the neck joins
                     // on the left edge.
-                    static const char* const mask[] = {"  xxxx  ", "xxxxxxx ", "xxxxxxxx", "xxxxxxxx",
-                                                       "xxxxxxxx", "xxxxxxxx", "xxxxxxx ", "  xxxx  "};
+                    // clang-format off
+                    static const char* const mask[] = {
+                        "  xxxx  ",
+                        "xxxxxxx ",
+                        "xxxxxxxx",
+                        "xxxxxxxx",
+                        "xxxxxxxx",
+                        "xxxxxxxx",
+                        "xxxxxxx ",
+                        "  xxxx  ",
+                    };
+                    // clang-format on
                     if (mask[y][x] != 'x') continue;
-                    d = std::min(halfWidth - 0.01, std::fabs(py - 4) * 0.8 + std::max(0.0, px - 6.5));
+                    d = std::min(halfWidth - 0.01,
+                                 std::fabs(py - 4) * 0.8 + std::max(0.0, px - 6.5));
                     t = px;
                     side = py < 4 ? -1 : 1;
                     break;

@@ -10,10 +10,10 @@
 enum class SkinPattern { Plain, Bands, Diamonds, Spots, Stripe, Rings };
 
 struct SnakeLook {
-    std::string file;   // bank file name, extension "snk"
-    uint32_t body;      // main colour of the skin
-    uint32_t marking;   // colour of the pattern
-    uint32_t belly;     // colour along the middle of the tube (its lit ridge)
+    std::string file;  // bank file name, extension "snk"
+    uint32_t body;     // main colour of the skin
+    uint32_t marking;  // colour of the pattern
+    uint32_t belly;    // colour along the middle of the tube (its lit ridge)
     uint32_t eye;
     SkinPattern pattern;
 };

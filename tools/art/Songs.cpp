@@ -15,9 +15,9 @@ double midiFrequency(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0
 // A tone built from harmonics, so that its loop is seamless: the wave is tuned to hold exactly
 // k cycles in a loop of L samples. It decays from bright to its final colour, then holds
 // `sustain` of its level in the loop (a sustain of 0 plays once and fades out).
-ModuleInstrument harmonicTone(const std::string& name, int baseNote, const std::vector<double>& bright,
-                              const std::vector<double>& mellow, double attack, double decay,
-                              double sustain) {
+ModuleInstrument harmonicTone(const std::string& name, int baseNote,
+                              const std::vector<double>& bright, const std::vector<double>& mellow,
+                              double attack, double decay, double sustain) {
     double period = moduleSampleRate / midiFrequency(baseNote);
     int cycles = 1;
     double bestError = 1;
@@ -31,7 +31,8 @@ ModuleInstrument harmonicTone(const std::string& name, int baseNote, const std::
     int loop = static_cast<int>(std::lround(cycles * period));
     int loops = static_cast<int>(std::ceil((attack + decay) * moduleSampleRate / loop));
     int body = loops * loop;
-    int total = sustain > 0 ? body + loop : static_cast<int>((attack + decay * 2.5) * moduleSampleRate);
+    int total =
+        sustain > 0 ? body + loop : static_cast<int>((attack + decay * 2.5) * moduleSampleRate);
     ModuleInstrument ins;
     ins.name = name;
     ins.baseNote = baseNote;
@@ -41,9 +42,12 @@ ModuleInstrument harmonicTone(const std::string& name, int baseNote, const std::
         double phase = double(i) * cycles / loop;
         double colour = std::min(1.0, t / std::max(1e-3, decay));  // 0 bright .. 1 mellow
         double level;
-        if (t < attack) level = t / attack;
-        else if (sustain > 0) level = sustain + (1 - sustain) * std::exp(-4 * (t - attack) / decay);
-        else level = std::exp(-3 * (double(i) / moduleSampleRate - attack) / decay);
+        if (t < attack)
+            level = t / attack;
+        else if (sustain > 0)
+            level = sustain + (1 - sustain) * std::exp(-4 * (t - attack) / decay);
+        else
+            level = std::exp(-3 * (double(i) / moduleSampleRate - attack) / decay);
         double v = 0;
         for (size_t h = 0; h < bright.size(); h++) {
             double a = bright[h] + (mellow[h] - bright[h]) * colour;
@@ -73,7 +77,8 @@ ModuleInstrument kick() {
     for (int i = 0; i < moduleSampleRate * 0.32; i++) {
         double t = double(i) / moduleSampleRate;
         phase += (130 * std::exp(-t * 25) + 44) / moduleSampleRate;
-        ins.wave.push_back(static_cast<float>(std::sin(2 * pi * phase) * std::exp(-t * 9) * std::min(1.0, t * 800)));
+        ins.wave.push_back(static_cast<float>(std::sin(2 * pi * phase) * std::exp(-t * 9) *
+                                              std::min(1.0, t * 800)));
     }
     normalise(ins.wave, 0.95f);
     return ins;
@@ -130,8 +135,10 @@ Line parse(const char* text) {
         } else {
             int note = semitone[w[0] - 'A'];
             size_t i = 1;
-            if (w[i] == '#') note++, i++;
-            else if (w[i] == 'b') note--, i++;
+            if (w[i] == '#')
+                note++, i++;
+            else if (w[i] == 'b')
+                note--, i++;
             note += 12 * (std::atoi(w.c_str() + i) + 1);
             line.notes.push_back(note);
         }
@@ -139,8 +146,8 @@ Line parse(const char* text) {
     return line;
 }
 
-void place(TrackerSong& song, int pattern, int channel, int firstRow, const char* text, int instrument,
-           int volume = -1, int transpose = 0) {
+void place(TrackerSong& song, int pattern, int channel, int firstRow, const char* text,
+           int instrument, int volume = -1, int transpose = 0) {
     Line line = parse(text);
     for (size_t r = 0; r < line.notes.size() && firstRow + static_cast<int>(r) < 64; r++) {
         ModuleCell& c = song.cell(pattern, firstRow + static_cast<int>(r), channel);
@@ -155,10 +162,10 @@ void place(TrackerSong& song, int pattern, int channel, int firstRow, const char
 }
 
 struct Chord {
-    int root;     // bass note
-    int arpBase;  // lowest chord note
-    int arpParam; // the two steps above it, as the arpeggio effect wants them
-    int pad[3];   // held chord notes
+    int root;      // bass note
+    int arpBase;   // lowest chord note
+    int arpParam;  // the two steps above it, as the arpeggio effect wants them
+    int pad[3];    // held chord notes
 };
 
 // --- Meadow Run ------------------------------------------------------------------------------
@@ -216,15 +223,21 @@ TrackerSong meadowRun() {
     s.channels = 4;
     s.speed = 6;
     s.bpm = 125;
-    s.instruments = {kick(), snare(), hat(),
-                     harmonicTone("bass", 48, harmonics(12, 1.0, false), harmonics(12, 2.2, false), 0.004, 0.35, 0.45),
-                     harmonicTone("pluck", 60, harmonics(10, 1.0, true), harmonics(10, 2.5, true), 0.003, 0.3, 0.0),
-                     harmonicTone("lead", 72, harmonics(8, 1.2, false), harmonics(8, 1.8, false), 0.01, 0.25, 0.6)};
+    s.instruments = {kick(),
+                     snare(),
+                     hat(),
+                     harmonicTone("bass", 48, harmonics(12, 1.0, false), harmonics(12, 2.2, false),
+                                  0.004, 0.35, 0.45),
+                     harmonicTone("pluck", 60, harmonics(10, 1.0, true), harmonics(10, 2.5, true),
+                                  0.003, 0.3, 0.0),
+                     harmonicTone("lead", 72, harmonics(8, 1.2, false), harmonics(8, 1.8, false),
+                                  0.01, 0.25, 0.6)};
     s.instruments[mArp - 1].volume = 34;
     s.instruments[mHat - 1].volume = 40;
     s.instruments[mLead - 1].volume = 44;
     s.instruments[mBass - 1].volume = 56;
-    const Chord am = {45, 57, 0x37, {}}, f = {41, 53, 0x47, {}}, c = {48, 60, 0x47, {}}, g = {43, 55, 0x47, {}};
+    const Chord am = {45, 57, 0x37, {}}, f = {41, 53, 0x47, {}}, c = {48, 60, 0x47, {}},
+                g = {43, 55, 0x47, {}};
     const Chord em = {40, 52, 0x37, {}};
     const Chord partA[4] = {am, f, c, g};
     const Chord partB[4] = {f, g, em, am};
@@ -288,7 +301,9 @@ void nightDrums(TrackerSong& s, int p, int bar, bool kicks) {
 void nightBass(TrackerSong& s, int p, int bar, int root) {
     const int rows[] = {0, 3, 6, 8, 10, 14};
     const int steps[] = {0, 0, 0, 12, 0, 7};
-    for (int i = 0; i < 6; i++) s.cell(p, bar * 16 + rows[i], 2) = ModuleCell{root + steps[i], false, nBass, i ? 48 : 60, 0, 0};
+    for (int i = 0; i < 6; i++)
+        s.cell(p, bar * 16 + rows[i], 2) =
+            ModuleCell{root + steps[i], false, nBass, i ? 48 : 60, 0, 0};
 }
 
 void nightPad(TrackerSong& s, int p, int bar, const Chord& chord, int volume) {
@@ -303,7 +318,8 @@ void nightLead(TrackerSong& s, int p, const char* text, int volume) {
     Line line = parse(text);
     for (size_t r = 0; r + 3 < 64 && r < line.notes.size(); r++) {
         if (line.notes[r] < 0) continue;
-        s.cell(p, static_cast<int>(r) + 3, 7) = ModuleCell{line.notes[r], false, nLead, volume / 3, 0, 0};
+        s.cell(p, static_cast<int>(r) + 3, 7) =
+            ModuleCell{line.notes[r], false, nLead, volume / 3, 0, 0};
     }
 }
 
@@ -315,22 +331,29 @@ TrackerSong nightCircuit() {
     s.channels = 8;
     s.speed = 6;
     s.bpm = 110;
-    ModuleInstrument pad = harmonicTone("pad", 60, harmonics(9, 1.6, false), harmonics(9, 2.6, false), 0.02, 0.6, 0.7);
+    ModuleInstrument pad =
+        harmonicTone("pad", 60, harmonics(9, 1.6, false), harmonics(9, 2.6, false), 0.02, 0.6, 0.7);
     pad.envelope = {{0, 0}, {24, 64}, {60, 52}, {140, 0}};
     pad.sustainPoint = 2;
     pad.fadeout = 600;
-    ModuleInstrument lead = harmonicTone("lead", 72, harmonics(10, 1.0, true), harmonics(10, 1.7, false), 0.006, 0.3, 0.55);
+    ModuleInstrument lead = harmonicTone("lead", 72, harmonics(10, 1.0, true),
+                                         harmonics(10, 1.7, false), 0.006, 0.3, 0.55);
     lead.envelope = {{0, 64}, {8, 56}, {40, 44}, {80, 0}};
     lead.sustainPoint = 2;
     lead.fadeout = 1200;
-    s.instruments = {kick(), snare(), hat(),
-                     harmonicTone("bass", 48, harmonics(12, 1.0, false), harmonics(12, 2.4, false), 0.004, 0.25, 0.5),
-                     pad, lead};
+    s.instruments = {kick(),
+                     snare(),
+                     hat(),
+                     harmonicTone("bass", 48, harmonics(12, 1.0, false), harmonics(12, 2.4, false),
+                                  0.004, 0.25, 0.5),
+                     pad,
+                     lead};
     s.instruments[nPad - 1].volume = 30;
     s.instruments[nLead - 1].volume = 46;
     s.instruments[nBass - 1].volume = 58;
-    const Chord dm = {38, 0, 0, {62, 65, 69}}, bb = {34, 0, 0, {62, 65, 70}}, f = {41, 0, 0, {60, 65, 69}},
-                c = {36, 0, 0, {60, 64, 67}}, gm = {43, 0, 0, {62, 67, 70}}, a = {33, 0, 0, {61, 64, 69}};
+    const Chord dm = {38, 0, 0, {62, 65, 69}}, bb = {34, 0, 0, {62, 65, 70}},
+                f = {41, 0, 0, {60, 65, 69}}, c = {36, 0, 0, {60, 64, 67}},
+                gm = {43, 0, 0, {62, 67, 70}}, a = {33, 0, 0, {61, 64, 69}};
     const Chord partA[4] = {dm, bb, f, c};
     const Chord partB[4] = {gm, dm, bb, a};
     const char* theme1 =

@@ -99,7 +99,8 @@ Wave death() {
         double wobble = 0.75 + 0.25 * sineWave(t * 18);
         double env = std::min(1.0, t / 0.01) * (1 - t / 0.75);
         double burst = std::exp(-t * 7);
-        w[i] = static_cast<float>(env * (0.55 * wobble * sawWave(phase) + 0.45 * burst * noise.next()));
+        w[i] = static_cast<float>(env *
+                                  (0.55 * wobble * sawWave(phase) + 0.45 * burst * noise.next()));
     }
     lowPass(w, 3000, effectRate);
     return w;

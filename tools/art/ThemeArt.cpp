@@ -62,7 +62,8 @@ BankFrame bricks(uint32_t brick, uint32_t mortar, uint32_t seed) {
 BankFrame crate(uint32_t wood, uint32_t seed) {
     Canvas c(8, 8);
     for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++) c.set(x, y, scaleColour(wood, 0.95 + 0.2 * (hashUnit(x, y, seed) - 0.5)));
+        for (int x = 0; x < 8; x++)
+            c.set(x, y, scaleColour(wood, 0.95 + 0.2 * (hashUnit(x, y, seed) - 0.5)));
     c.frameRect(0, 0, 8, 8, scaleColour(wood, 0.55));
     c.line(1, 6, 6, 1, scaleColour(wood, 1.35));
     c.line(1, 1, 1, 1, scaleColour(wood, 1.3));
@@ -78,9 +79,18 @@ BankFrame fromRows(const char* const* rows, const char* keys, const uint32_t* co
 
 // The four shots from one picture of a shot flying right.
 void addShots(std::vector<BankFrame>& frames, uint32_t core, uint32_t glow) {
+    // clang-format off
     static const char* const shot[] = {
-        "        ", "        ", "  ..ooo ", "..oo##o.", "..oo##o.", "  ..ooo ", "        ", "        ",
+        "        ",
+        "        ",
+        "  ..ooo ",
+        "..oo##o.",
+        "..oo##o.",
+        "  ..ooo ",
+        "        ",
+        "        ",
     };
+    // clang-format on
     const uint32_t colours[] = {scaleColour(glow, 0.55), glow, core};
     Canvas c(8, 8);
     c.stamp(0, 0, shot, 8, ".o#", colours);
@@ -99,7 +109,8 @@ BankFrame marker(uint32_t colour, bool dashed) {
             double d = std::hypot(x + 0.5 - 12, y + 0.5 - 12);
             double a = std::atan2(y + 0.5 - 12, x + 0.5 - 12);
             bool gap = dashed && std::fmod(a + 3.14159265 + 0.2, 3.14159265 / 4) < 0.32;
-            if (d > 9.0 && d < 11.2 && !gap) c.set(x, y, d < 10.1 ? scaleColour(colour, 1.3) : colour);
+            if (d > 9.0 && d < 11.2 && !gap)
+                c.set(x, y, d < 10.1 ? scaleColour(colour, 1.3) : colour);
         }
     }
     c.outline(dark);
@@ -117,18 +128,36 @@ std::vector<BankFrame> meadow() {
         if (blade < 0.04) c = scaleColour(c, 0.8);
         return c;
     }));
-    f.push_back(block(0x8C8C94, 11, 0.35));  // field stone
-    f.push_back(block(0x5C7048, 12, 0.5));   // mossy stone
-    f.push_back(crate(0xA06A34, 13));        // wooden crate
+    f.push_back(block(0x8C8C94, 11, 0.35));       // field stone
+    f.push_back(block(0x5C7048, 12, 0.5));        // mossy stone
+    f.push_back(crate(0xA06A34, 13));             // wooden crate
     f.push_back(bricks(0xC8A040, 0x5A4018, 14));  // hay bricks
+    // clang-format off
     static const char* const apple[] = {
-        "    g   ", "   g    ", " rrgrr  ", "rwrrrrr ", "rwrrrrr ", "rrrrrrr ", " rrrrd  ", "  r r   ",
+        "    g   ",
+        "   g    ",
+        " rrgrr  ",
+        "rwrrrrr ",
+        "rwrrrrr ",
+        "rrrrrrr ",
+        " rrrrd  ",
+        "  r r   ",
     };
+    // clang-format on
     const uint32_t appleColours[] = {0x40B030, 0xE02828, 0xFFD0D0, 0x901010};
     f.push_back(fromRows(apple, "grwd", appleColours));
+    // clang-format off
     static const char* const star[] = {
-        "   y    ", "   y    ", "  yyy   ", "yyyWyyy ", " yyyyy  ", " yy yy  ", "yy   yy ", "        ",
+        "   y    ",
+        "   y    ",
+        "  yyy   ",
+        "yyyWyyy ",
+        " yyyyy  ",
+        " yy yy  ",
+        "yy   yy ",
+        "        ",
     };
+    // clang-format on
     const uint32_t starColours[] = {0xFFD030, 0xFFFFC0};
     f.push_back(fromRows(star, "yW", starColours));
     addShots(f, 0xFFFFE0, 0xFFC020);
@@ -151,26 +180,54 @@ std::vector<BankFrame> crypt() {
         if (joint) c = 0x141218;
         return c;
     }));
-    f.push_back(block(0x4C5A78, 21, 0.3));   // granite
-    f.push_back(block(0x6E6480, 22, 0.2));   // carved stone
+    f.push_back(block(0x4C5A78, 21, 0.3));        // granite
+    f.push_back(block(0x6E6480, 22, 0.2));        // carved stone
     f.push_back(bricks(0xA03828, 0x2A1410, 23));  // old red bricks
+    // clang-format off
     static const char* const rubble[] = {
-        "  bbb   ", " bBBbd  ", "bBBbbbd ", " dbb bbb", " bbbdBBb", "bBbbdbbd", "bbbd bbd", " ddd ddd",
+        "  bbb   ",
+        " bBBbd  ",
+        "bBBbbbd ",
+        " dbb bbb",
+        " bbbdBBb",
+        "bBbbdbbd",
+        "bbbd bbd",
+        " ddd ddd",
     };
+    // clang-format on
     const uint32_t rubbleColours[] = {0xC8B890, 0xF0E4C0, 0x6C5C40, 0x3C3020};
     {
-        Canvas c(8, 8, rubbleColours[3]);  // dark gaps between the bones, so the floor does not show
+        Canvas c(8, 8,
+                 rubbleColours[3]);  // dark gaps between the bones, so the floor does not show
         c.stamp(0, 0, rubble, 8, "bBd", rubbleColours);
         f.push_back(c.frame());
     }
+    // clang-format off
     static const char* const potion[] = {
-        "  ccc   ", "   g    ", "   g    ", "  rrr   ", " rrwrr  ", " rrrrr  ", " rrrrr  ", "  rrr   ",
+        "  ccc   ",
+        "   g    ",
+        "   g    ",
+        "  rrr   ",
+        " rrwrr  ",
+        " rrrrr  ",
+        " rrrrr  ",
+        "  rrr   ",
     };
+    // clang-format on
     const uint32_t potionColours[] = {0x8C6040, 0xC0C0D0, 0xE03050, 0xFFC0D0};
     f.push_back(fromRows(potion, "cgrw", potionColours));
+    // clang-format off
     static const char* const gem[] = {
-        "  bbbb  ", " bWbbBb ", "bWbbbbBb", "bbbbbbbb", " bbbbbd ", "  bbbd  ", "   bd   ", "        ",
+        "  bbbb  ",
+        " bWbbBb ",
+        "bWbbbbBb",
+        "bbbbbbbb",
+        " bbbbbd ",
+        "  bbbd  ",
+        "   bd   ",
+        "        ",
     };
+    // clang-format on
     const uint32_t gemColours[] = {0x40A0FF, 0xE0F4FF, 0x80C8FF, 0x1040A0};
     f.push_back(fromRows(gem, "bWBd", gemColours));
     addShots(f, 0xE0FFE0, 0x40E060);
@@ -225,14 +282,32 @@ std::vector<BankFrame> circuit() {
         c.set(2, 2, 0xE05020);
         f.push_back(c.frame());  // chip
     }
+    // clang-format off
     static const char* const orb[] = {
-        "  oooo  ", " oWWooo ", "oWoooooo", "oooooooo", "oooooood", "ooooood ", " ooood  ", "  dd    ",
+        "  oooo  ",
+        " oWWooo ",
+        "oWoooooo",
+        "oooooooo",
+        "oooooood",
+        "ooooood ",
+        " ooood  ",
+        "  dd    ",
     };
+    // clang-format on
     const uint32_t orbColours[] = {0x40F080, 0xE0FFE8, 0x209050};
     f.push_back(fromRows(orb, "oWd", orbColours));
+    // clang-format off
     static const char* const bolt[] = {
-        "    yyy ", "   yyy  ", "  yyy   ", " yyyyyy ", "   yyy  ", "  yyy   ", " yy     ", " y      ",
+        "    yyy ",
+        "   yyy  ",
+        "  yyy   ",
+        " yyyyyy ",
+        "   yyy  ",
+        "  yyy   ",
+        " yy     ",
+        " y      ",
     };
+    // clang-format on
     const uint32_t boltColours[] = {0xFFE840};
     f.push_back(fromRows(bolt, "y", boltColours));
     addShots(f, 0xFFE0E0, 0xFF3838);
@@ -250,26 +325,45 @@ std::vector<BankFrame> glacier() {
         if (crack < 0.025) c = scaleColour(c, 1.3);
         return c;
     }));
-    f.push_back(block(0xC8DCF0, 41, 0.15));   // packed snow
-    f.push_back(block(0x6C7C8C, 42, 0.3));    // rock
+    f.push_back(block(0xC8DCF0, 41, 0.15));  // packed snow
+    f.push_back(block(0x6C7C8C, 42, 0.3));   // rock
     {
         Canvas c(8, 8);
         for (int y = 0; y < 8; y++)
-            for (int x = 0; x < 8; x++) c.set(x, y, mixColour(0x70C8F0, 0xB8F0FF, hashUnit(x / 3, y / 3, 43)));
+            for (int x = 0; x < 8; x++)
+                c.set(x, y, mixColour(0x70C8F0, 0xB8F0FF, hashUnit(x / 3, y / 3, 43)));
         c.frameRect(0, 0, 8, 8, 0x2C78A8);
         c.set(2, 2, 0xFFFFFF);
         c.set(3, 2, 0xFFFFFF);
         f.push_back(c.frame());  // ice block
     }
     f.push_back(bricks(0x9870E0, 0x402C70, 44));  // amethyst bricks
+    // clang-format off
     static const char* const fish[] = {
-        "        ", "   oo   ", " ooooo o", "oWoooooo", "ooooooo ", " ooooo o", "        ", "        ",
+        "        ",
+        "   oo   ",
+        " ooooo o",
+        "oWoooooo",
+        "ooooooo ",
+        " ooooo o",
+        "        ",
+        "        ",
     };
+    // clang-format on
     const uint32_t fishColours[] = {0xFF9040, 0x202020};
     f.push_back(fromRows(fish, "oW", fishColours));
+    // clang-format off
     static const char* const flake[] = {
-        "   w    ", " w w w  ", "  www   ", "wwwWwww ", "  www   ", " w w w  ", "   w    ", "        ",
+        "   w    ",
+        " w w w  ",
+        "  www   ",
+        "wwwWwww ",
+        "  www   ",
+        " w w w  ",
+        "   w    ",
+        "        ",
     };
+    // clang-format on
     const uint32_t flakeColours[] = {0xE8FFFF, 0x80E0FF};
     f.push_back(fromRows(flake, "wW", flakeColours));
     addShots(f, 0xFFFFFF, 0x60C0FF);
@@ -291,9 +385,10 @@ void outlineItems(std::vector<BankFrame>& frames) {
 }  // namespace
 
 std::vector<ThemeBank> standardThemes() {
-    std::vector<ThemeBank> themes = {
-        {"meadow.thm", meadow()}, {"crypt.thm", crypt()}, {"circuit.thm", circuit()},
-        {"glacier.thm", glacier()}};
+    std::vector<ThemeBank> themes = {{"meadow.thm", meadow()},
+                                     {"crypt.thm", crypt()},
+                                     {"circuit.thm", circuit()},
+                                     {"glacier.thm", glacier()}};
     for (ThemeBank& t : themes) outlineItems(t.frames);
     return themes;
 }

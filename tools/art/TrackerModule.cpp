@@ -39,7 +39,8 @@ void putLE32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void putText(std::vector<uint8_t>& out, const std::string& text, size_t size) {
-    for (size_t i = 0; i < size; i++) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+    for (size_t i = 0; i < size; i++)
+        out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
 // The three octaves of ProTracker periods (finetune 0). Players map a period to a note by this
@@ -82,7 +83,8 @@ bool writeMod(const TrackerSong& song, std::vector<uint8_t>* out, std::string* e
         // a one-shot sample starts with a silent word, as the format expects.
         std::vector<int8_t> data;
         if (ins.loopLength == 0) data = {0, 0};
-        for (float s : ins.wave) data.push_back(static_cast<int8_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 127)));
+        for (float s : ins.wave)
+            data.push_back(static_cast<int8_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 127)));
         if (data.size() % 2) data.push_back(0);
         if (data.size() > 131070) {
             *error = "sample " + ins.name + " is too long";
@@ -94,7 +96,9 @@ bool writeMod(const TrackerSong& song, std::vector<uint8_t>* out, std::string* e
         m.push_back(static_cast<uint8_t>(std::clamp(ins.volume, 0, 64)));
         if (ins.loopLength > 0) {
             putBE16(m, ins.loopStart / 2);
-            putBE16(m, std::min<int>(ins.loopLength, static_cast<int>(data.size()) - ins.loopStart) / 2);
+            putBE16(
+                m,
+                std::min<int>(ins.loopLength, static_cast<int>(data.size()) - ins.loopStart) / 2);
         } else {
             putBE16(m, 0);
             putBE16(m, 1);
@@ -118,7 +122,8 @@ bool writeMod(const TrackerSong& song, std::vector<uint8_t>* out, std::string* e
                 int instrument = c.instrument;
                 int effect = c.effect;
                 int param = c.param;
-                if (c.note >= 0 && instrument > 0 && instrument <= static_cast<int>(song.instruments.size()))
+                if (c.note >= 0 && instrument > 0 &&
+                    instrument <= static_cast<int>(song.instruments.size()))
                     period = modPeriod(c.note, song.instruments[instrument - 1].baseNote);
                 if (c.release) {
                     effect = 0xC;  // a release is volume 0 in a module without envelopes
@@ -213,13 +218,16 @@ bool writeXm(const TrackerSong& song, std::vector<uint8_t>* out, std::string* er
     putLE16(x, 1);  // linear frequencies
     putLE16(x, song.speed);
     putLE16(x, song.bpm);
-    for (size_t i = 0; i < 256; i++) x.push_back(static_cast<uint8_t>(i < song.order.size() ? song.order[i] : 0));
+    for (size_t i = 0; i < 256; i++)
+        x.push_back(static_cast<uint8_t>(i < song.order.size() ? song.order[i] : 0));
     for (const ModulePattern& p : song.patterns) {
         std::vector<uint8_t> data;
         for (const ModuleCell& c : p.cells) {
             int note = 0;
-            if (c.release) note = 97;
-            else if (c.note >= 0) note = std::clamp(c.note - 11, 1, 96);  // MIDI 60 is C-4
+            if (c.release)
+                note = 97;
+            else if (c.note >= 0)
+                note = std::clamp(c.note - 11, 1, 96);  // MIDI 60 is C-4
             data.push_back(static_cast<uint8_t>(note));
             data.push_back(static_cast<uint8_t>(c.instrument));
             data.push_back(static_cast<uint8_t>(c.volume >= 0 ? 0x10 + std::min(c.volume, 64) : 0));

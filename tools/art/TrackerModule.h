@@ -15,10 +15,10 @@ constexpr int moduleSampleRate = 16726;
 struct ModuleInstrument {
     std::string name;
     Wave wave;
-    int baseNote = 60;       // MIDI note of the wave as sampled
-    int loopStart = 0;       // in samples
-    int loopLength = 0;      // 0: played once
-    int volume = 64;         // 0..64
+    int baseNote = 60;   // MIDI note of the wave as sampled
+    int loopStart = 0;   // in samples
+    int loopLength = 0;  // 0: played once
+    int volume = 64;     // 0..64
     // XM only: a volume envelope of (tick, level 0..64) points held at sustainPoint until the
     // note is released, then faded out at fadeout per tick.
     std::vector<std::pair<int, int>> envelope;
@@ -28,11 +28,11 @@ struct ModuleInstrument {
 
 // One cell of a pattern. Notes are MIDI numbers; instrument numbers start at 1.
 struct ModuleCell {
-    int note = -1;        // -1: no new note
-    bool release = false; // key off (XM) / silence (MOD)
+    int note = -1;         // -1: no new note
+    bool release = false;  // key off (XM) / silence (MOD)
     int instrument = 0;
-    int volume = -1;      // -1: the instrument's own
-    int effect = 0;       // ProTracker effect number, the same in both formats
+    int volume = -1;  // -1: the instrument's own
+    int effect = 0;   // ProTracker effect number, the same in both formats
     int param = 0;
 };
 
@@ -44,7 +44,7 @@ struct ModulePattern {
 struct TrackerSong {
     std::string name;
     int channels = 4;
-    int speed = 6;    // ticks per row
+    int speed = 6;  // ticks per row
     int bpm = 125;
     std::vector<int> order;
     std::vector<ModulePattern> patterns;
@@ -52,7 +52,7 @@ struct TrackerSong {
 
     ModulePattern& addPattern();  // an empty 64-row pattern
     ModuleCell& cell(int pattern, int row, int channel);
-    double seconds() const;       // play time of the order list
+    double seconds() const;  // play time of the order list
 };
 
 // A 4-channel "M.K." module; notes outside the three ProTracker octaves of their instrument are
