@@ -33,7 +33,8 @@ std::string dataFile(const std::string& name) { return std::string(TAVRIN_DATA_D
 // The shipped art: the first theme and snake bank of the data folder.
 struct Art {
     Art() {
-        SDL_Surface* format = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+        SDL_Surface* format =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
         std::vector<std::string> themes = filesIn(TAVRIN_DATA_DIR, ".thm");
         std::vector<std::string> snakes = filesIn(TAVRIN_DATA_DIR, ".snk");
         if (!themes.empty()) theme = dataFile(themes[0]);
@@ -50,11 +51,11 @@ Art& art() {
 }
 
 bool setUpMatch(MatchDriver& driver, const std::string& level, bool pictures) {
-    MatchSettings settings;  // the default options
+    MatchSettings settings;          // the default options
     settings.pointsToWin = INT_MAX;  // no winner ends the measured match
     driver.checkEveryTick = false;
-    return driver.setUp(settings, dataFile(level).c_str(), pictures ? art().theme.c_str() : nullptr, 1, 8, 0xFF,
-                        pictures ? &art().snakeBank : nullptr);
+    return driver.setUp(settings, dataFile(level).c_str(), pictures ? art().theme.c_str() : nullptr,
+                        1, 8, 0xFF, pictures ? &art().snakeBank : nullptr);
 }
 
 // One tick per iteration; the counter median_us is the median tick of the run.
@@ -73,7 +74,8 @@ void stepMatchBenchmark(benchmark::State& state, std::string level, bool picture
         int winner = driver.match().stepMatch(driver.screen());
         auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(winner);
-        if (ticks.size() < ticks.capacity()) ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (ticks.size() < ticks.capacity())
+            ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
     state.counters["median_us"] = ticks.empty() ? 0.0 : ticks[ticks.size() / 2];
@@ -97,10 +99,12 @@ void drawMatchBenchmark(benchmark::State& state, std::string level) {
 int main(int argc, char** argv) {
     std::vector<std::string> levels = filesIn(TAVRIN_DATA_DIR, ".arn");
     for (const std::string& level : levels) {
-        benchmark::RegisterBenchmark(("stepMatch/" + level).c_str(), stepMatchBenchmark, level, true)
+        benchmark::RegisterBenchmark(("stepMatch/" + level).c_str(), stepMatchBenchmark, level,
+                                     true)
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(20000);
-        benchmark::RegisterBenchmark(("stepMatch_rulesOnly/" + level).c_str(), stepMatchBenchmark, level, false)
+        benchmark::RegisterBenchmark(("stepMatch_rulesOnly/" + level).c_str(), stepMatchBenchmark,
+                                     level, false)
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(20000);
         benchmark::RegisterBenchmark(("drawMatch/" + level).c_str(), drawMatchBenchmark, level)

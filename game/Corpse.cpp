@@ -4,8 +4,8 @@
 #include "game/LevelMap.h"
 #include "gfx/Vrek_Sprite.h"
 
-Corpse::Corpse(const std::vector<CellPos>& from, const std::vector<int>& frames, int first, LevelMap* map_,
-               Vrek_Sprite* bank_, int lifetime_)
+Corpse::Corpse(const std::vector<CellPos>& from, const std::vector<int>& frames, int first,
+               LevelMap* map_, Vrek_Sprite* bank_, int lifetime_)
     : segments(from.begin() + first, from.end()),
       map(map_),
       length(static_cast<int>(from.size()) - first),
@@ -26,7 +26,8 @@ bool Corpse::fadeCorpse(SDL_Surface* screen) {
             map->drawCell(at.x, at.y, screen);
             if (bank && segmentFrames[static_cast<size_t>(k)] >= 0)
                 bank->drawFrameAlpha(screen, at.x * cellSize, at.y * cellSize + arenaTop,
-                                     static_cast<unsigned>(segmentFrames[static_cast<size_t>(k)]), alpha);
+                                     static_cast<unsigned>(segmentFrames[static_cast<size_t>(k)]),
+                                     alpha);
         }
         life--;
         return true;

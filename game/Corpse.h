@@ -1,9 +1,9 @@
 // Corpse: the remains of a dead or cut snake, which block their cells and fade away.
 #pragma once
 
-#include <vector>
-
 #include <SDL.h>
+
+#include <vector>
 
 #include "game/CellPos.h"
 

@@ -49,7 +49,8 @@ bool ItemSet::findSpot(int rangeX, int offsetX, int rangeY, int offsetY, const I
     return false;
 }
 
-void ItemSet::fillItems(int n, SDL_Surface* screen, LevelMap* map_, Vrek_Sprite* bank_, int frame_) {
+void ItemSet::fillItems(int n, SDL_Surface* screen, LevelMap* map_, Vrek_Sprite* bank_,
+                        int frame_) {
     if (n < 0) n = 0;
     if (n > arenaCellCount) n = arenaCellCount;  // more could never all be on the arena
     count = n;
@@ -82,8 +83,9 @@ void ItemSet::updateItems(SDL_Surface* screen, const ItemSet* other) {
     if (blink > 0) {
         if (isPlaced(moving)) {
             map->drawCell(at.x, at.y, screen);
-            if (bank) bank->drawFrameAlpha(screen, at.x * cellSize, at.y * cellSize + arenaTop,
-                                           static_cast<unsigned>(frame), 255 - 32 * blink);
+            if (bank)
+                bank->drawFrameAlpha(screen, at.x * cellSize, at.y * cellSize + arenaTop,
+                                     static_cast<unsigned>(frame), 255 - 32 * blink);
         }
         blink--;
         return;
@@ -112,11 +114,14 @@ void ItemSet::drawItems(SDL_Surface* screen) const {
 
 int ItemSet::itemAt(int x, int y) const {
     for (int i = 0; i < count; i++)
-        if (positions[static_cast<size_t>(i)].x == x && positions[static_cast<size_t>(i)].y == y) return i;
+        if (positions[static_cast<size_t>(i)].x == x && positions[static_cast<size_t>(i)].y == y)
+            return i;
     return -1;
 }
 
 void ItemSet::drawItem(SDL_Surface* screen, int i) const {
     const CellPos& at = positions[static_cast<size_t>(i)];
-    if (bank) bank->drawFrame(screen, at.x * cellSize, at.y * cellSize + arenaTop, static_cast<unsigned>(frame));
+    if (bank)
+        bank->drawFrame(screen, at.x * cellSize, at.y * cellSize + arenaTop,
+                        static_cast<unsigned>(frame));
 }

@@ -1,9 +1,9 @@
 // ItemSet: the meals or the bonuses of a match, their placing, blinking relocation and drawing.
 #pragma once
 
-#include <vector>
-
 #include <SDL.h>
+
+#include <vector>
 
 #include "game/CellPos.h"
 

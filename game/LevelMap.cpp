@@ -14,7 +14,9 @@ bool isBorder(int x, int y) {
 
 // Codes a level may hold in play: free cells and the four walls. Snakes, remains and guard rings
 // are written by the match itself.
-bool isLevelCode(int32_t code) { return code == cellFree || (code >= cellHardWallA && code <= cellSoftWallB); }
+bool isLevelCode(int32_t code) {
+    return code == cellFree || (code >= cellHardWallA && code <= cellSoftWallB);
+}
 
 }  // namespace
 
@@ -22,7 +24,8 @@ LevelMap::LevelMap() : top(arenaTop), theme(nullptr) { reset(); }
 
 void LevelMap::reset() {
     for (int x = 0; x < arenaWidth; x++)
-        for (int y = 0; y < arenaHeight; y++) cell(x, y) = isBorder(x, y) ? cellHardWallA : cellFree;
+        for (int y = 0; y < arenaHeight; y++)
+            cell(x, y) = isBorder(x, y) ? cellHardWallA : cellFree;
 }
 
 bool LevelMap::loadLevel(const char* fileName) {
@@ -49,7 +52,8 @@ bool LevelMap::saveLevel(const char* fileName) const {
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
     bool written = true;
-    for (int i = 0; i < arenaCellCount && written; i++) written = std::fprintf(file, "%d\n", cells[i]) > 0;
+    for (int i = 0; i < arenaCellCount && written; i++)
+        written = std::fprintf(file, "%d\n", cells[i]) > 0;
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (!written || std::rename(temporary.c_str(), fileName) != 0) {
@@ -68,7 +72,8 @@ int LevelMap::cleanForMatch() {
             if (!isLevelCode(code)) wanted = cellFree;
             // The border must stop snakes and shots for good: a breakable or missing border
             // wall would let them leave the grid.
-            if (isBorder(x, y) && wanted != cellHardWallA && wanted != cellHardWallB) wanted = cellHardWallA;
+            if (isBorder(x, y) && wanted != cellHardWallA && wanted != cellHardWallB)
+                wanted = cellHardWallA;
             if (wanted != code) {
                 code = wanted;
                 changed++;
@@ -109,7 +114,8 @@ void LevelMap::drawCell(int x, int y, SDL_Surface* dest) const {
         SDL_BlitSurface(background, &from, dest, &to);
     }
     int32_t code = cell(x, y);
-    if (code >= 9 && code <= cellSoftWallB) theme->drawFrame(dest, px, py, static_cast<unsigned>(code - 9));
+    if (code >= 9 && code <= cellSoftWallB)
+        theme->drawFrame(dest, px, py, static_cast<unsigned>(code - 9));
 }
 
 void LevelMap::drawArena(SDL_Surface* dest) const {

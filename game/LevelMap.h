@@ -1,10 +1,10 @@
 // LevelMap: the 80 x 56 grid of cell codes of an arena, its ".arn" level files and its drawing.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <cstdio>
-
-#include <SDL.h>
 
 class Vrek_Sprite;
 
@@ -22,16 +22,17 @@ constexpr int32_t cellHardWallB = 11;  // unbreakable, theme frame 2
 constexpr int32_t cellSoftWallA = 12;  // breakable, theme frame 3
 constexpr int32_t cellSoftWallB = 13;  // breakable, theme frame 4
 constexpr int32_t cellCorpse = 14;     // remains of a snake, only during a match
-constexpr int32_t cellSpawnGuard = 20; // ring around a waiting snake's spawn point, only in a match
-constexpr int32_t maxSnakeCells = 8;   // snake codes are 0 .. maxSnakeCells - 1
+constexpr int32_t cellSpawnGuard =
+    20;                               // ring around a waiting snake's spawn point, only in a match
+constexpr int32_t maxSnakeCells = 8;  // snake codes are 0 .. maxSnakeCells - 1
 
 // Theme bank frames.
 constexpr unsigned themeFrameBackground = 0;  // tiled over the arena
 constexpr unsigned themeFrameMeal = 5;
 constexpr unsigned themeFrameBonus = 6;
-constexpr unsigned themeFrameShot = 7;            // + the shot's direction
-constexpr unsigned themeFrameSpawnWaiting = 11;   // start delay running
-constexpr unsigned themeFrameSpawnReady = 12;     // the snake may start
+constexpr unsigned themeFrameShot = 7;           // + the shot's direction
+constexpr unsigned themeFrameSpawnWaiting = 11;  // start delay running
+constexpr unsigned themeFrameSpawnReady = 12;    // the snake may start
 
 class LevelMap {
 public:
@@ -65,7 +66,9 @@ public:
     // drawCell for every cell, x in the outer loop.
     void drawArena(SDL_Surface* dest) const;
 
-    static bool isInside(int x, int y) { return x >= 0 && x < arenaWidth && y >= 0 && y < arenaHeight; }
+    static bool isInside(int x, int y) {
+        return x >= 0 && x < arenaWidth && y >= 0 && y < arenaHeight;
+    }
     static int cellIndex(int x, int y) { return x * arenaHeight + y; }
     // Direct access; callers keep (x, y) inside the grid.
     int32_t& cell(int x, int y) { return cells[cellIndex(x, y)]; }

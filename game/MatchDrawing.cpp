@@ -1,8 +1,7 @@
 // MatchState: the full redraw of a match and the score panel.
-#include "game/MatchState.h"
-
 #include <cstdio>
 
+#include "game/MatchState.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -55,6 +54,7 @@ void MatchState::drawPanel(SDL_Surface* screen) {
         drawText(screen, panelFont, x0 + 50 + textWidth(panelFont, name), y0 + 2, score);
         // One bar per shot in hand; more than fit on the screen are not drawn.
         int bars = player.ammo < 46 ? player.ammo : 46;
-        for (int k = 0; k < bars; k++) drawRect(screen, x0 + 10 + 14 * k, y0 + 12, 10, 2, colour(0, 0, 255));
+        for (int k = 0; k < bars; k++)
+            drawRect(screen, x0 + 10 + 14 * k, y0 + 12, 10, 2, colour(0, 0, 255));
     }
 }

@@ -1,10 +1,10 @@
 // MatchDriver: a headless match on an in-memory screen, run tick by tick with invariant checks.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "game/MatchState.h"
 #include "game/ScoreEvent.h"
@@ -39,8 +39,8 @@ public:
     // `players` players, player i steered by the computer when bit i of computerMask is set,
     // every snake drawn with snakeBank (borrowed, may be null), every player named "P<i+1>".
     // The screen is a 640 x 480 16-bit surface of the driver's own. False when it cannot be made.
-    bool setUp(const MatchSettings& settings, const char* levelFile, const char* themeFile, int seed,
-               int players, unsigned computerMask, Vrek_Sprite* snakeBank);
+    bool setUp(const MatchSettings& settings, const char* levelFile, const char* themeFile,
+               int seed, int players, unsigned computerMask, Vrek_Sprite* snakeBank);
     // A command queued for a human player just before the step of the given tick (0 = first).
     void addCommand(int tick, int player, int command);
     // One tick: queues this tick's scripted commands, steps the match and checks the invariants.
@@ -75,7 +75,7 @@ private:
         int command;
     };
 
-    MatchState* match_;   // owned
+    MatchState* match_;    // owned
     SDL_Surface* screen_;  // owned
     std::string levelFile_;
     std::string themeFile_;

@@ -49,7 +49,8 @@ void MatchState::setupMatch(int n, SDL_Surface* screen) {
     if (levelFile && map->loadLevel(levelFile)) {
         int cleaned = map->cleanForMatch();
         if (cleaned > 0)
-            std::fprintf(stderr, "ARN : %s: %d cells a match cannot hold were made free or border wall\n",
+            std::fprintf(stderr,
+                         "ARN : %s: %d cells a match cannot hold were made free or border wall\n",
                          levelFile, cleaned);
     }
     if (mealCount > 0) {
@@ -93,7 +94,8 @@ bool MatchState::spawnSnake(int i) {
 }
 
 void MatchState::teardownMatch() {
-    for (ListNode* node = corpses.head; node; node = node->next) releaseCorpse(static_cast<Corpse*>(node->data));
+    for (ListNode* node = corpses.head; node; node = node->next)
+        releaseCorpse(static_cast<Corpse*>(node->data));
     corpses.clear();
     delete[] players;
     players = nullptr;

@@ -1,10 +1,10 @@
 // MatchState: one match on one level, its options, players, arena, items, shots and remains.
 #pragma once
 
-#include <vector>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include <vector>
 
 #include "game/ItemSet.h"
 #include "game/LevelMap.h"
@@ -62,12 +62,12 @@ public:
     int pointsPerShotHit;  // to the shooter, per snake cut or killed
     int pointsPerBodyHit;  // to the owner of a body another snake crashed into
     int crashPenalty;
-    int hitPenalty;  // to the player whose snake a shot cut or killed
+    int hitPenalty;         // to the player whose snake a shot cut or killed
     const char* levelFile;  // borrowed, or null: the reset arena
     const char* themeFile;  // borrowed, or null: an empty theme
 
-    PlayerState* players;  // owned; playerCount records
-    LevelMap* map;         // owned
+    PlayerState* players;    // owned; playerCount records
+    LevelMap* map;           // owned
     Vrek_Sprite* themeBank;  // owned, created by setupMatch
     Vrek_Sprite* panelFont;  // borrowed
     int playerCount;
@@ -76,8 +76,8 @@ public:
     int bonusTimer;
     ItemSet* bonuses;  // owned, or null without bonuses
     ShotList shots;
-    List corpses;               // of Corpse, owned
-    Mix_Chunk* const* sounds;   // borrowed: the six effects, or null for silence
+    List corpses;              // of Corpse, owned
+    Mix_Chunk* const* sounds;  // borrowed: the six effects, or null for silence
 
     // When set, every score change is appended here (recorders and tests); null in play.
     std::vector<ScoreEvent>* scoreLog;  // borrowed

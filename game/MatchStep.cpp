@@ -1,10 +1,9 @@
 // MatchState: one tick of the rules, phase by phase, and the flight test of the shots.
-#include "game/MatchState.h"
-
 #include <cstdlib>
 
 #include "game/Corpse.h"
 #include "game/Direction.h"
+#include "game/MatchState.h"
 #include "gfx/Vrek_Sprite.h"
 #include "sound/sound.h"
 
@@ -41,7 +40,8 @@ int MatchState::stepMatch(SDL_Surface* screen) {
     for (int i = 0; i < playerCount; i++)
         if (!players[i].snake.absent) players[i].snake.moveSnake(screen);
     for (int i = 0; i < playerCount; i++)
-        if (players[i].snake.waiting && !players[i].snake.absent) players[i].snake.drawSpawnMarker(screen);
+        if (players[i].snake.waiting && !players[i].snake.absent)
+            players[i].snake.drawSpawnMarker(screen);
     return -1;
 }
 
@@ -106,9 +106,11 @@ void MatchState::restoreSnakePictures(const Snake& started, SDL_Surface* screen)
             const Snake& owner = players[code].snake;
             for (int k = 0; k < owner.length; k++) {
                 const CellPos& at = owner.segments[static_cast<size_t>(k)];
-                if (at.x == x && at.y == y && owner.bank && owner.segmentFrames[static_cast<size_t>(k)] >= 0)
-                    owner.bank->drawFrame(screen, x * cellSize, y * cellSize + arenaTop,
-                                          static_cast<unsigned>(owner.segmentFrames[static_cast<size_t>(k)]));
+                if (at.x == x && at.y == y && owner.bank &&
+                    owner.segmentFrames[static_cast<size_t>(k)] >= 0)
+                    owner.bank->drawFrame(
+                        screen, x * cellSize, y * cellSize + arenaTop,
+                        static_cast<unsigned>(owner.segmentFrames[static_cast<size_t>(k)]));
             }
         }
     }
@@ -171,13 +173,15 @@ void MatchState::steerComputer(int i, SDL_Surface* screen) {
         }
         // Signed comparisons: a meal up and to the right is approached rightwards only while it
         // lies further right than down.
-        if (found && bestDx > 0) snake.setDirection(bestDx > bestDy ? directionRight : directionDown);
+        if (found && bestDx > 0)
+            snake.setDirection(bestDx > bestDy ? directionRight : directionDown);
         if (found && bestDx < 0) snake.setDirection(bestDx < bestDy ? directionLeft : directionUp);
     }
     int r = std::rand() % 2;
     for (int turn = 0; turn < 4; turn++) {
         if (cellCodeAt(snake.nextCell()) == cellFree) break;
-        snake.direction = r == 0 ? turnedCounterClockwise(snake.direction) : turnedClockwise(snake.direction);
+        snake.direction =
+            r == 0 ? turnedCounterClockwise(snake.direction) : turnedClockwise(snake.direction);
     }
     if (player.ammo > 0 && std::rand() % 16 == 0) fire(i, screen);
 }
@@ -195,7 +199,8 @@ void MatchState::resolveCollisions(SDL_Surface* screen) {
             if (code != cellFree) {
                 addPoints(r, scoreCrash, negated(crashPenalty));
                 // A code below 10 is a snake body; running into one's own counts as well.
-                if (code >= 0 && code < playerCount) addPoints(code, scoreBodyHit, pointsPerBodyHit);
+                if (code >= 0 && code < playerCount)
+                    addPoints(code, scoreBodyHit, pointsPerBodyHit);
                 killSnake(r, screen);
                 players[r].ammo = 0;
                 drawPanel(screen);

@@ -34,8 +34,9 @@ void ShotList::moveShots(SDL_Surface* screen) {
     for (Shot& shot : shots) {
         shot.x += shot.dx;
         shot.y += shot.dy;
-        if (bank) bank->drawFrame(screen, shot.x * cellSize, shot.y * cellSize + arenaTop,
-                                  themeFrameShot + static_cast<unsigned>(shot.direction));
+        if (bank)
+            bank->drawFrame(screen, shot.x * cellSize, shot.y * cellSize + arenaTop,
+                            themeFrameShot + static_cast<unsigned>(shot.direction));
     }
 }
 

@@ -1,9 +1,9 @@
 // ShotList: the shots in flight in a match, their firing pattern, movement and drawing.
 #pragma once
 
-#include <vector>
-
 #include <SDL.h>
+
+#include <vector>
 
 #include "game/CellPos.h"
 #include "game/Shot.h"

@@ -16,7 +16,9 @@ const int bodyFrameTable[4][4] = {
     {11, 3, 7, 3},
 };
 
-int directionBetween(CellPos from, CellPos to) { return directionOfStep(to.x - from.x, to.y - from.y); }
+int directionBetween(CellPos from, CellPos to) {
+    return directionOfStep(to.x - from.x, to.y - from.y);
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ void Snake::placeSpawnMarker(SDL_Surface* screen, int delay) {
         for (int y = spawnY - 1; y <= spawnY + 1; y++)
             if (LevelMap::isInside(x, y)) map->cell(x, y) = cellSpawnGuard;
     map->cell(spawnX, spawnY) = cellFree;
-    if (bank) bank->drawFrame(screen, spawnX * cellSize, spawnY * cellSize + arenaTop, snakeFrameWaiting);
+    if (bank)
+        bank->drawFrame(screen, spawnX * cellSize, spawnY * cellSize + arenaTop, snakeFrameWaiting);
     waiting = true;
     startDelay = delay;
 }
@@ -77,7 +80,8 @@ void Snake::setDirection(int d) {
 }
 
 CellPos Snake::nextCell() const {
-    if (length > 0) return CellPos{segments[0].x + stepX(direction), segments[0].y + stepY(direction)};
+    if (length > 0)
+        return CellPos{segments[0].x + stepX(direction), segments[0].y + stepY(direction)};
     return CellPos{spawnX, spawnY};
 }
 
@@ -110,7 +114,8 @@ void Snake::moveSnake(SDL_Surface* screen) {
         segments[static_cast<size_t>(k + 1)] = segments[static_cast<size_t>(k)];
         segmentFrames[static_cast<size_t>(k + 1)] = segmentFrames[static_cast<size_t>(k)];
     }
-    if (length > 1) segments[0] = CellPos{segments[1].x + stepX(direction), segments[1].y + stepY(direction)};
+    if (length > 1)
+        segments[0] = CellPos{segments[1].x + stepX(direction), segments[1].y + stepY(direction)};
     map->cell(segments[0].x, segments[0].y) = index;
     drawSnake(screen);
 }
@@ -119,7 +124,9 @@ void Snake::drawSegment(SDL_Surface* screen, int k, int frame) {
     CellPos at = segments[static_cast<size_t>(k)];
     map->drawCell(at.x, at.y, screen);
     if (frame < 0) return;  // cells that are not adjacent have no picture
-    if (bank) bank->drawFrame(screen, at.x * cellSize, at.y * cellSize + arenaTop, static_cast<unsigned>(frame));
+    if (bank)
+        bank->drawFrame(screen, at.x * cellSize, at.y * cellSize + arenaTop,
+                        static_cast<unsigned>(frame));
     segmentFrames[static_cast<size_t>(k)] = frame;
 }
 
@@ -127,7 +134,8 @@ void Snake::drawSnake(SDL_Surface* screen) {
     if (length == 0) return;
     if (length >= 2) {
         int last = length - 1;
-        int toAhead = directionBetween(segments[static_cast<size_t>(last)], segments[static_cast<size_t>(last - 1)]);
+        int toAhead = directionBetween(segments[static_cast<size_t>(last)],
+                                       segments[static_cast<size_t>(last - 1)]);
         drawSegment(screen, last, toAhead < 0 ? -1 : snakeFrameTail + toAhead);
     }
     drawSegment(screen, 0, snakeFrameHead + direction);
@@ -141,7 +149,9 @@ void Snake::drawSnake(SDL_Surface* screen) {
 void Snake::drawSpawnMarker(SDL_Surface* screen) const {
     int px = spawnX * cellSize;
     int py = spawnY * cellSize + arenaTop;
-    if (map->theme) map->theme->drawFrame(screen, px, py, startDelay > 0 ? themeFrameSpawnWaiting : themeFrameSpawnReady);
+    if (map->theme)
+        map->theme->drawFrame(screen, px, py,
+                              startDelay > 0 ? themeFrameSpawnWaiting : themeFrameSpawnReady);
     if (bank) bank->drawFrame(screen, px, py, snakeFrameWaiting);
 }
 
@@ -149,7 +159,9 @@ bool Snake::hitSnake(int x, int y, int lifetime, Corpse** corpse) {
     *corpse = nullptr;
     if (absent) return false;
     int k = length - 1;
-    while (k >= 0 && (segments[static_cast<size_t>(k)].x != x || segments[static_cast<size_t>(k)].y != y)) k--;
+    while (k >= 0 &&
+           (segments[static_cast<size_t>(k)].x != x || segments[static_cast<size_t>(k)].y != y))
+        k--;
     if (k < 0) return false;
     if (k >= 2) {
         *corpse = makeCorpse(k, lifetime);

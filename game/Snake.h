@@ -1,9 +1,9 @@
 // Snake: one player's snake, its cells in the map, its movement, its pictures and its wounds.
 #pragma once
 
-#include <vector>
-
 #include <SDL.h>
+
+#include <vector>
 
 #include "game/CellPos.h"
 

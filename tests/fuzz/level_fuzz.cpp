@@ -1,10 +1,10 @@
 // Fuzz target for level files: parsing, cleaning for play and a short match on the result.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/LevelMap.h"
 #include "game/MatchDriver.h"
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MatchSettings settings;
     settings.pointsToWin = 1000000;
     MatchDriver driver;
-    if (!driver.setUp(settings, scratchFile().c_str(), nullptr, static_cast<int>(size), 8, 0xFF, nullptr)) {
+    if (!driver.setUp(settings, scratchFile().c_str(), nullptr, static_cast<int>(size), 8, 0xFF,
+                      nullptr)) {
         std::fprintf(stderr, "%s\n", driver.failure().c_str());
         std::abort();
     }

@@ -7,11 +7,17 @@
 #include "tests/support/TestBank.h"
 
 // Frame k of the test snake bank is an 8 x 8 square of snakeColour(k).
-inline uint32_t snakeColour(int frame) { return 0x100000u * static_cast<uint32_t>(frame + 1) + 0x40u; }
+inline uint32_t snakeColour(int frame) {
+    return 0x100000u * static_cast<uint32_t>(frame + 1) + 0x40u;
+}
 // Theme frames 1 to 12 are 8 x 8 squares of themeColour(k); frame 0 is a 16 x 16 background of
 // four 8 x 8 quarters (backgroundColour(0..3), left to right, top to bottom).
-inline uint32_t themeColour(int frame) { return 0x000800u * static_cast<uint32_t>(frame) + 0x000008u; }
-inline uint32_t backgroundColour(int quarter) { return 0x202020u + 0x101010u * static_cast<uint32_t>(quarter); }
+inline uint32_t themeColour(int frame) {
+    return 0x000800u * static_cast<uint32_t>(frame) + 0x000008u;
+}
+inline uint32_t backgroundColour(int quarter) {
+    return 0x202020u + 0x101010u * static_cast<uint32_t>(quarter);
+}
 
 inline BankFrame testBackground() {
     std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(16));

@@ -143,14 +143,24 @@ TEST(LevelMapTest, CleaningForPlayKeepsOnlyLevelCodesAndClosesTheBorder) {
         int32_t cleaned;
     };
     const Case cases[] = {
-        {5, 5, 0, cellFree},         {5, 6, 7, cellFree},         {5, 7, 9, cellFree},
-        {5, 8, cellCorpse, cellFree}, {5, 9, cellSpawnGuard, cellFree}, {6, 5, -2, cellFree},
-        {6, 6, -2147483647 - 1, cellFree}, {6, 7, 15, cellFree},   {6, 8, 2147483647, cellFree},
-        {7, 5, cellHardWallA, cellHardWallA}, {7, 6, cellHardWallB, cellHardWallB},
-        {7, 7, cellSoftWallA, cellSoftWallA}, {7, 8, cellSoftWallB, cellSoftWallB},
+        {5, 5, 0, cellFree},
+        {5, 6, 7, cellFree},
+        {5, 7, 9, cellFree},
+        {5, 8, cellCorpse, cellFree},
+        {5, 9, cellSpawnGuard, cellFree},
+        {6, 5, -2, cellFree},
+        {6, 6, -2147483647 - 1, cellFree},
+        {6, 7, 15, cellFree},
+        {6, 8, 2147483647, cellFree},
+        {7, 5, cellHardWallA, cellHardWallA},
+        {7, 6, cellHardWallB, cellHardWallB},
+        {7, 7, cellSoftWallA, cellSoftWallA},
+        {7, 8, cellSoftWallB, cellSoftWallB},
         {7, 9, cellFree, cellFree},
-        {0, 10, cellFree, cellHardWallA}, {79, 3, cellSoftWallA, cellHardWallA},
-        {10, 0, 3, cellHardWallA},        {10, 55, cellSoftWallB, cellHardWallA},
+        {0, 10, cellFree, cellHardWallA},
+        {79, 3, cellSoftWallA, cellHardWallA},
+        {10, 0, 3, cellHardWallA},
+        {10, 55, cellSoftWallB, cellHardWallA},
         {11, 55, cellHardWallB, cellHardWallB},
     };
     LevelMap map;
@@ -158,7 +168,8 @@ TEST(LevelMapTest, CleaningForPlayKeepsOnlyLevelCodesAndClosesTheBorder) {
     int expectedChanges = 0;
     for (const Case& c : cases) expectedChanges += c.code != c.cleaned;
     EXPECT_EQ(map.cleanForMatch(), expectedChanges);
-    for (const Case& c : cases) EXPECT_EQ(map.cell(c.x, c.y), c.cleaned) << "cell " << c.x << ", " << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(map.cell(c.x, c.y), c.cleaned) << "cell " << c.x << ", " << c.y;
     EXPECT_EQ(map.cleanForMatch(), 0);
 }
 
@@ -204,7 +215,9 @@ TEST_P(LevelMapDrawTest, CellShowsItsBackgroundTileAndItsWall) {
             for (int x = 0; x < 8; x++) {
                 int bx = (8 * cx + x) % 64, by = (8 * cy + y) % 48;
                 uint32_t c = rows[by][bx];
-                if (!pixelIs(screen.get(), 8 * cx + x, 8 * cy + 32 + y, c >> 16, (c >> 8) & 255, c & 255)) return false;
+                if (!pixelIs(screen.get(), 8 * cx + x, 8 * cy + 32 + y, c >> 16, (c >> 8) & 255,
+                             c & 255))
+                    return false;
             }
         return true;
     };

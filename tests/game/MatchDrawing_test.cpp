@@ -49,7 +49,7 @@ TEST_F(MatchDrawingTest, BodyFramesFollowTheTable) {
     struct Case {
         int ahead, behind, frame;
     };
-    const Case cases[] = {{0, 1, 8}, {0, 3, 4}, {1, 0, 5}, {1, 2, 9}, {2, 1, 6},
+    const Case cases[] = {{0, 1, 8},  {0, 3, 4},  {1, 0, 5}, {1, 2, 9}, {2, 1, 6},
                           {2, 3, 10}, {3, 0, 11}, {3, 2, 7}, {0, 2, 0}, {3, 1, 3}};
     start(1);
     for (const Case& c : cases) {
@@ -90,7 +90,9 @@ TEST_F(MatchDrawingTest, SpawnMarkerShowsTheDelayStateUnderTheWaitingPicture) {
 }
 
 // A font whose glyph k is 10 pixels wide (9 of colour glyphColour(k) and one transparent column).
-uint32_t glyphColour(int code) { return 0x800000u + 0x000100u * static_cast<uint32_t>(code) + 0x11u; }
+uint32_t glyphColour(int code) {
+    return 0x800000u + 0x000100u * static_cast<uint32_t>(code) + 0x11u;
+}
 
 class PanelTest : public MatchFixture {
 protected:
@@ -98,7 +100,8 @@ protected:
         MatchFixture::SetUp();
         std::vector<BankFrame> glyphs;
         for (int code = 32; code < 128; code++) {
-            std::vector<std::vector<uint32_t>> rows(8, std::vector<uint32_t>(10, glyphColour(code)));
+            std::vector<std::vector<uint32_t>> rows(8,
+                                                    std::vector<uint32_t>(10, glyphColour(code)));
             for (auto& row : rows) row[9] = bankTransparent;
             if (code == ' ') rows.assign(8, std::vector<uint32_t>(10, bankTransparent));
             glyphs.push_back(frameFromRows(rows));
@@ -125,13 +128,13 @@ TEST_F(PanelTest, EntriesSitInTwoRowsOfFour) {
         int player, x0, y0;
     };
     for (const Case& c : {Case{0, 0, 0}, Case{3, 480, 0}, Case{4, 0, 16}, Case{7, 480, 16}}) {
-        EXPECT_TRUE(pixelIs(screen.get(), c.x0 + 3, c.y0 + 5, (snakeColour(14) >> 16), (snakeColour(14) >> 8) & 255,
-                            snakeColour(14) & 255))
+        EXPECT_TRUE(pixelIs(screen.get(), c.x0 + 3, c.y0 + 5, (snakeColour(14) >> 16),
+                            (snakeColour(14) >> 8) & 255, snakeColour(14) & 255))
             << c.player;
-        EXPECT_TRUE(pixelIs(screen.get(), c.x0 + 27, c.y0 + 5, (snakeColour(2) >> 16), (snakeColour(2) >> 8) & 255,
-                            snakeColour(2) & 255));
-        EXPECT_TRUE(pixelIs(screen.get(), c.x0 + 35, c.y0 + 5, (snakeColour(18) >> 16), (snakeColour(18) >> 8) & 255,
-                            snakeColour(18) & 255));
+        EXPECT_TRUE(pixelIs(screen.get(), c.x0 + 27, c.y0 + 5, (snakeColour(2) >> 16),
+                            (snakeColour(2) >> 8) & 255, snakeColour(2) & 255));
+        EXPECT_TRUE(pixelIs(screen.get(), c.x0 + 35, c.y0 + 5, (snakeColour(18) >> 16),
+                            (snakeColour(18) >> 8) & 255, snakeColour(18) & 255));
         EXPECT_TRUE(glyphAt(c.x0 + 46, c.y0 + 2, m.players[c.player].name[0])) << c.player;
     }
     EXPECT_TRUE(pixelIs(screen.get(), 639, 31, 0, 0, 0));  // the strip is black

@@ -87,7 +87,9 @@ protected:
     }
 
     int corpseCount() const { return m.corpses.count; }
-    Corpse* newestCorpse() const { return m.corpses.head ? static_cast<Corpse*>(m.corpses.head->data) : nullptr; }
+    Corpse* newestCorpse() const {
+        return m.corpses.head ? static_cast<Corpse*>(m.corpses.head->data) : nullptr;
+    }
     int step() { return m.stepMatch(screen.get()); }
 
     ScopedTempDir dir;

@@ -1,12 +1,11 @@
 // A seeded match of computer players replayed headless and compared with its recorded course.
-#include "game/MatchDriver.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "game/MatchDriver.h"
 #include "tests/game/GameTestBanks.h"
 #include "tests/support/ScopedTempDir.h"
 
@@ -36,7 +35,8 @@ std::string playRecordedMatch(int seed, std::string* failure) {
     MatchSettings settings;
     settings.pointsToWin = 40;
     MatchDriver driver;
-    if (!driver.setUp(settings, fixtureLevel("pillars.arn").c_str(), nullptr, seed, 4, 0xF, nullptr)) {
+    if (!driver.setUp(settings, fixtureLevel("pillars.arn").c_str(), nullptr, seed, 4, 0xF,
+                      nullptr)) {
         *failure = "set-up: " + driver.failure();
         return "";
     }
@@ -67,7 +67,8 @@ TEST(MatchRecordTest, SeededComputerMatchFollowsItsRecord) {
         return;
     }
     std::vector<uint8_t> expected;
-    ASSERT_TRUE(readBinaryFile(recordFile, &expected)) << "run with TAVRIN_UPDATE_RECORD=1 to create it";
+    ASSERT_TRUE(readBinaryFile(recordFile, &expected))
+        << "run with TAVRIN_UPDATE_RECORD=1 to create it";
     EXPECT_EQ(record, std::string(expected.begin(), expected.end()));
 }
 
@@ -85,10 +86,12 @@ TEST(MatchRecordTest, ScriptedHumanPlayersReplayTheSame) {
         MatchDriver driver;
         MatchSettings settings;
         settings.pointsToWin = 1000;
-        if (!driver.setUp(settings, fixtureLevel("open.arn").c_str(), nullptr, 99, 3, 0x4, nullptr)) return false;
+        if (!driver.setUp(settings, fixtureLevel("open.arn").c_str(), nullptr, 99, 3, 0x4, nullptr))
+            return false;
         // Player 0 starts right and circles; player 1 fires at every chance.
         driver.addCommand(0, 0, commandTurnRight);
-        for (int t = 5; t < 400; t += 6) driver.addCommand(t, 0, t % 12 == 5 ? commandTurnLeft : commandTurnRight);
+        for (int t = 5; t < 400; t += 6)
+            driver.addCommand(t, 0, t % 12 == 5 ? commandTurnLeft : commandTurnRight);
         for (int t = 0; t < 400; t++) driver.addCommand(t, 1, t % 3 == 0 ? commandFire : commandUp);
         driver.run(400);
         *out = describe(driver) + driver.failure();

@@ -199,8 +199,10 @@ TEST_F(MatchRulesTest, FirstCommandStartsAWaitingSnake) {
         int command;
         int direction;
     };
-    const Case cases[] = {{commandTurnRight, directionRight}, {commandTurnLeft, directionLeft},
-                          {commandFire, directionDown},       {commandUp, directionUp},
+    const Case cases[] = {{commandTurnRight, directionRight},
+                          {commandTurnLeft, directionLeft},
+                          {commandFire, directionDown},
+                          {commandUp, directionUp},
                           {commandLeft, directionLeft}};
     start(5);
     for (int i = 0; i < 5; i++) {
@@ -214,7 +216,7 @@ TEST_F(MatchRulesTest, FirstCommandStartsAWaitingSnake) {
         EXPECT_EQ(s.direction, cases[i].direction) << "case " << i;
         ASSERT_EQ(s.length, 1);
         EXPECT_EQ(s.segments[0], (CellPos{10 + 12 * i, 20}));  // does not move in that tick
-        EXPECT_EQ(m.map->cell(11 + 12 * i, 21), cellFree);    // the guard ring is gone
+        EXPECT_EQ(m.map->cell(11 + 12 * i, 21), cellFree);     // the guard ring is gone
     }
 }
 
@@ -247,7 +249,8 @@ TEST_F(MatchRulesTest, SpawnPointsStayInsideAndMarkTheirRing) {
     const Snake& s = m.players[0].snake;
     int guards = 0;
     for (int x = s.spawnX - 1; x <= s.spawnX + 1; x++)
-        for (int y = s.spawnY - 1; y <= s.spawnY + 1; y++) guards += m.map->cell(x, y) == cellSpawnGuard;
+        for (int y = s.spawnY - 1; y <= s.spawnY + 1; y++)
+            guards += m.map->cell(x, y) == cellSpawnGuard;
     EXPECT_EQ(guards, 8);
     EXPECT_EQ(m.map->cell(s.spawnX, s.spawnY), cellFree);
 }
@@ -347,14 +350,14 @@ TEST_F(MatchRulesTest, ComputerHeadsForTheNearestMealBySignedComparisons) {
     };
     // The head is at (40, 30); every next cell is free, so the obstacle test never turns.
     const Case cases[] = {
-        {directionUp, {45, 32}, directionRight},   // dx 5 > dy 2
-        {directionUp, {42, 40}, directionUp},       // dx 2 <= dy 10 gives down: a reversal, refused
+        {directionUp, {45, 32}, directionRight},  // dx 5 > dy 2
+        {directionUp, {42, 40}, directionUp},     // dx 2 <= dy 10 gives down: a reversal, refused
         {directionRight, {42, 40}, directionDown},
-        {directionUp, {35, 28}, directionLeft},     // dx -5 < dy -2
-        {directionUp, {38, 20}, directionUp},       // dx -2 >= dy -10
-        {directionDown, {40, 10}, directionDown},   // dx 0: no change
-        {directionRight, {30, 30}, directionRight}, // left would reverse
-        {directionLeft, {45, 20}, directionLeft},   // dx 5 > dy -10 gives right: refused
+        {directionUp, {35, 28}, directionLeft},      // dx -5 < dy -2
+        {directionUp, {38, 20}, directionUp},        // dx -2 >= dy -10
+        {directionDown, {40, 10}, directionDown},    // dx 0: no change
+        {directionRight, {30, 30}, directionRight},  // left would reverse
+        {directionLeft, {45, 20}, directionLeft},    // dx 5 > dy -10 gives right: refused
     };
     start(1);
     m.players[0].isComputer = true;
@@ -366,7 +369,8 @@ TEST_F(MatchRulesTest, ComputerHeadsForTheNearestMealBySignedComparisons) {
         m.meals->positions[0] = c.meal;
         m.meals->positions[1] = CellPos{70, 50};  // further away
         step();
-        EXPECT_EQ(m.players[0].snake.direction, c.expected) << "meal " << c.meal.x << ", " << c.meal.y;
+        EXPECT_EQ(m.players[0].snake.direction, c.expected)
+            << "meal " << c.meal.x << ", " << c.meal.y;
     }
 }
 

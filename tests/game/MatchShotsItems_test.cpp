@@ -101,9 +101,9 @@ TEST_F(ShotsTest, ShotsBreakSoftWallsRemainsAndGuardsButStopAtHardWalls) {
         int32_t code;
         int32_t after;
     };
-    const Case cases[] = {{cellSoftWallA, cellFree}, {cellSoftWallB, cellFree}, {cellCorpse, cellFree},
-                          {cellSpawnGuard, cellFree}, {cellHardWallA, cellHardWallA},
-                          {cellHardWallB, cellHardWallB}};
+    const Case cases[] = {{cellSoftWallA, cellFree},      {cellSoftWallB, cellFree},
+                          {cellCorpse, cellFree},         {cellSpawnGuard, cellFree},
+                          {cellHardWallA, cellHardWallA}, {cellHardWallB, cellHardWallB}};
     start(0);
     int y = 5;
     for (const Case& c : cases) {
@@ -238,8 +238,10 @@ TEST_F(ItemsTest, BlinkingDrawsTheItemMoreOpaqueEachTick) {
     for (int blink = 4; blink >= 1; blink--) {
         m.meals->updateItems(screen.get(), nullptr);
         m.map->drawCell(at.x, at.y, expected.get());
-        m.themeBank->drawFrameAlpha(expected.get(), 8 * at.x, 8 * at.y + 32, themeFrameMeal, 255 - 32 * blink);
-        EXPECT_TRUE(regionsEqual(screen.get(), expected.get(), 8 * at.x, 8 * at.y + 32, 8, 8)) << blink;
+        m.themeBank->drawFrameAlpha(expected.get(), 8 * at.x, 8 * at.y + 32, themeFrameMeal,
+                                    255 - 32 * blink);
+        EXPECT_TRUE(regionsEqual(screen.get(), expected.get(), 8 * at.x, 8 * at.y + 32, 8, 8))
+            << blink;
     }
 }
 

@@ -1,6 +1,4 @@
 // Long headless matches of eight computer players on every level, checked after every tick.
-#include "game/MatchDriver.h"
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/MatchDriver.h"
 #include "gfx/Vrek_Sprite.h"
 #include "tests/game/GameTestBanks.h"
 #include "tests/support/ScopedTempDir.h"
@@ -23,7 +22,8 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& e
     if (!dir) return files;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
             files.push_back(folder + "/" + name);
     }
     closedir(dir);
@@ -67,8 +67,8 @@ protected:
         ASSERT_GE(levels.size(), 5u);
         for (const std::string& level : levels) {
             MatchDriver driver;
-            ASSERT_TRUE(driver.setUp(settings, level.c_str(), pictures ? theme.c_str() : nullptr, seed, 8, 0xFF,
-                                     pictures ? &bank : nullptr))
+            ASSERT_TRUE(driver.setUp(settings, level.c_str(), pictures ? theme.c_str() : nullptr,
+                                     seed, 8, 0xFF, pictures ? &bank : nullptr))
                 << level << ": " << driver.failure();
             driver.match().drawMatch(driver.screen());
             int ran = driver.run(ticks);
