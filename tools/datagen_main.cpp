@@ -92,7 +92,8 @@ bool makeSounds() {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!writeMod(meadowRun(), &bytes, &error) || !writeBytes("meadowrun.mod", bytes) ||
-        !writeXm(nightCircuit(), &bytes, &error) || !writeBytes("nightcircuit.xm", bytes)) {
+        !writeXm(nightCircuit(), &bytes, &error) || !writeBytes("nightcircuit.xm", bytes) ||
+        !writeS3m(glacierDrift(), &bytes, &error) || !writeBytes("glacierdrift.s3m", bytes)) {
         if (!error.empty()) std::fprintf(stderr, "tavrin-datagen: %s\n", error.c_str());
         return false;
     }

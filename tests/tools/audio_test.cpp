@@ -69,6 +69,16 @@ double xmSeconds(const std::vector<uint8_t>& b) {
     return total * speed * 2.5 / bpm;
 }
 
+double s3mSeconds(const std::vector<uint8_t>& b) {
+    uint32_t orders = le(b, 32, 2), speed = b[49], tempo = b[50];
+    int rows = 0;
+    for (uint32_t i = 0; i < orders && 96 + i < b.size(); i++) {
+        if (b[96 + i] == 255) break;
+        if (b[96 + i] != 254) rows += 64;
+    }
+    return rows * speed * 2.5 / tempo;
+}
+
 TEST_F(Mixer, TwoOrMoreModulesOfTheirOwnFormatsLoadAndLastOneToThreeMinutes) {
     std::vector<std::string> mods = dataFilesWithExtension("mod");
     std::vector<std::string> xms = dataFilesWithExtension("xm");
@@ -91,8 +101,17 @@ TEST_F(Mixer, TwoOrMoreModulesOfTheirOwnFormatsLoadAndLastOneToThreeMinutes) {
         EXPECT_GE(xmSeconds(bytes), 60) << name;
         EXPECT_LE(xmSeconds(bytes), 180) << name;
     }
+    for (const std::string& name : s3ms) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readBinaryFile(dataPath(name), &bytes));
+        ASSERT_GT(bytes.size(), 96u);
+        EXPECT_EQ(std::string(bytes.begin() + 44, bytes.begin() + 48), "SCRM") << name;
+        EXPECT_GE(s3mSeconds(bytes), 60) << name;
+        EXPECT_LE(s3mSeconds(bytes), 180) << name;
+    }
     std::vector<std::string> all = mods;
     all.insert(all.end(), xms.begin(), xms.end());
+    all.insert(all.end(), s3ms.begin(), s3ms.end());
     for (const std::string& name : all) {
         Mix_Music* music = Mix_LoadMUS(dataPath(name).c_str());
         ASSERT_NE(music, nullptr) << name << ": " << Mix_GetError();

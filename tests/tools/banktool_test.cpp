@@ -206,7 +206,7 @@ TEST(Generator, SameDataOnEveryRun) {
         "ctrltype.spr", "ctrlwho.spr", "ctrlwho1J.spr", "ctrlwho2J.spr",
         "lvledit.spr",  "lang.txt",    "0.wav",         "1.wav",
         "2.wav",        "3.wav",       "4.wav",         "5.wav"};
-    for (const char* ext : {"snk", "thm", "arn", "mod", "xm"})
+    for (const char* ext : {"snk", "thm", "arn", "mod", "xm", "s3m"})
         for (const std::string& n : dataFilesWithExtension(ext)) names.push_back(n);
     for (const std::string& name : names) {
         std::vector<uint8_t> built, again;

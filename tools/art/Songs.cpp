@@ -386,3 +386,103 @@ TrackerSong nightCircuit() {
     s.order = {0, 1, 2, 3, 4, 5, 2, 3, 6, 4, 5, 2, 3, 1};
     return s;
 }
+
+namespace {
+
+// --- Glacier Drift ---------------------------------------------------------------------------
+
+enum { gKick = 1, gSnare, gHat, gBass, gPluck, gLead };
+
+void glacierDrums(TrackerSong& s, int p, int bar, bool full) {
+    for (int i = 0; i < 16; i++) {
+        int row = bar * 16 + i;
+        if (full && (i == 0 || i == 10)) s.cell(p, row, 0) = ModuleCell{60, false, gKick, 60, 0, 0};
+        if (full && i == 8) s.cell(p, row, 0) = ModuleCell{60, false, gSnare, 44, 0, 0};
+        if (i % 4 == 2) s.cell(p, row, 1) = ModuleCell{60, false, gHat, 26, 0, 0};
+    }
+}
+
+// The chord broken into eighth notes, up and back down.
+void glacierArp(TrackerSong& s, int p, int bar, const Chord& chord, int volume) {
+    const int order[8] = {0, 1, 2, 3, 2, 1, 0, 1};
+    for (int i = 0; i < 8; i++) {
+        int k = order[i];
+        int note = k == 3 ? chord.pad[0] + 12 : chord.pad[k];
+        s.cell(p, bar * 16 + 2 * i, 3) = ModuleCell{note, false, gPluck, volume, 0, 0};
+    }
+}
+
+void glacierBass(TrackerSong& s, int p, int bar, int root) {
+    s.cell(p, bar * 16, 2) = ModuleCell{root, false, gBass, 60, 0, 0};
+    s.cell(p, bar * 16 + 6, 2) = ModuleCell{root + 12, false, gBass, 44, 0, 0};
+    s.cell(p, bar * 16 + 10, 2) = ModuleCell{root, false, gBass, 52, 0, 0};
+    s.cell(p, bar * 16 + 14, 2) = ModuleCell{root + 7, false, gBass, 44, 0, 0};
+}
+
+// The lead and its echo four rows later on the last channel.
+void glacierLead(TrackerSong& s, int p, const char* text, int volume) {
+    place(s, p, 4, 0, text, gLead, volume);
+    Line line = parse(text);
+    for (size_t r = 0; r + 4 < 64 && r < line.notes.size(); r++) {
+        if (line.notes[r] >= 0)
+            s.cell(p, static_cast<int>(r) + 4, 5) =
+                ModuleCell{line.notes[r], false, gLead, volume / 3, 0, 0};
+    }
+}
+
+}  // namespace
+
+TrackerSong glacierDrift() {
+    TrackerSong s;
+    s.name = "Glacier Drift";
+    s.channels = 6;
+    s.speed = 6;
+    s.bpm = 96;
+    s.instruments = {kick(),
+                     snare(),
+                     hat(),
+                     harmonicTone("bass", 48, harmonics(10, 1.2, false), harmonics(10, 2.6, false),
+                                  0.005, 0.3, 0.5),
+                     harmonicTone("pluck", 60, harmonics(8, 1.3, false), harmonics(8, 3.0, false),
+                                  0.002, 0.35, 0.0),
+                     harmonicTone("flute", 72, harmonics(6, 2.2, false), harmonics(6, 3.0, false),
+                                  0.04, 0.4, 0.75)};
+    s.instruments[gPluck - 1].volume = 36;
+    s.instruments[gLead - 1].volume = 46;
+    s.instruments[gBass - 1].volume = 56;
+    s.instruments[gHat - 1].volume = 36;
+    const Chord em = {40, 0, 0, {64, 67, 71}}, c = {36, 0, 0, {60, 64, 67}},
+                g = {43, 0, 0, {62, 67, 71}}, d = {38, 0, 0, {62, 66, 69}},
+                am = {45, 0, 0, {60, 64, 69}}, b = {35, 0, 0, {63, 66, 71}};
+    const Chord partA[4] = {em, c, g, d};
+    const Chord partB[4] = {am, em, c, b};
+    const char* theme1 =
+        "B4 . . . G4 . . . E5 . . . D5 . B4 . C5 . . . . . G4 . E4 . . . G4 . C5 . "
+        "D5 . . . B4 . . . G4 . A4 . B4 . D5 . F#5 . . . . . . . E5 . D5 . A4 . . .";
+    const char* theme2 =
+        "E5 . . . F#5 . G5 . F#5 . E5 . B4 . . . C5 . E5 . G5 . . . E5 . . . C5 . . . "
+        "B4 . D5 . G5 . . . F#5 . E5 . D5 . . . A4 . . . . . . . F#4 . . . - . . .";
+    const char* bridge1 =
+        "A4 . C5 . E5 . . . A5 . . . G5 . E5 . G5 . . . . . . . B4 . . . E5 . G5 . "
+        "E5 . . . G5 . . . C5 . E5 . G5 . . . F#5 . . . D#5 . . . B4 . . . D#5 . F#5 .";
+    const char* bridge2 =
+        "E5 . . . . . . . C5 . . . . . . . B4 . . . . . . . G4 . . . . . . . "
+        "G4 . . . . . . . C5 . . . . . . . B4 . . . . . . . D#5 . . . - . . .";
+    // 0 intro, 1 groove, 2-3 theme, 4-5 bridge, 6 breakdown.
+    for (int p = 0; p < 7; p++) {
+        s.addPattern();
+        const Chord* chords = (p == 4 || p == 5) ? partB : partA;
+        for (int bar = 0; bar < 4; bar++) {
+            glacierDrums(s, p, bar, p != 0 && p != 6);
+            if (p != 0) glacierBass(s, p, bar, chords[bar].root);
+            glacierArp(s, p, bar, chords[bar], p == 0 || p == 6 ? 56 : 34);
+        }
+    }
+    glacierLead(s, 2, theme1, 54);
+    glacierLead(s, 3, theme2, 54);
+    glacierLead(s, 4, bridge1, 52);
+    glacierLead(s, 5, bridge2, 48);
+    glacierLead(s, 6, theme1, 38);
+    s.order = {0, 1, 2, 3, 4, 5, 2, 3, 6, 1, 4, 5, 2, 3};
+    return s;
+}

@@ -7,3 +7,5 @@
 TrackerSong meadowRun();
 // "Night Circuit": eight channels, D minor, 110 beats a minute, for the XM format.
 TrackerSong nightCircuit();
+// "Glacier Drift": six channels, E minor, 96 beats a minute, for the S3M format.
+TrackerSong glacierDrift();

@@ -244,3 +244,138 @@ bool writeXm(const TrackerSong& song, std::vector<uint8_t>* out, std::string* er
     *out = std::move(x);
     return true;
 }
+
+namespace {
+
+void align16(std::vector<uint8_t>& out) {
+    while (out.size() % 16) out.push_back(0);
+}
+
+void patchLE16(std::vector<uint8_t>& out, size_t at, int v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// One packed pattern: per event a byte of channel and flags, then note and instrument, volume,
+// command and info as the flags say; a zero byte ends each row.
+std::vector<uint8_t> s3mPattern(const TrackerSong& song, const ModulePattern& p) {
+    std::vector<uint8_t> data = {0, 0};
+    for (int row = 0; row < 64; row++) {
+        for (int ch = 0; ch < song.channels && row < p.rows; ch++) {
+            const ModuleCell& c = p.cells[static_cast<size_t>(row) * song.channels + ch];
+            bool hasNote = c.release || (c.note >= 0 && c.instrument > 0);
+            bool hasVolume = c.volume >= 0 && !c.release;
+            bool hasCommand = c.effect == 0 && c.param != 0;  // the arpeggio, command J
+            if (!hasNote && !hasVolume && !hasCommand) continue;
+            data.push_back(static_cast<uint8_t>(ch | (hasNote ? 0x20 : 0) | (hasVolume ? 0x40 : 0) |
+                                                (hasCommand ? 0x80 : 0)));
+            if (hasNote) {
+                int note = 254;  // note cut
+                if (!c.release) {
+                    // C-4 plays a sample at its own rate, so the base note lands there.
+                    const ModuleInstrument& ins = song.instruments[c.instrument - 1];
+                    int n = std::clamp(48 + c.note - ins.baseNote, 0, 95);
+                    note = ((n / 12) << 4) | (n % 12);
+                }
+                data.push_back(static_cast<uint8_t>(note));
+                data.push_back(static_cast<uint8_t>(c.release ? 0 : c.instrument));
+            }
+            if (hasVolume) data.push_back(static_cast<uint8_t>(std::min(c.volume, 64)));
+            if (hasCommand) {
+                data.push_back(10);
+                data.push_back(static_cast<uint8_t>(c.param));
+            }
+        }
+        data.push_back(0);
+    }
+    patchLE16(data, 0, static_cast<int>(data.size()));
+    return data;
+}
+
+}  // namespace
+
+bool writeS3m(const TrackerSong& song, std::vector<uint8_t>* out, std::string* error) {
+    if (song.channels < 1 || song.channels > 16 || song.order.empty() || song.order.size() > 254 ||
+        song.instruments.size() > 99 || song.patterns.size() > 100) {
+        *error = "song does not fit a Scream Tracker module";
+        return false;
+    }
+    std::vector<uint8_t> m;
+    putText(m, song.name, 28);
+    m.push_back(0x1A);
+    m.push_back(16);
+    putLE16(m, 0);
+    size_t orders = song.order.size() + (song.order.size() % 2);  // an even count, padded
+    putLE16(m, static_cast<int>(orders));
+    putLE16(m, static_cast<int>(song.instruments.size()));
+    putLE16(m, static_cast<int>(song.patterns.size()));
+    putLE16(m, 0);
+    putLE16(m, 0x1320);
+    putLE16(m, 2);  // unsigned samples
+    m.insert(m.end(), {'S', 'C', 'R', 'M'});
+    m.push_back(64);
+    m.push_back(static_cast<uint8_t>(song.speed));
+    m.push_back(static_cast<uint8_t>(song.bpm));
+    m.push_back(0x30 | 0x80);  // stereo
+    m.push_back(0);
+    m.push_back(252);  // a panning table follows the pattern pointers
+    for (int i = 0; i < 8; i++) m.push_back(0);
+    putLE16(m, 0);
+    // Channels alternate left and right; the others are off.
+    for (int ch = 0; ch < 32; ch++)
+        m.push_back(
+            static_cast<uint8_t>(ch < song.channels ? ((ch % 2) ? 8 + ch / 2 : ch / 2) : 255));
+    for (size_t i = 0; i < orders; i++)
+        m.push_back(static_cast<uint8_t>(i < song.order.size() ? song.order[i] : 255));
+    size_t instrumentPointers = m.size();
+    for (size_t i = 0; i < song.instruments.size(); i++) putLE16(m, 0);
+    size_t patternPointers = m.size();
+    for (size_t i = 0; i < song.patterns.size(); i++) putLE16(m, 0);
+    // Gentle stereo: channels alternate a little left and a little right of the middle, so that
+    // no instrument sits in one ear only.
+    for (int ch = 0; ch < 32; ch++) m.push_back(static_cast<uint8_t>(0x20 | ((ch % 2) ? 9 : 6)));
+    std::vector<size_t> headerAt;
+    for (size_t i = 0; i < song.instruments.size(); i++) {
+        const ModuleInstrument& ins = song.instruments[i];
+        align16(m);
+        headerAt.push_back(m.size());
+        patchLE16(m, instrumentPointers + 2 * i, static_cast<int>(m.size() / 16));
+        m.push_back(1);
+        putText(m, "", 12);
+        m.push_back(0);
+        putLE16(m, 0);  // where the data lies, filled in below
+        putLE32(m, static_cast<uint32_t>(ins.wave.size()));
+        putLE32(m, static_cast<uint32_t>(ins.loopLength > 0 ? ins.loopStart : 0));
+        putLE32(m, static_cast<uint32_t>(ins.loopLength > 0 ? ins.loopStart + ins.loopLength : 0));
+        m.push_back(static_cast<uint8_t>(std::clamp(ins.volume, 0, 64)));
+        m.push_back(0);
+        m.push_back(0);
+        m.push_back(static_cast<uint8_t>((ins.loopLength > 0 ? 1 : 0) | 4));
+        putLE32(m, moduleSampleRate);
+        for (int k = 0; k < 12; k++) m.push_back(0);
+        putText(m, ins.name, 28);
+        m.insert(m.end(), {'S', 'C', 'R', 'S'});
+    }
+    for (size_t i = 0; i < song.patterns.size(); i++) {
+        align16(m);
+        patchLE16(m, patternPointers + 2 * i, static_cast<int>(m.size() / 16));
+        std::vector<uint8_t> packed = s3mPattern(song, song.patterns[i]);
+        m.insert(m.end(), packed.begin(), packed.end());
+    }
+    for (size_t i = 0; i < song.instruments.size(); i++) {
+        align16(m);
+        size_t para = m.size() / 16;
+        if (para > 0xFFFFFF) {
+            *error = "module too large";
+            return false;
+        }
+        m[headerAt[i] + 13] = static_cast<uint8_t>(para >> 16);
+        patchLE16(m, headerAt[i] + 14, static_cast<int>(para & 0xFFFF));
+        for (float s : song.instruments[i].wave) {
+            int v = static_cast<int>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)) + 32768;
+            putLE16(m, v);
+        }
+    }
+    *out = std::move(m);
+    return true;
+}

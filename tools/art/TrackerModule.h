@@ -60,3 +60,6 @@ struct TrackerSong {
 bool writeMod(const TrackerSong& song, std::vector<uint8_t>* out, std::string* error);
 // An XM of version 1.04 with linear frequencies and 16-bit samples.
 bool writeXm(const TrackerSong& song, std::vector<uint8_t>* out, std::string* error);
+// A Scream Tracker 3 module with 16-bit samples. It has no envelopes: a release cuts the note.
+// Of the effects only the arpeggio is carried over.
+bool writeS3m(const TrackerSong& song, std::vector<uint8_t>* out, std::string* error);
