@@ -1,5 +1,8 @@
 // tavrin-datagen: writes every picture, font, level, text, sound and module the game reads.
 // Usage: tavrin-datagen OUTPUT_FOLDER SOURCE_FOLDER FONT_FOLDER
+// The mock-up pictures of docs/ from a data folder:
+//        tavrin-datagen --preview DATA OUT.png | --levels DATA OUT.png |
+//                       --arena DATA THEME SNAKE... OUT.png
 #include <sys/stat.h>
 
 #include <cstdio>
