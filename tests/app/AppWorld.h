@@ -11,6 +11,7 @@
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
+#include "app/StartUp.h"
 #include "gfx/List.h"
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/ScopedTempDir.h"
@@ -26,13 +27,6 @@ inline Vrek_Sprite* bankFrom(const std::string& file, const std::vector<BankFram
     Vrek_Sprite* bank = new Vrek_Sprite();
     bank->load(file.c_str(), screen->format);
     return bank;
-}
-
-inline void deleteBank(Vrek_Sprite*& bank) {
-    if (!bank) return;
-    bank->release();
-    delete bank;
-    bank = nullptr;
 }
 
 // A snake bank: 20 small frames, enough for the spinner and the match pictures.
@@ -80,14 +74,7 @@ protected:
         for (int i = 0; i < snakeBankCount(); ++i)
             snakeBanks->pushFront(
                 bankFrom("snake" + std::to_string(i) + ".snk", snakeFrames(0x800000 + 0x100 * i)));
-        uiStyle = new UiStyle();
-        uiStyle->colour1 = SDL_Color{255, 255, 255, 0};
-        uiStyle->colour3 = SDL_Color{32, 32, 64, 0};
-        uiStyle->colour4 = SDL_Color{0, 0, 255, 0};
-        uiStyle->colour6 = SDL_Color{0, 0, 0, 0};
-        uiStyle->colour7 = SDL_Color{40, 40, 255, 128};
-        uiStyle->texture = backgroundBank->frames[0].surface;
-        uiStyle->computeMidColours();
+        buildUiStyle();
         running = true;
         prepareFiles();
         gameOptions = GameOptions{};
@@ -101,24 +88,7 @@ protected:
     }
 
     void TearDown() override {
-        using namespace appworld;
-        destroyScreens();
-        deleteBank(bigFont);
-        deleteBank(mediumFont);
-        deleteBank(smallFont);
-        deleteBank(backgroundBank);
-        delete uiStyle;
-        uiStyle = nullptr;
-        deleteBank(controlTypeBank);
-        deleteBank(controllerBank);
-        if (snakeBanks) {
-            for (ListNode* node = snakeBanks->head; node; node = node->next) {
-                Vrek_Sprite* bank = static_cast<Vrek_Sprite*>(node->data);
-                deleteBank(bank);
-            }
-            delete snakeBanks;
-            snakeBanks = nullptr;
-        }
+        shutDown();
         SDL_Quit();
         screen = nullptr;
     }
