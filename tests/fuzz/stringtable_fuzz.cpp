@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checksum += std::strlen(table.getText(""));
     }
     // Kept observable so that the lookups are not optimised away.
-    static volatile size_t sink;
-    sink = checksum;
+    static volatile size_t sink = 0;
+    sink = sink + checksum;
     return 0;
 }
