@@ -57,13 +57,15 @@ void appendLittleEndian(std::vector<uint8_t>& bytes, int32_t value) {
         bytes.push_back(static_cast<uint8_t>(bits >> shift));
 }
 
-// Reads up to `capacity` bytes of a file; false when it cannot be opened.
+// Reads up to `capacity` bytes of a file; false when it cannot be opened or read (a directory
+// of that name opens, but every read fails), which counts as having no file at all.
 bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_t* got) {
     FILE* file = std::fopen(fileName, "rb");
     if (!file) return false;
     *got = std::fread(bytes, 1, capacity, file);
+    const bool readable = !std::ferror(file);
     std::fclose(file);
-    return true;
+    return readable;
 }
 
 void saveBytes(const char* fileName, const std::vector<uint8_t>& bytes) {
@@ -103,17 +105,18 @@ void applyPlayerRecord(int slot, const uint8_t* header, const char* name) {
 }
 
 // Applies the records of the file one after another; a record cut short and everything after
-// it leave their slots as they are.
-void readPlayerRecords(FILE* file) {
+// it leave their slots as they are. Returns how many records were applied.
+int readPlayerRecords(FILE* file) {
     for (int slot = 0; slot < setupSlotCount; ++slot) {
         uint8_t header[playerRecordHeaderSize];
-        if (std::fread(header, 1, sizeof header, file) != sizeof header) return;
+        if (std::fread(header, 1, sizeof header, file) != sizeof header) return slot;
         char name[256];
         size_t length = header[0];
-        if (std::fread(name, 1, length, file) != length) return;
+        if (std::fread(name, 1, length, file) != length) return slot;
         name[length] = '\0';
         applyPlayerRecord(slot, header, name);
     }
+    return setupSlotCount;
 }
 
 }  // namespace
@@ -183,8 +186,10 @@ void loadPlayerSetup() {
         applyPlayerDefaults();
         return;
     }
-    readPlayerRecords(file);
+    // A file that opens but cannot be read at all (a directory of that name) is no file.
+    const bool unreadable = readPlayerRecords(file) == 0 && std::ferror(file);
     std::fclose(file);
+    if (unreadable) applyPlayerDefaults();
 }
 
 void savePlayerSetup() {

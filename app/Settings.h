@@ -16,12 +16,13 @@ constexpr int playerRecordHeaderSize = 8;                     // before each slo
 extern GameOptions gameOptions;    // what the match and the options screen use
 extern PlayerControls keySets[2];  // key set 1, key set 2
 
-// Reads "options.ctl" (defaults when it cannot be opened), then clamps every option into its
-// range, so that gameSpeed is never below 1 whatever the file held.
+// Reads "options.ctl" (defaults when it cannot be opened or read), then clamps every option into
+// its range, so that gameSpeed is never below 1 whatever the file held.
 void loadOptions();
-// Reads "control.ctl", or the default keys when it cannot be opened.
+// Reads "control.ctl", or the default keys when it cannot be opened or read.
 void loadControls();
-// Both write their file whole or not at all; a failure is silent, the values stay in memory.
+// Both write their file whole or not at all; a failure prints one line on standard error and the
+// values stay in memory.
 void saveOptions();
 void saveControls();
 void setDefaultOptions();
@@ -30,7 +31,8 @@ void setDefaultControls();
 void clampOptions(GameOptions& options);
 
 // Fills the eight slots of the game-setup screen from "pname.ctl", or gives them the slot
-// defaults when it cannot be opened. Only records that are complete in the file are applied.
+// defaults when it cannot be opened or read. Only records that are complete in the file are
+// applied.
 void loadPlayerSetup();
 // Writes the eight slots of the game-setup screen to "pname.ctl".
 void savePlayerSetup();

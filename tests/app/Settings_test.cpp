@@ -135,6 +135,16 @@ TEST_F(SettingsFiles, AnEmptyFileAtStartUpLeavesZerosClampedIntoTheRanges) {
     EXPECT_EQ(gameOptions.mealCount, 0);
 }
 
+TEST_F(SettingsFiles, AFileThatOpensButCannotBeReadGivesTheDefaults) {
+    // A directory in place of each file opens for reading, but every read fails.
+    ASSERT_EQ(mkdir("options.ctl", 0755), 0);
+    ASSERT_EQ(mkdir("control.ctl", 0755), 0);
+    loadOptions();
+    loadControls();
+    EXPECT_EQ(optionValues(gameOptions), defaultOptionValues);
+    EXPECT_EQ(controlValues(), defaultKeyValues);
+}
+
 TEST_F(SettingsFiles, AnOversizedFileIsReadOnlyUpToTheRecord) {
     std::vector<int32_t> options = {5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 99, 99, 99};
     ASSERT_TRUE(writeBinaryFile("options.ctl", littleEndian(options)));
@@ -289,6 +299,15 @@ TEST_F(PlayerSetupFile, AFileThatEndsEarlyLeavesTheLaterSlotsAsTheyAre) {
     EXPECT_TRUE(slotCheckBox(2)->ticked);
     EXPECT_EQ(slotSteering(2)->index, 0);
     EXPECT_STREQ(slotName(7)->buffer, "Player 8");
+}
+
+TEST_F(PlayerSetupFile, AFileThatOpensButCannotBeReadGivesTheSlotDefaults) {
+    ASSERT_EQ(mkdir("pname.ctl", 0755), 0);
+    loadPlayerSetup();
+    EXPECT_STREQ(slotName(0)->buffer, "Player 1");
+    EXPECT_STREQ(slotName(7)->buffer, "Player 8");
+    EXPECT_TRUE(slotCheckBox(3)->ticked);
+    EXPECT_EQ(slotDevice(2)->index, deviceComputer);
 }
 
 TEST_F(PlayerSetupFile, ALongNameSurvivesTheRoundTrip) {
