@@ -87,6 +87,18 @@ TEST_F(StateMachine, ControlsLeftWithCancelAfterDefaultRestoreKeysAndKeepTheSlot
     EXPECT_FALSE(fileExists("control.ctl"));
 }
 
+TEST_F(StateMachine, OnlyTheMainMenuWayToTheControlsReportsOnStandardError) {
+    testing::internal::CaptureStderr();
+    click(mainMenuScreen, mainMenuControls);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Control Screen OK\n");
+    click(controlsScreen, controlsCancel);
+    click(mainMenuScreen, mainMenuGame);
+    testing::internal::CaptureStderr();
+    click(setupScreen, setupControls);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(currentScreen, ControlsScreen);
+}
+
 TEST_F(StateMachine, DefaultKeyLabelsShowTheSdlNames) {
     click(mainMenuScreen, mainMenuControls);
     ASSERT_EQ(currentScreen, ControlsScreen);
@@ -277,6 +289,38 @@ TEST_F(WithTheme, AMatchWithPlayersIsQuitFromThePauseMenu) {
     EXPECT_EQ(currentScreen, GameSetup);
     EXPECT_EQ(match, nullptr);
     EXPECT_STREQ(slotName(0)->buffer, "Player 1");
+}
+
+// Two levels that differ in cell (5, 5): a block in "block.arn", free in "free.arn".
+class TwoLevels : public StateMachine {
+protected:
+    void prepareFiles() override {
+        for (const char* name : {"block.arn", "free.arn"}) {
+            std::string level;
+            for (int i = 0; i < 80 * 56; ++i)
+                level += (i == 5 * 56 + 5 && name[0] == 'b') ? "12\n" : "-1\n";
+            ASSERT_TRUE(writeTextFile(name, level));
+        }
+    }
+    // The dot of cell (5, 5) in the level preview at (25, 7).
+    static ::testing::AssertionResult dotShows(const char* levelName) {
+        return std::string(levelName) == "block.arn" ? pixelIs(screen, 35, 17, 255, 0, 0)
+                                                     : pixelIs(screen, 35, 17, 100, 100, 255);
+    }
+};
+
+TEST_F(TwoLevels, SteppingTheLevelSpinnerWithTheKeysRedrawsThePreview) {
+    click(mainMenuScreen, mainMenuGame);
+    ASSERT_NE(currentLevelName(), nullptr);
+    EXPECT_TRUE(dotShows(currentLevelName()));
+    // A click between the arrows gives the spinner the focus without stepping it.
+    click(setupScreen, setupLevelSpinner);
+    const std::string first = currentLevelName();
+    for (int step = 0; step < 3; ++step) {
+        handleScreenEvent(keyEvent(step == 1 ? SDLK_LEFT : SDLK_RIGHT));
+        EXPECT_EQ(currentLevelName() == first, step == 1) << "step " << step;
+        EXPECT_TRUE(dotShows(currentLevelName())) << "step " << step;
+    }
 }
 
 }  // namespace
