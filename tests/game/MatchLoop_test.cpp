@@ -5,10 +5,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/MatchState.h"
 #include "gfx/Vrek_Sprite.h"
+#include "tests/support/ScopedTempDir.h"
+#include "tests/support/TestBank.h"
 #include "tests/support/TestSurface.h"
 #include "ui/CUIButton.h"
 #include "ui/UiStyle.h"
@@ -112,6 +115,9 @@ TEST(WinnerOrder, RunsFromTheHighestScoreToTheLowest) {
         {{5, 3, 9, -2}, {2, 0, 1, 3}},
         {{1, 2, 3, 4, 5, 6, 7, 8}, {7, 6, 5, 4, 3, 2, 1, 0}},
         {{4}, {0}},
+        // Equal scores: only a strictly greater score moves a player up.
+        {{1, 1}, {0, 1}},
+        {{3, 1, 3}, {0, 2, 1}},
         {{}, {}},
     };
     for (const Case& c : cases) {
@@ -310,6 +316,104 @@ TEST_F(MatchDispatch, TheWinnerScreenWaitsForReturnOrAClick) {
     EXPECT_EQ(left.key.keysym.sym, SDLK_b);
     // The background covers the whole screen.
     EXPECT_TRUE(regionsEqual(screen, background.get(), 0, 0, 640, 40));
+}
+
+// A pause button that keeps a copy of the display as it is when the menu draws its buttons.
+class SnapshotButton : public CUIButton {
+public:
+    SnapshotButton(UiStyle* style, Vrek_Sprite* font, SDL_Surface** copy)
+        : CUIButton(180, 180, 280, 50, style, font, "go on", true), copy(copy) {}
+    bool handleEvent(unsigned message, UiParam param1, UiParam param2,
+                     SDL_Surface* surface) override {
+        if (message == UI_MSG_PAINT && *copy) SDL_BlitSurface(surface, nullptr, *copy, nullptr);
+        return CUIButton::handleEvent(message, param1, param2, surface);
+    }
+    SDL_Surface** copy;  // borrowed
+};
+
+TEST_F(MatchDispatch, ThePauseMenuClearsItsRectangleAndFramesIt) {
+    fillSurface(screen, rgb(9, 9, 9));
+    SurfacePtr shown = makeSurface(640, 480, 16);
+    SDL_Surface* copy = shown.get();
+    pauseScreen.setWidget(0, new SnapshotButton(&style, &font, &copy));
+    pushClick(320, 205);
+    EXPECT_EQ(key(SDLK_ESCAPE), matchContinues);
+    // Inside the frame the background picture, on it the normal bevel, outside the old picture.
+    EXPECT_TRUE(regionsEqual(copy, background.get(), 161, 161, 318, 18));
+    EXPECT_TRUE(regionsEqual(copy, background.get(), 161, 300, 318, 19));
+    EXPECT_TRUE(pixelIs(copy, 160, 160, 0, 0, 255));
+    EXPECT_TRUE(pixelIs(copy, 479, 319, 0, 0, 0));
+    const int outside[4][2] = {{159, 160}, {480, 319}, {160, 320}, {300, 159}};
+    for (const auto& p : outside)
+        EXPECT_TRUE(pixelIs(copy, p[0], p[1], 9, 9, 9)) << p[0] << ", " << p[1];
+    // The copy it points to ends with this test.
+    pauseScreen.setWidget(0, new CUIButton(180, 180, 280, 50, &style, &font, "go on", true));
+}
+
+// The winner screen with real fonts: medium yellow 8 x 12, big white 12 x 16, each glyph with a
+// transparent last column.
+class WinnerScreen : public MatchDispatch {
+protected:
+    void SetUp() override {
+        MatchDispatch::SetUp();
+        ASSERT_TRUE(dir.ok());
+        ASSERT_TRUE(writeTestBank("medium.spr", monospaceFontFrames(8, 12, 0xFFFF00)));
+        ASSERT_TRUE(writeTestBank("big.spr", monospaceFontFrames(12, 16, 0xFFFFFF)));
+        ASSERT_TRUE(medium.load("medium.spr", screen->format));
+        ASSERT_TRUE(big.load("big.spr", screen->format));
+        context.mediumFont = &medium;
+        context.bigFont = &big;
+    }
+    // Left and right ends of the pixels of one colour in a band of rows.
+    void rowExtent(int y, int h, Uint8 r, Uint8 g, Uint8 b, int* left, int* right) {
+        const Uint32 wanted = SDL_MapRGB(screen->format, r, g, b);
+        *left = 640;
+        *right = -1;
+        for (int py = y; py < y + h; ++py)
+            for (int px = 0; px < 640; ++px)
+                if (rawPixel(screen, px, py) == wanted) {
+                    if (px < *left) *left = px;
+                    if (px > *right) *right = px;
+                }
+    }
+    ScopedTempDir dir;
+    Vrek_Sprite medium;
+    Vrek_Sprite big;
+};
+
+TEST_F(WinnerScreen, NamesTheWinnerAndListsTheScoresFromTheHighest) {
+    const char* names[4] = {"A", "BBBBBB", "CCC", "DD"};
+    const int scores[4] = {0, 0, 1, -1};
+    for (int i = 0; i < 4; ++i) {
+        match.players[i].name = names[i];
+        match.players[i].score = scores[i];
+    }
+    pushKey(SDLK_RETURN);
+    showWinnerScreen(match, 1, context);
+    // "BBBBBB " (no text table: an empty winner word) centred by its width, 7 x 12, at y 50.
+    int left, right;
+    rowExtent(50, 1, 255, 255, 255, &left, &right);
+    EXPECT_EQ(left, (640 - 7 * 12) / 2);
+    EXPECT_EQ(right, left + 6 * 12 - 2);
+    rowExtent(0, 50, 255, 255, 255, &left, &right);
+    EXPECT_EQ(right, -1) << "the winner line starts above y 50";
+    // Scores 0, 0, 1, -1 are listed as players 2, 1, 0, 3, at x 40 and 35 pixels apart.
+    const std::string lines[4] = {"CCC has 1 points", "BBBBBB has 0 points", "A has 0 points",
+                                  "DD has -1 points"};
+    for (int k = 0; k < 4; ++k) {
+        const int y = 130 + 35 * k;
+        rowExtent(y, 1, 255, 255, 0, &left, &right);
+        EXPECT_EQ(left, 40) << lines[k];
+        EXPECT_EQ(right, 40 + 8 * static_cast<int>(lines[k].size()) - 2) << lines[k];
+        rowExtent(y + 11, 1, 255, 255, 0, &left, &right);
+        EXPECT_EQ(left, 40) << lines[k] << ": its last row";
+        for (int outside : {y - 1, y + 12}) {
+            rowExtent(outside, 1, 255, 255, 0, &left, &right);
+            EXPECT_EQ(right, -1) << lines[k] << ": row " << outside;
+        }
+    }
+    rowExtent(130 + 35 * 4, 480 - 130 - 35 * 4, 255, 255, 0, &left, &right);
+    EXPECT_EQ(right, -1) << "a line below the last player";
 }
 
 }  // namespace
