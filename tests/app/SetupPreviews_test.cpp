@@ -61,4 +61,38 @@ TEST_F(Previews, ALevelCutShortShowsTheRestAsAFreshArena) {
     EXPECT_TRUE(pixelIs(screen, x + 1, y + 1, 1, 2, 3)) << "the pixels between the dots change";
 }
 
+TEST_F(Previews, TheLevelDotsAreWrittenAtEveryDepthAndClippedToTheSurface) {
+    std::string level;
+    for (int x = 0; x < 80; ++x)
+        for (int y = 0; y < 56; ++y) {
+            const bool border = x == 0 || y == 0 || x == 79 || y == 55;
+            level += border ? "11\n" : (x == 10 && y == 6) ? "13\n" : "-1\n";
+        }
+    ASSERT_TRUE(writeTextFile("ring.arn", level));
+    // An area that hangs over the top left corner of a surface smaller than the preview.
+    CUIArea overhanging(-10, -6, 160, 112, uiStyle);
+    for (int depth : {8, 16, 24, 32}) {
+        SurfacePtr surface = makeSurface(120, 80, depth);
+        fillSurface(surface.get(), rgb(1, 2, 3));
+        drawLevelPreview(&overhanging, "ring.arn", surface.get());
+        SDL_Surface* s = surface.get();
+        // Cell (x, y) is the dot at (2x - 10, 2y - 6).
+        EXPECT_TRUE(pixelIs(s, 10, 6, 255, 0, 0)) << depth;     // the block (10, 6)
+        EXPECT_TRUE(pixelIs(s, 0, 0, 100, 100, 255)) << depth;  // free cell (5, 3)
+        EXPECT_TRUE(pixelIs(s, 1, 1, 1, 2, 3)) << depth;        // between the dots
+        EXPECT_TRUE(pixelIs(s, 0, 6, 100, 100, 255)) << depth;  // free cell (5, 6)
+        EXPECT_TRUE(pixelIs(s, 2, 0, 100, 100, 255)) << depth;  // free cell (6, 3)
+    }
+    // Along the bottom and right edges the border cells land on the surface.
+    CUIArea inside(0, 0, 160, 112, uiStyle);
+    for (int depth : {8, 24}) {
+        SurfacePtr surface = makeSurface(160, 112, depth);
+        fillSurface(surface.get(), rgb(1, 2, 3));
+        drawLevelPreview(&inside, "ring.arn", surface.get());
+        EXPECT_TRUE(pixelIs(surface.get(), 158, 110, 0, 0, 0)) << depth;
+        EXPECT_TRUE(pixelIs(surface.get(), 0, 110, 0, 0, 0)) << depth;
+        EXPECT_TRUE(pixelIs(surface.get(), 159, 111, 1, 2, 3)) << depth;
+    }
+}
+
 }  // namespace
