@@ -116,4 +116,29 @@ TEST(LoadingScreen, EveryStepShowsItsBarAndCaptionAndTheAudioStartsInOrder) {
     SDL_FreeSurface(previous);
 }
 
+// The end of each track reaches the main loop as an event of the sound module, so the music goes
+// on from track to track while the main menu waits: the S3M, the XM, the MOD, the S3M again.
+TEST(LoadingScreen, MusicGoesRoundThePlayListWhileTheMainMenuWaits) {
+    XvfbServer x;
+    ASSERT_TRUE(x.start(16));
+    GameDirectory dir;
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    const std::string round =
+        "ZIK : Playing [nightcircuit.xm]\n"
+        "ZIK : Playing [meadowrun.mod]\n"
+        "ZIK : Playing [glacierdrift.s3m]\n";
+    EXPECT_TRUE(game.waitForOutput("sok\n" + round)) << game.output();
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    std::string log = game.output();
+    EXPECT_TRUE(inOrder(log, {"ZIK : Loading MOD [meadowrun.mod]\n",
+                              "ZIK : Loading XM [nightcircuit.xm]\n",
+                              "ZIK : Loading S3M [glacierdrift.s3m]\n", "3\n",
+                              "ZIK : Playing [glacierdrift.s3m]\n", "sok\n" + round,
+                              "MIX : Audio closed\n"}))
+        << log;
+}
+
 }  // namespace
