@@ -73,9 +73,11 @@ void CUIList::redraw(SDL_Surface* surface) {
 bool CUIList::press(int px, int py, UiParam param1, UiParam param2, SDL_Surface* surface) {
     CUIScrollBar& bar = *scrollBar;
     if (px - x >= scrollBarWidth) {
-        // A click below the last row of a short list changes nothing.
-        const int row = (py - y) / rowHeight + bar.top;
-        if (row >= bar.min && row <= bar.max) bar.value = row;
+        // A click below the last row of a short list changes nothing; nor does one in the strip
+        // below the last shown row, which would select a row the user cannot see.
+        const int shown = (py - y) / rowHeight;
+        const int row = shown + bar.top;
+        if (shown < visibleRows && row >= bar.min && row <= bar.max) bar.value = row;
     } else if (bar.max - bar.min >= visibleRows) {
         // The scroll bar only works when there are more rows than fit.
         bar.handleEvent(UI_MSG_MOUSE_DOWN, param1, param2, surface);

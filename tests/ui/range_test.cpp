@@ -302,6 +302,23 @@ TEST_F(ListTest, RowClicksSelect) {
     EXPECT_EQ(bar().value, 6);
 }
 
+TEST_F(ListTest, ClicksBelowTheLastShownRowSelectNothingHidden) {
+    // The open dialog's list: 130 pixels high, 8 rows of 16 shown; its bottom 2 pixel rows would
+    // make row 8, which is not drawn, the selection.
+    texts.clear();
+    for (int i = 0; i < 20; ++i) texts.push_back("R" + std::to_string(i));
+    for (int i = 19; i >= 0; --i) items.pushFront(const_cast<char*>(texts[i].c_str()));
+    CUIStringList tall(100, 100, 200, 130, &style, 20, 16, 21, &items, &font);
+    tall.handleEvent(UI_MSG_PAINT, 0, 0, display());
+    tall.scrollBar->top = 3;
+    for (int py : {228, 229}) {
+        EXPECT_TRUE(mouse(tall, UI_MSG_MOUSE_DOWN, 150, py));
+        EXPECT_EQ(tall.scrollBar->value, 0) << "py " << py;
+    }
+    EXPECT_TRUE(mouse(tall, UI_MSG_MOUSE_DOWN, 150, 227));  // still the eighth shown row
+    EXPECT_EQ(tall.scrollBar->value, 10);
+}
+
 TEST_F(ListTest, HoverLightsTheBorderAndTheThumb) {
     build(20);
     EXPECT_TRUE(list->handleEvent(UI_MSG_HOVER_IN, packPosition(150, 150), 0, display()));
