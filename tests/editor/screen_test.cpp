@@ -56,6 +56,49 @@ TEST_F(EditorScreenTest, ToolBarHitTestIsStrictOnTheLeftAndTopEdges) {
     EXPECT_EQ(editor->map->cell(9, 9), cellFree);
 }
 
+TEST_F(EditorScreenTest, EveryToolBarWidgetHasItsPlaceHelpTextAndPicture) {
+    struct Case {
+        int x, y, w, h;
+        const char* help;
+    } cases[editorWidgetCount] = {
+        {2, 1, 46, 13, "LEEXIT"},     {52, 1, 46, 13, "LENEW"},     {2, 17, 46, 13, "LELOAD"},
+        {52, 17, 46, 13, "LESAVE"},   {160, 2, 28, 28, "LEPT"},     {195, 2, 28, 28, "LELN"},
+        {230, 2, 28, 28, "LERECT"},   {265, 2, 28, 28, "LEFILL"},   {310, 7, 17, 17, "LESELBB"},
+        {335, 7, 17, 17, "LESELUW"},  {360, 7, 17, 17, "LESELUW"},  {385, 7, 17, 17, "LESELDW"},
+        {410, 7, 17, 17, "LESELDW"},  {102, 1, 46, 13, "LELT"},     {102, 17, 46, 13, "LEUNDO"},
+    };
+    // The tool icons show the frames 0 to 3 of "lvledit.spr", one solid colour each.
+    const uint32_t icons[4] = {0x200000, 0x002000, 0x000020, 0x202020};
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[widgetFirstTool + i];
+        SDL_Color colour = colourOf(icons[i]);
+        EXPECT_TRUE(cornerIs(c.x + 14, c.y + 14, colour)) << "tool " << i;
+    }
+    // The tile pictures show the theme's frames 0 to 4 inside their border, the walls doubled.
+    for (int kind = 0; kind < tileKindCount; ++kind) {
+        const Case& c = cases[widgetFirstTile + kind];
+        SDL_Color colour = colourOf(kind == 0 ? themeA.background : themeA.walls[kind - 1]);
+        EXPECT_TRUE(cornerIs(c.x + 1, c.y + 1, colour)) << "tile " << kind;
+        EXPECT_TRUE(cornerIs(c.x + 15, c.y + 15, colour)) << "tile " << kind;
+    }
+    for (int i = 0; i < editorWidgetCount; ++i) {
+        const Case& c = cases[i];
+        // The first pixel inside and the last one both belong to the widget ...
+        move(c.x + 1, c.y + 1, false);
+        EXPECT_EQ(editor->hoverWidget, i) << "widget " << i;
+        EXPECT_TRUE(helpLineShows(c.help)) << "widget " << i;
+        move(c.x + c.w - 1, c.y + c.h - 1, false);
+        EXPECT_EQ(editor->hoverWidget, i) << "widget " << i;
+        // ... its left column, top row and the pixels just past it do not.
+        for (auto p : std::vector<std::pair<int, int>>{
+                 {c.x, c.y + 1}, {c.x + 1, c.y}, {c.x + c.w, c.y + 1}, {c.x + 1, c.y + c.h}}) {
+            move(p.first, p.second, false);
+            EXPECT_NE(editor->hoverWidget, i) << "widget " << i << " at " << p.first << "," << p.second;
+        }
+        move(cellPixelX(40), cellPixelY(40), false);
+    }
+}
+
 TEST_F(EditorScreenTest, SelectionFramesFollowTheToolAndTileKind) {
     click(240, 15);  // the rectangle tool at (230, 2)
     EXPECT_EQ(editor->tool, toolRect);
