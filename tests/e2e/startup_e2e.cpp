@@ -54,12 +54,11 @@ TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
     std::string log = game.output();
     std::string depth = std::to_string(GetParam() == 24 ? 32 : 16);
-    EXPECT_NE(log.find("SDL : SDL correctly initialized without audio support\n"),
-              std::string::npos);
-    EXPECT_NE(log.find("VID : Screen set to 640x480x" + depth + " bpp window\n"), std::string::npos)
-        << log;
-    EXPECT_EQ(log.substr(log.size() - std::string("MIX : Audio closed\n").size()),
-              "MIX : Audio closed\n");
+    // With audio off nothing is opened or played, and shutdown still reports the audio closed.
+    const std::string expected = "SDL : SDL correctly initialized without audio support\n"
+                                 "VID : Screen set to 640x480x" + depth + " bpp window\n"
+                                 "MIX : Audio closed\n";
+    EXPECT_EQ(log, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StartupTest, ::testing::Values(16, 24));
