@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "app/ControlsScreen.h"
+#include "app/MatchStart.h"
 #include "app/SetupScreen.h"
 #include "editor/LevelEditor.h"
 #include "game/MatchLoop.h"
+#include "game/MatchState.h"
+#include "game/PlayerState.h"
 #include "tests/app/AppWorld.h"
 #include "tests/support/TestSurface.h"
 #include "ui/CUIButton.h"
 #include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
+#include "ui/CUISkinSpinner.h"
 #include "ui/CUISlider.h"
 #include "ui/CUITextEntry.h"
 
@@ -289,6 +294,68 @@ TEST_F(WithTheme, AMatchWithPlayersIsQuitFromThePauseMenu) {
     EXPECT_EQ(currentScreen, GameSetup);
     EXPECT_EQ(match, nullptr);
     EXPECT_STREQ(slotName(0)->buffer, "Player 1");
+}
+
+TEST_F(WithTheme, AMatchTakesTheTickedSlotsInOrderAndTheOptionsButTheSpeed) {
+    click(mainMenuScreen, mainMenuGame);
+    for (int i = 0; i < setupSlotCount; ++i) slotCheckBox(i)->ticked = i == 1 || i == 4 || i == 6;
+    slotDevice(1)->index = deviceKeySet2;
+    slotDevice(4)->index = deviceComputer;
+    slotDevice(6)->index = deviceKeySet1;
+    slotSteering(6)->index = 1;
+    slotSnake(1)->value = 1;
+    slotSnake(4)->value = 0;
+    slotSnake(6)->value = 5;  // past the end of the two banks: the last one
+    for (int k = 0; k < gameOptionCount; ++k) optionField(gameOptions, k) = 100 + k;
+    keySets[1].action = 'z';
+    const int before = static_cast<int>(time(nullptr));
+    MatchState* state = createMatchFromSetup();
+    ASSERT_NE(state, nullptr);
+    EXPECT_GE(state->seed, before);
+    EXPECT_LE(state->seed, before + 5);
+    EXPECT_STREQ(state->themeFile, "arena.thm");
+    EXPECT_STREQ(state->levelFile, "box.arn");
+    EXPECT_EQ(state->maxAmmo, 10);
+    EXPECT_EQ(state->panelFont, smallFont);
+    const int copied[12] = {
+        state->defaultSnakeLength, state->snakeLengthIncrease, state->mealCount,
+        state->mealChangeTime,     state->bonusCount,          state->bonusChangeTime,
+        state->pointsToWin,        state->pointsPerMeal,       state->pointsPerShotHit,
+        state->pointsPerBodyHit,   state->crashPenalty,        state->hitPenalty};
+    for (int k = 1; k < gameOptionCount; ++k) EXPECT_EQ(copied[k - 1], 100 + k) << "option " << k;
+    ASSERT_EQ(state->playerCount, 3);
+    const int slots[3] = {1, 4, 6};
+    Vrek_Sprite* banks[3] = {static_cast<Vrek_Sprite*>(snakeBanks->at(1)),
+                             static_cast<Vrek_Sprite*>(snakeBanks->at(0)),
+                             static_cast<Vrek_Sprite*>(snakeBanks->at(1))};
+    for (int j = 0; j < 3; ++j) {
+        const PlayerState& player = state->players[j];
+        EXPECT_EQ(player.slot, slots[j]) << j;
+        EXPECT_EQ(player.isComputer, j == 1) << j;
+        EXPECT_EQ(player.name, slotName(slots[j])->buffer) << j;
+        EXPECT_EQ(player.snake.bank, banks[j]) << j;
+    }
+    MatchContext context;
+    fillMatchContext(context);
+    EXPECT_EQ(context.gameSpeed, &gameOptions.gameSpeed);
+    EXPECT_EQ(context.keys[1][commandFire], 'z');
+    EXPECT_EQ(context.keys[0][commandUp], SDLK_UP);
+    EXPECT_EQ(context.slotDevice[4], deviceComputer);
+    EXPECT_EQ(context.slotSteering[6], 1);
+    state->teardownMatch();
+    delete state;
+}
+
+class NoSnakes : public WithTheme {
+protected:
+    int snakeBankCount() const override { return 0; }
+};
+
+TEST_F(NoSnakes, PlayIsRefusedOnlyWhenATickedPlayerWouldHaveNoSnake) {
+    click(mainMenuScreen, mainMenuGame);
+    EXPECT_NE(matchRefusal(), nullptr);
+    for (int i = 0; i < setupSlotCount; ++i) slotCheckBox(i)->ticked = false;
+    EXPECT_EQ(matchRefusal(), nullptr);
 }
 
 // Two levels that differ in cell (5, 5): a block in "block.arn", free in "free.arn".
