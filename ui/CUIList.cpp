@@ -50,6 +50,11 @@ bool CUIList::handleEvent(unsigned message, UiParam param1, UiParam param2, SDL_
             drawBevel(surface, bevelNormal, x + sbw, y, w - sbw, h);
             scrollBar->handleEvent(UI_MSG_HOVER_OUT, 0, 0, surface);
             return true;
+        case UI_MSG_FOCUS_OUT:
+            // A thumb drag ends with the focus, as a slider's does: the release that would end it
+            // goes to the widget that has the focus now.
+            scrollBar->dragOffset = -1;
+            return CUIWidget::handleEvent(message, param1, param2, surface);
         default:
             return CUIWidget::handleEvent(message, param1, param2, surface);
     }

@@ -286,6 +286,19 @@ TEST_F(ListTest, ThumbDragScrollsLive) {
     EXPECT_TRUE(mouse(*list, UI_MSG_MOUSE_UP, 110, trackTop, 0));
     EXPECT_EQ(bar().dragOffset, -1);
     EXPECT_FALSE(mouse(*list, UI_MSG_MOUSE_MOVE, 300, 300, 0));
+
+    // Losing the focus mid-drag (Tab with the button held) ends the drag: the release goes to
+    // another widget, and the thumb must not follow a free pointer once the focus is back.
+    select(0, 0);
+    bar().bodyEvent(UI_MSG_REDRAW, 0, 0, display());
+    EXPECT_TRUE(mouse(*list, UI_MSG_MOUSE_DOWN, 110, trackTop + 10));
+    EXPECT_EQ(bar().dragOffset, 10);
+    EXPECT_TRUE(list->handleEvent(UI_MSG_FOCUS_OUT, 0, 0, display()));
+    EXPECT_FALSE(list->focused);
+    EXPECT_EQ(bar().dragOffset, -1);
+    list->handleEvent(UI_MSG_FOCUS_IN, 0, 0, display());
+    mouse(*list, UI_MSG_MOUSE_MOVE, 110, trackTop + 60, 0);
+    EXPECT_EQ(bar().top, 0);
 }
 
 TEST_F(ListTest, RowClicksSelect) {
