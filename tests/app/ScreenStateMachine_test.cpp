@@ -346,6 +346,18 @@ TEST_F(WithTheme, AMatchTakesTheTickedSlotsInOrderAndTheOptionsButTheSpeed) {
     delete state;
 }
 
+TEST_F(WithTheme, TheEditorGetsTheThemeSpinnersNameBeforeTheSetupScreenWasShown) {
+    testing::internal::CaptureStderr();
+    click(mainMenuScreen, mainMenuEditor);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(currentScreen, EditorScreen);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(errors.find("built-in theme"), std::string::npos) << errors;
+    EXPECT_EQ(editor->themeBank->frameCount, appworld::themeFrames().size());
+    delete editor;
+    editor = nullptr;
+}
+
 class NoSnakes : public WithTheme {
 protected:
     int snakeBankCount() const override { return 0; }
