@@ -2,7 +2,9 @@
 // files that are missing or cut short.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/SetupScreen.h"
 #include "tests/app/AppWorld.h"
@@ -36,6 +38,25 @@ TEST_F(Previews, TheThemeShowsItsFloorInsideARingOfWalls) {
     EXPECT_TRUE(pixelIs(screen, x + 8, y + 8, 0x20, 0x40, 0x20));
     EXPECT_TRUE(pixelIs(screen, x + 151, y + 103, 0x20, 0x40, 0x20));
     EXPECT_TRUE(pixelIs(screen, x + 160, y + 60, 1, 2, 3)) << "drawn outside the area";
+}
+
+TEST_F(Previews, TheFloorTileRepeatsInPiecesOfEightAsOnTheArena) {
+    // A 16 x 16 floor of four coloured quarters: each cell shows the quarter its place selects.
+    const uint32_t quarters[2][2] = {{0x400000, 0x004000}, {0x000040, 0x404000}};
+    std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) rows[y][x] = quarters[y / 8][x / 8];
+    std::vector<BankFrame> frames = appworld::themeFrames();
+    frames[0] = frameFromRows(rows, 0, 0);
+    ASSERT_TRUE(writeTestBank("quarters.thm", frames));
+    drawThemePreview(area, "quarters.thm", screen);
+    for (int i = 1; i < 19; ++i)
+        for (int j = 1; j < 13; ++j) {
+            const uint32_t c = quarters[j % 2][i % 2];
+            EXPECT_TRUE(pixelIs(screen, area->x + 8 * i + 3, area->y + 8 * j + 5, c >> 16,
+                                (c >> 8) & 0xFF, c & 0xFF))
+                << "cell " << i << ", " << j;
+        }
 }
 
 TEST_F(Previews, AMissingThemeOrLevelLeavesTheAreaAsItWas) {
