@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
+#include "gfx/text.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/XvfbServer.h"
@@ -76,6 +78,51 @@ bool waitForEditor(GameProcess& game) {
 
 bool waitForDialog(GameProcess& game) { return game.waitForPixel(100, 100, {255, 255, 255}, 8); }
 
+// The title and button captions of a dialog, in the game's medium font and first language.
+class DialogTexts {
+public:
+    explicit DialogTexts(const GameDirectory& dir) : format(32) {
+        loaded = font.load(dir.file("fntmdlw.spr").c_str(), format.format()) &&
+                 strings.load(dir.file("lang.txt").c_str());
+    }
+
+    // Passes when drawing the three texts where the dialog at (100, 100, 440, 200) draws them
+    // (title centred and moved 4 right at y 104, captions centred in the 212 x 28 buttons at
+    // (104, 268) and (324, 268)) changes no pixel of the screenshot.
+    ::testing::AssertionResult shownBy(const Screenshot& shot, const char* titleKey,
+                                       const char* okKey, const char* cancelKey) {
+        if (!loaded) return ::testing::AssertionFailure() << "no font or language file";
+        SurfacePtr drawn = makeSurface(shot.width, shot.height, 32);
+        for (int y = 0; y < shot.height; y++)
+            for (int x = 0; x < shot.width; x++) {
+                Rgb c = shot.at(x, y);
+                setPixelColour(drawn.get(), x, y,
+                               rgb(static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                                   static_cast<Uint8>(c.b)));
+            }
+        SurfacePtr before = makeSurface(shot.width, shot.height, 32);
+        SDL_BlitSurface(drawn.get(), nullptr, before.get(), nullptr);
+        const char* title = strings.getText(titleKey);
+        const char* ok = strings.getText(okKey);
+        const char* cancel = strings.getText(cancelKey);
+        for (const char* text : {title, ok, cancel})
+            if (textWidth(&font, text) == 0)
+                return ::testing::AssertionFailure() << "the text of a key draws nothing";
+        drawText(drawn.get(), &font, 100 + ((440 - textWidth(&font, title)) >> 1) + 4, 104, title);
+        drawText(drawn.get(), &font, 104 + ((212 - textWidth(&font, ok)) >> 1), 270, ok);
+        drawText(drawn.get(), &font, 324 + ((212 - textWidth(&font, cancel)) >> 1), 270, cancel);
+        ::testing::AssertionResult same = regionsEqual(drawn.get(), before.get(), 100, 100, 440, 200);
+        if (!same) same << " (title " << titleKey << ", buttons " << okKey << " and " << cancelKey << ")";
+        return same;
+    }
+
+private:
+    TestFormat format;
+    Vrek_Sprite font;
+    StringTable strings;
+    bool loaded = false;
+};
+
 // The level the strokes below draw, as the editor writes it: one code per line, column by column.
 std::string expectedLevel() {
     int cells[80][56];
@@ -123,9 +170,11 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
         GameProcess game;
         startGame(game);
         // Leaving a fresh editor asks whether to save; declining leaves without a file.
+        DialogTexts texts(dir);
         openEditor(game);
         game.click(toolbar::exit.x, toolbar::exit.y);
         ASSERT_TRUE(waitForDialog(game));
+        EXPECT_TRUE(texts.shownBy(game.screenshot(), "[LESAVEASK]", "[LESAVEAY]", "[LESAVEAN]"));
         game.click(dialog::cancel.x, dialog::cancel.y);
         ASSERT_TRUE(waitForMainMenu(game));
 
@@ -150,6 +199,7 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
         Screenshot beforeDialog = game.screenshot();
         game.click(toolbar::save.x, toolbar::save.y);
         ASSERT_TRUE(waitForDialog(game));
+        EXPECT_TRUE(texts.shownBy(game.screenshot(), "[LESAVE]", "[SAVE]", "[CANCEL]"));
         Point first = dialog::row(0);
         game.click(first.x, first.y);
         game.click(dialog::saveEntry.x, dialog::saveEntry.y);
@@ -176,6 +226,7 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
         openEditor(game);
         game.click(toolbar::load.x, toolbar::load.y);
         ASSERT_TRUE(waitForDialog(game));
+        EXPECT_TRUE(texts.shownBy(game.screenshot(), "[LELOAD]", "[LOAD]", "[CANCEL]"));
         Point second = dialog::row(1);
         game.click(second.x, second.y);
         game.click(dialog::ok.x, dialog::ok.y);
@@ -186,6 +237,7 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
         // Another theme: the floor becomes that theme's first frame; the walls stay.
         game.click(toolbar::theme.x, toolbar::theme.y);
         ASSERT_TRUE(waitForDialog(game));
+        EXPECT_TRUE(texts.shownBy(game.screenshot(), "[LELT]", "[LOAD]", "[CANCEL]"));
         Point glacier = dialog::row(1);  // meadow, glacier, crypt, circuit
         game.click(glacier.x, glacier.y);
         game.click(dialog::ok.x, dialog::ok.y);
