@@ -11,6 +11,7 @@
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
+#include "editor/LevelEditor.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_DirLister.h"
@@ -154,6 +155,10 @@ void shutDown() {
         joystick = nullptr;
     }
     destroyScreens();
+    // A window closed while the editor is shown leaves it standing; it goes before the fonts
+    // and banks it borrows.
+    delete editor;
+    editor = nullptr;
     deleteBank(bigFont);
     deleteBank(mediumFont);
     deleteBank(smallFont);

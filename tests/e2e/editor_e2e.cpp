@@ -289,3 +289,18 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorTest, ClosingTheWindowInTheEditorEndsTheProgramCleanly) {
+    GameProcess game;
+    startGame(game);
+    openEditor(game);
+    stroke(game, {cell(5, 5)});
+    game.closeWindow();
+    // In the sanitized build a leaked editor would turn this into the leak checker's status.
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    EXPECT_FALSE(dir.exists("pname.ctl"));
+}
+
+}  // namespace
