@@ -250,6 +250,39 @@ TEST_F(ToolsTest, RectanglePreviewAndCursorOutlines) {
     EXPECT_TRUE(changedCells(*editor->map).empty());
 }
 
+TEST_F(ToolsTest, DragStartedOutsideTheEditingAreaOnlyMovesTheCursor) {
+    SurfacePtr clean = makeSurface(640, 480, 16);
+    editor->map->drawArena(clean.get());
+    for (int tool : {toolPoint, toolLine, toolRect, toolFill}) {
+        editor->tool = tool;
+        editor->saved = true;
+        // Pressed on the border column, dragged over the arena, released there.
+        press(4, cellPixelY(10));
+        move(cellPixelX(6), cellPixelY(10), true);
+        move(cellPixelX(9), cellPixelY(12), true);
+        EXPECT_TRUE(regionsEqual(display(), clean.get(), 48, 112, 8, 8)) << tool;
+        EXPECT_TRUE(pixelIs(display(), 72, 128, 255, 255, 255)) << tool;  // the cursor's corner
+        release(cellPixelX(9), cellPixelY(12));
+        EXPECT_TRUE(changedCells(*editor->map).empty()) << tool;
+        EXPECT_FALSE(editor->hasUndo()) << tool;
+        EXPECT_TRUE(editor->saved) << tool;
+        move(cellPixelX(30), 20, false);  // onto the tool bar: the cursor goes
+    }
+    EXPECT_TRUE(regionsEqual(display(), clean.get(), 0, 32, 640, 448));
+}
+
+TEST_F(ToolsTest, AnyMouseButtonDraws) {
+    editor->tool = toolPoint;
+    editor->tileKind = 2;
+    SDL_Event down = buttonEvent(true, cellPixelX(12), cellPixelY(7));
+    SDL_Event up = buttonEvent(false, cellPixelX(12), cellPixelY(7));
+    down.button.button = up.button.button = SDL_BUTTON_RIGHT;
+    send(down);
+    send(up);
+    EXPECT_EQ(changedCells(*editor->map), (CellSet{{12, 7}}));
+    EXPECT_EQ(editor->map->cell(12, 7), cellHardWallB);
+}
+
 TEST_F(ToolsTest, EditingAreaIsExactlyTheInteriorPixels) {
     struct Case {
         int x, y;
