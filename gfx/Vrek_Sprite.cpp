@@ -212,6 +212,117 @@ SDL_Rect destination(const SpriteFrame& frame, int x, int y, int w, int h) {
     return rect;
 }
 
+// Whether drawFrameAlpha may blend the frame itself instead of asking SDL to. SDL blends a
+// colour-keyed surface with per-surface alpha in a general per-pixel routine that costs several
+// times the blend itself; the game draws every remains segment that way each tick. The own blend
+// below gives the same pixel values as that routine, but only in the case it is written for:
+// software surfaces of 2 or 4 bytes per pixel in one format without an alpha mask, neither
+// locked, and an alpha below 255 (SDL draws 255 as a plain colour-keyed copy). Everything else,
+// 8- and 24-bit displays included, still goes through SDL.
+bool blendsDirectly(const SDL_Surface* frame, const SDL_Surface* dest, unsigned alpha) {
+    const SDL_PixelFormat* from = frame->format;
+    const SDL_PixelFormat* to = dest->format;
+    if (alpha >= 255 || frame == dest || !frame->pixels || !dest->pixels) return false;
+    if (!(frame->flags & SDL_SRCCOLORKEY) || frame->locked || dest->locked) return false;
+    if (SDL_MUSTLOCK(frame) || SDL_MUSTLOCK(dest)) return false;
+    if (from->BytesPerPixel != to->BytesPerPixel) return false;
+    if (from->BytesPerPixel != 2 && from->BytesPerPixel != 4) return false;
+    return from->Rmask == to->Rmask && from->Gmask == to->Gmask && from->Bmask == to->Bmask &&
+           from->Amask == 0 && to->Amask == 0;
+}
+
+// One channel of SDL's blend, in its unsigned arithmetic: when the source is darker the
+// difference wraps and leaves a carry above the channel, which the packing below keeps where
+// SDL keeps it (in the unused byte of a 32-bit pixel).
+inline Uint32 blendChannel(Uint32 source, Uint32 dest, Uint32 alpha) {
+    return (((source - dest) * alpha + 255) >> 8) + dest;
+}
+
+// Where a pixel layout keeps its channels: masks, shifts and the bits lost from 8-bit values.
+struct ChannelLayout {
+    Uint32 rMask, gMask, bMask;
+    unsigned rShift, gShift, bShift, rLoss, gLoss, bLoss;
+};
+
+ChannelLayout layoutOf(const SDL_PixelFormat* f) {
+    return {f->Rmask, f->Gmask, f->Bmask, f->Rshift, f->Gshift, f->Bshift,
+            f->Rloss, f->Gloss, f->Bloss};
+}
+
+// The two layouts of the game's usual displays, known when compiling so the blend is tight.
+constexpr ChannelLayout layout565 = {0xF800, 0x07E0, 0x001F, 11, 5, 0, 3, 2, 3};
+constexpr ChannelLayout layout888 = {0xFF0000, 0x00FF00, 0x0000FF, 16, 8, 0, 0, 0, 0};
+
+inline bool operator==(const ChannelLayout& a, const ChannelLayout& b) {
+    return a.rMask == b.rMask && a.gMask == b.gMask && a.bMask == b.bMask &&
+           a.rShift == b.rShift && a.gShift == b.gShift && a.bShift == b.bShift &&
+           a.rLoss == b.rLoss && a.gLoss == b.gLoss && a.bLoss == b.bLoss;
+}
+
+// SDL's blend of one source pixel onto one screen pixel, channel by channel, repacked as SDL
+// repacks it.
+template <typename Pixel>
+inline Pixel blendPixel(Uint32 s, Uint32 d, Uint32 alpha, const ChannelLayout& c) {
+    Uint32 r = blendChannel(((s & c.rMask) >> c.rShift) << c.rLoss,
+                            ((d & c.rMask) >> c.rShift) << c.rLoss, alpha);
+    Uint32 g = blendChannel(((s & c.gMask) >> c.gShift) << c.gLoss,
+                            ((d & c.gMask) >> c.gShift) << c.gLoss, alpha);
+    Uint32 b = blendChannel(((s & c.bMask) >> c.bShift) << c.bLoss,
+                            ((d & c.bMask) >> c.bShift) << c.bLoss, alpha);
+    return static_cast<Pixel>(((r >> c.rLoss) << c.rShift) | ((g >> c.gLoss) << c.gShift) |
+                              ((b >> c.bLoss) << c.bShift));
+}
+
+// The colour-keyed blend of a w x h block from (sx, sy) of the frame to (dx, dy) of dest.
+template <typename Pixel>
+inline void blendBlock(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, int dx,
+                       int dy, int w, int h, Uint32 alpha, const ChannelLayout& layout) {
+    const Uint32 key = frame->format->colorkey;
+    for (int row = 0; row < h; row++) {
+        const Pixel* from = reinterpret_cast<const Pixel*>(static_cast<const Uint8*>(frame->pixels) +
+                                                           (sy + row) * frame->pitch) + sx;
+        Pixel* to = reinterpret_cast<Pixel*>(static_cast<Uint8*>(dest->pixels) +
+                                             (dy + row) * dest->pitch) + dx;
+        for (int i = 0; i < w; i++) {
+            Uint32 s = from[i];
+            if (s != key) to[i] = blendPixel<Pixel>(s, to[i], alpha, layout);
+        }
+    }
+}
+
+// Clips the whole frame placed at rect against dest's clip rectangle exactly as SDL_UpperBlit
+// does, then blends what is left. Alpha 0 changes no pixel, as in SDL.
+void blendFrame(const SDL_Surface* frame, SDL_Rect rect, SDL_Surface* dest, Uint32 alpha) {
+    const SDL_Rect& clip = dest->clip_rect;
+    int x = rect.x, y = rect.y, w = frame->w, h = frame->h, sx = 0, sy = 0;
+    int d = clip.x - x;
+    if (d > 0) {
+        w -= d;
+        x += d;
+        sx += d;
+    }
+    d = x + w - clip.x - clip.w;
+    if (d > 0) w -= d;
+    d = clip.y - y;
+    if (d > 0) {
+        h -= d;
+        y += d;
+        sy += d;
+    }
+    d = y + h - clip.y - clip.h;
+    if (d > 0) h -= d;
+    if (w <= 0 || h <= 0 || alpha == 0) return;
+    ChannelLayout layout = layoutOf(dest->format);
+    if (dest->format->BytesPerPixel == 2 && layout == layout565)
+        blendBlock<Uint16>(frame, sx, sy, dest, x, y, w, h, alpha, layout565);
+    else if (dest->format->BytesPerPixel == 2)
+        blendBlock<Uint16>(frame, sx, sy, dest, x, y, w, h, alpha, layout);
+    else if (layout == layout888)
+        blendBlock<Uint32>(frame, sx, sy, dest, x, y, w, h, alpha, layout888);
+    else
+        blendBlock<Uint32>(frame, sx, sy, dest, x, y, w, h, alpha, layout);
+}
+
 }  // namespace
 
 Vrek_Sprite::Vrek_Sprite() : frames(nullptr), frameCount(0) {}
@@ -278,8 +389,13 @@ bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, u
 bool Vrek_Sprite::drawFrameAlpha(SDL_Surface* dest, int x, int y, unsigned frame, int alpha) {
     if (frame >= frameCount || !dest) return false;
     SpriteFrame& f = frames[frame];
-    SDL_SetAlpha(f.surface, SDL_SRCALPHA, static_cast<Uint8>(alpha & 0xFF));
+    Uint8 value = static_cast<Uint8>(alpha & 0xFF);
+    SDL_SetAlpha(f.surface, SDL_SRCALPHA, value);  // stays set for whoever blits the frame next
     SDL_Rect rect = destination(f, x, y, f.surface->w, f.surface->h);
+    if (blendsDirectly(f.surface, dest, value)) {
+        blendFrame(f.surface, rect, dest, value);
+        return true;
+    }
     return SDL_UpperBlit(f.surface, nullptr, dest, &rect) == 0;
 }
 
