@@ -111,8 +111,10 @@ public:
         drawText(drawn.get(), &font, 100 + ((440 - textWidth(&font, title)) >> 1) + 4, 104, title);
         drawText(drawn.get(), &font, 104 + ((212 - textWidth(&font, ok)) >> 1), 270, ok);
         drawText(drawn.get(), &font, 324 + ((212 - textWidth(&font, cancel)) >> 1), 270, cancel);
-        ::testing::AssertionResult same = regionsEqual(drawn.get(), before.get(), 100, 100, 440, 200);
-        if (!same) same << " (title " << titleKey << ", buttons " << okKey << " and " << cancelKey << ")";
+        ::testing::AssertionResult same =
+            regionsEqual(drawn.get(), before.get(), 100, 100, 440, 200);
+        if (!same)
+            same << " (title " << titleKey << ", buttons " << okKey << " and " << cancelKey << ")";
         return same;
     }
 

@@ -93,7 +93,8 @@ TEST_F(EditorScreenTest, EveryToolBarWidgetHasItsPlaceHelpTextAndPicture) {
         for (auto p : std::vector<std::pair<int, int>>{
                  {c.x, c.y + 1}, {c.x + 1, c.y}, {c.x + c.w, c.y + 1}, {c.x + 1, c.y + c.h}}) {
             move(p.first, p.second, false);
-            EXPECT_NE(editor->hoverWidget, i) << "widget " << i << " at " << p.first << "," << p.second;
+            EXPECT_NE(editor->hoverWidget, i)
+                << "widget " << i << " at " << p.first << "," << p.second;
         }
         move(cellPixelX(40), cellPixelY(40), false);
     }
