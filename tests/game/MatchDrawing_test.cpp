@@ -64,6 +64,20 @@ TEST_F(MatchDrawingTest, BodyFramesFollowTheTable) {
     }
 }
 
+TEST_F(MatchDrawingTest, TwoSegmentSnakeShowsItsTailBehindItsHead) {
+    start(1);
+    layOut(0, {{20, 20}, {20, 21}}, directionUp);
+    m.queueCommand(0, commandLeft);
+    step();
+    const Snake& s = m.players[0].snake;
+    ASSERT_EQ(s.segments[0], (CellPos{19, 20}));
+    EXPECT_EQ(s.segmentFrames[0], 14);  // head facing left
+    EXPECT_EQ(s.segmentFrames[1], 18);  // tail pointing left, to the head
+    EXPECT_TRUE(cellShows(screen.get(), 19, 20, snakeColour(14)));
+    EXPECT_TRUE(cellShows(screen.get(), 20, 20, snakeColour(18)));
+    EXPECT_TRUE(cellShows(screen.get(), 20, 21, backgroundColour(0 + 2 * 1)));
+}
+
 TEST_F(MatchDrawingTest, FirstMovingTickShowsOnlyTheHeadOnTheSpawnPoint) {
     start(1);
     waitAt(0, 30, 30, 0);

@@ -1,12 +1,25 @@
 // Tests of the rules of a tick: crashes, head-on collisions, the winner, meals, bonuses, commands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "game/Direction.h"
 #include "tests/game/MatchFixture.h"
 
 namespace {
 
 class MatchRulesTest : public MatchFixture {};
+
+// The first n values of the generator after srand(seed): what the match must draw, in order.
+std::vector<int> draws(unsigned seed, int n) {
+    std::srand(seed);
+    std::vector<int> values;
+    for (int i = 0; i < n; i++) values.push_back(std::rand());
+    return values;
+}
+
+CellPos spawnOf(const Snake& s) { return CellPos{s.spawnX, s.spawnY}; }
 
 TEST_F(MatchRulesTest, CrashIntoOwnTailCostsThePenaltyAndPaysTheBodyHit) {
     start(1);
@@ -394,6 +407,95 @@ TEST_F(MatchRulesTest, ComputerTakesTheFirstOfEquallyNearMealsAndAvoidsWalls) {
     EXPECT_EQ(m.players[0].snake.direction, directionDown);
     EXPECT_EQ(m.players[0].snake.segments[0], (CellPos{40, 31}));
     EXPECT_EQ(m.players[0].score, 0);
+}
+
+TEST_F(MatchRulesTest, SetupDrawsMealsThenBonusesThenSpawnPointsEachXBeforeY) {
+    m.levelFile = nullptr;  // the reset arena: every candidate is taken at the first draw
+    m.mealCount = 2;
+    m.bonusCount = 1;
+    m.seed = 4321;
+    m.setupMatch(2, screen.get());
+    std::vector<int> r = draws(4321, 10);
+    EXPECT_EQ(m.meals->positions[0], (CellPos{r[0] % 70 + 4, r[1] % 46 + 4}));
+    EXPECT_EQ(m.meals->positions[1], (CellPos{r[2] % 70 + 4, r[3] % 46 + 4}));
+    EXPECT_EQ(m.bonuses->positions[0], (CellPos{r[4] % 70 + 4, r[5] % 46 + 4}));
+    EXPECT_EQ(spawnOf(m.players[0].snake), (CellPos{r[6] % 74 + 3, r[7] % 50 + 3}));
+    EXPECT_EQ(spawnOf(m.players[1].snake), (CellPos{r[8] % 74 + 3, r[9] % 50 + 3}));
+}
+
+TEST_F(MatchRulesTest, HeadOnCollisionPlacesTheOtherSnakeBeforeTheTestedOne) {
+    start(2);
+    layOut(0, {{10, 10}, {9, 10}}, directionRight);
+    layOut(1, {{12, 10}, {13, 10}}, directionLeft);
+    // A seed whose first two candidates are both taken: free squares, apart from each other.
+    auto candidate = [](const std::vector<int>& r, int k) {
+        return CellPos{r[2 * k] % 74 + 3, r[2 * k + 1] % 50 + 3};
+    };
+    unsigned seed = 1;
+    for (;; seed++) {
+        std::vector<int> r = draws(seed, 4);
+        CellPos a = candidate(r, 0), b = candidate(r, 1);
+        if (m.map->isAreaFree(a.x, a.y, 2) && m.map->isAreaFree(b.x, b.y, 2) &&
+            (std::abs(a.x - b.x) > 2 || std::abs(a.y - b.y) > 2))
+            break;
+    }
+    std::vector<int> r = draws(seed, 4);
+    std::srand(seed);
+    step();
+    EXPECT_EQ(spawnOf(m.players[1].snake), candidate(r, 0));  // m is placed first
+    EXPECT_EQ(spawnOf(m.players[0].snake), candidate(r, 1));
+}
+
+TEST_F(MatchRulesTest, ComputerDrawsItsTurnSideThenItsShotOnlyWithAmmunition) {
+    start(1);
+    m.players[0].isComputer = true;
+    // Heading right at a wall, both sides free: the first draw picks the side.
+    auto layOutAtWall = [&](int ammo) {
+        m.map->reset();
+        m.shots.clear();
+        layOut(0, {{40, 30}, {39, 30}}, directionRight);
+        m.map->cell(41, 30) = cellHardWallA;
+        m.players[0].ammo = ammo;
+    };
+    unsigned leftward = 1, rightward = 1;  // seeds whose first draw is 0 and 1 modulo 2
+    while (draws(leftward, 1)[0] % 2 != 0) leftward++;
+    while (draws(rightward, 1)[0] % 2 != 1) rightward++;
+    for (unsigned seed : {leftward, rightward}) {
+        layOutAtWall(0);
+        std::vector<int> r = draws(seed, 3);
+        std::srand(seed);
+        step();
+        EXPECT_EQ(m.players[0].snake.direction, r[0] % 2 == 0 ? directionUp : directionDown);
+        EXPECT_EQ(std::rand(), r[1]) << "without ammunition nothing more is drawn";
+    }
+    // With ammunition the second draw decides the shot: one seed that fires, one that does not.
+    unsigned fires = 1, holds = 1;
+    while (draws(fires, 2)[1] % 16 != 0) fires++;
+    while (draws(holds, 2)[1] % 16 == 0) holds++;
+    for (unsigned seed : {fires, holds}) {
+        layOutAtWall(3);
+        std::vector<int> r = draws(seed, 3);
+        std::srand(seed);
+        step();
+        bool fired = seed == fires;
+        EXPECT_EQ(m.players[0].ammo, fired ? 2 : 3) << seed;
+        EXPECT_EQ(m.shots.shots.size(), fired ? 2u : 0u) << seed;
+        EXPECT_EQ(std::rand(), r[2]) << seed;
+    }
+}
+
+TEST_F(MatchRulesTest, SnakesDyingWhileWaitingLeaveTheirGuardRingBehind) {
+    start(2);
+    waitAt(0, 20, 20, 0);
+    waitAt(1, 20, 20, 0);
+    step();  // human players without commands: both still wait when they meet
+    EXPECT_EQ(m.players[0].score, -3);
+    EXPECT_EQ(m.players[1].score, -3);
+    for (int i = 0; i < 2; i++) EXPECT_NE(spawnOf(m.players[i].snake), (CellPos{20, 20}));
+    for (int x = 19; x <= 21; x++)
+        for (int y = 19; y <= 21; y++)
+            EXPECT_EQ(m.map->cell(x, y), x == 20 && y == 20 ? cellFree : cellSpawnGuard)
+                << x << ", " << y;
 }
 
 }  // namespace

@@ -278,4 +278,28 @@ TEST_F(ItemsTest, CrowdedArenaFallsBackToTheFreeCellsOrParksTheItem) {
     EXPECT_EQ(m.meals->positions[0], (CellPos{50, 40}));
 }
 
+TEST_F(ItemsTest, RelocatedItemsKeepAwayFromTheOtherSet) {
+    m.mealCount = 20;
+    m.bonusCount = 20;
+    m.mealChangeTime = 1000;
+    m.bonusChangeTime = 1000;
+    m.setupMatch(0, screen.get());
+    // Twenty-one free cells; the other set lies on twenty of them.
+    for (int i = 0; i < arenaCellCount; i++) m.map->cells[i] = cellSoftWallA;
+    for (int x = 10; x <= 30; x++) m.map->cell(x, 20) = cellFree;
+    auto crowd = [](ItemSet* set) {
+        for (int i = 0; i < 20; i++) set->positions[static_cast<size_t>(i)] = CellPos{10 + i, 20};
+    };
+    crowd(m.bonuses);
+    m.meals->blink = 0;
+    m.meals->moving = 3;
+    step();
+    EXPECT_EQ(m.meals->positions[3], (CellPos{30, 20}));
+    crowd(m.meals);
+    m.bonuses->blink = 0;
+    m.bonuses->moving = 5;
+    step();
+    EXPECT_EQ(m.bonuses->positions[5], (CellPos{30, 20}));
+}
+
 }  // namespace
