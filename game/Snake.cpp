@@ -99,8 +99,9 @@ void Snake::moveSnake(SDL_Surface* screen) {
         map->cell(tail.x, tail.y) = cellFree;
         map->drawCell(tail.x, tail.y, screen);
     }
+    bool first = false;
     if (growth > 0) {
-        bool first = length == 0;
+        first = length == 0;
         setLength(length + 1);
         growth--;
         if (first) {
@@ -116,6 +117,10 @@ void Snake::moveSnake(SDL_Surface* screen) {
     }
     if (length > 1)
         segments[0] = CellPos{segments[1].x + stepX(direction), segments[1].y + stepY(direction)};
+    else if (!first)
+        // A lone head that did not grow has just left its cell: it steps on, or it would stand
+        // still for the rest of its life.
+        segments[0] = CellPos{segments[0].x + stepX(direction), segments[0].y + stepY(direction)};
     map->cell(segments[0].x, segments[0].y) = index;
     drawSnake(screen);
 }

@@ -158,6 +158,29 @@ TEST_F(MatchRulesTest, MealWithoutLengthIncreaseStopsTheGrowthAtOnce) {
     EXPECT_EQ(m.players[0].snake.growth, 0);
 }
 
+TEST_F(MatchRulesTest, OneSegmentSnakeWithoutGrowthKeepsMoving) {
+    // A meal in the first moving tick with no length increase leaves a snake of one segment.
+    start(1);
+    m.snakeLengthIncrease = 0;
+    waitAt(0, 30, 30, 0);
+    m.queueCommand(0, commandTurnLeft);
+    step();
+    ASSERT_EQ(m.players[0].snake.length, 1);
+    makeItems(&m.meals, 1, themeFrameMeal);
+    m.meals->positions[0] = CellPos{29, 30};
+    step();
+    const Snake& s = m.players[0].snake;
+    EXPECT_EQ(s.growth, 0);
+    ASSERT_EQ(s.length, 1);
+    EXPECT_EQ(s.segments[0], (CellPos{29, 30}));
+    EXPECT_EQ(m.map->cell(30, 30), cellFree);
+    EXPECT_EQ(m.map->cell(29, 30), 0);
+    step();
+    EXPECT_EQ(s.segments[0], (CellPos{28, 30}));
+    EXPECT_EQ(m.map->cell(29, 30), cellFree);
+    EXPECT_EQ(s.segmentFrames[0], 14);
+}
+
 TEST_F(MatchRulesTest, WaitingSnakeEatsAMealOnItsSpawnPoint) {
     start(1);
     waitAt(0, 30, 30, 0);
