@@ -273,6 +273,35 @@ inline Pixel blendPixel(Uint32 s, Uint32 d, Uint32 alpha, const ChannelLayout& c
                               ((b >> c.bLoss) << c.bShift));
 }
 
+// The same blend worked out for 5-6-5 pixels, where the carries fall outside the 16 bits: each
+// channel becomes (old * (256 - alpha) + new * alpha + 31) >> 8, with 63 instead of 31 for green
+// since its 8-bit value loses two bits, not three. The three channels are spread 21 bits apart
+// in one 64-bit word (no sum reaches 14 bits), so one multiply-add blends them all at once.
+inline Uint16 blend565(Uint64 s, Uint64 d, Uint64 alpha) {
+    const Uint64 spread = 0x0000000100010001ULL;  // copies at bits 0, 16 and 32
+    const Uint64 fields = 0x001FULL | (0x07E0ULL << 16) | (0xF800ULL << 32);  // b 0, g 21, r 43
+    const Uint64 rounding = 31ULL | (63ULL << 21) | (31ULL << 43);
+    Uint64 p = ((s * spread) & fields) * alpha + ((d * spread) & fields) * (256 - alpha) + rounding;
+    // Each channel's result sits 8 bits above its field.
+    return static_cast<Uint16>(((p >> 8) & 0x001F) | ((p >> 24) & 0x07E0) | ((p >> 40) & 0xF800));
+}
+
+void blendBlock565(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, int dx, int dy,
+                   int w, int h, Uint32 alpha) {
+    const Uint32 key = frame->format->colorkey;
+    for (int row = 0; row < h; row++) {
+        const Uint16* from = reinterpret_cast<const Uint16*>(
+                                 static_cast<const Uint8*>(frame->pixels) + (sy + row) * frame->pitch) +
+                             sx;
+        Uint16* to = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dest->pixels) +
+                                               (dy + row) * dest->pitch) + dx;
+        for (int i = 0; i < w; i++) {
+            Uint32 s = from[i];
+            if (s != key) to[i] = blend565(s, to[i], alpha);
+        }
+    }
+}
+
 // The colour-keyed blend of a w x h block from (sx, sy) of the frame to (dx, dy) of dest.
 template <typename Pixel>
 inline void blendBlock(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, int dx,
@@ -314,7 +343,7 @@ void blendFrame(const SDL_Surface* frame, SDL_Rect rect, SDL_Surface* dest, Uint
     if (w <= 0 || h <= 0 || alpha == 0) return;
     ChannelLayout layout = layoutOf(dest->format);
     if (dest->format->BytesPerPixel == 2 && layout == layout565)
-        blendBlock<Uint16>(frame, sx, sy, dest, x, y, w, h, alpha, layout565);
+        blendBlock565(frame, sx, sy, dest, x, y, w, h, alpha);
     else if (dest->format->BytesPerPixel == 2)
         blendBlock<Uint16>(frame, sx, sy, dest, x, y, w, h, alpha, layout);
     else if (layout == layout888)
