@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/SurfaceLock.h"
 #include "gfx/draw.h"
 
@@ -286,16 +290,54 @@ inline Uint16 blend565(Uint64 s, Uint64 d, Uint64 alpha) {
     return static_cast<Uint16>(((p >> 8) & 0x001F) | ((p >> 24) & 0x07E0) | ((p >> 40) & 0xF800));
 }
 
+#if defined(__SSE2__)
+// Eight 5-6-5 pixels at once, by the formula of blend565: every channel's sum stays below 2^14,
+// so 16-bit lanes hold it. Key pixels keep the screen's value.
+inline void blendEight565(const Uint16* from, Uint16* to, __m128i key, __m128i alpha,
+                          __m128i inverse) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    const __m128i six = _mm_set1_epi16(0x3F), five = _mm_set1_epi16(0x1F);
+    const __m128i round5 = _mm_set1_epi16(31), round6 = _mm_set1_epi16(63);
+    __m128i r = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 11), alpha),
+                              _mm_mullo_epi16(_mm_srli_epi16(d, 11), inverse));
+    __m128i g = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), six), alpha),
+                              _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), six), inverse));
+    __m128i b = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, five), alpha),
+                              _mm_mullo_epi16(_mm_and_si128(d, five), inverse));
+    r = _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(r, round5), 8), 11);
+    g = _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(g, round6), 8), 5);
+    b = _mm_srli_epi16(_mm_add_epi16(b, round5), 8);
+    const __m128i blended = _mm_or_si128(r, _mm_or_si128(g, b));
+    const __m128i keyed = _mm_cmpeq_epi16(s, key);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, blended)));
+}
+#endif
+
 void blendBlock565(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, int dx, int dy,
                    int w, int h, Uint32 alpha) {
     const Uint32 key = frame->format->colorkey;
+#if defined(__SSE2__)
+    // A key beyond 16 bits matches no pixel; only the plain loop below compares it that way.
+    const int wide = key <= 0xFFFF ? w - w % 8 : 0;
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+    const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i inverses = _mm_set1_epi16(static_cast<short>(256 - alpha));
+#else
+    const int wide = 0;
+#endif
     for (int row = 0; row < h; row++) {
         const Uint16* from = reinterpret_cast<const Uint16*>(
                                  static_cast<const Uint8*>(frame->pixels) + (sy + row) * frame->pitch) +
                              sx;
         Uint16* to = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dest->pixels) +
                                                (dy + row) * dest->pitch) + dx;
-        for (int i = 0; i < w; i++) {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i < wide; i += 8) blendEight565(from + i, to + i, keys, alphas, inverses);
+#endif
+        for (; i < w; i++) {
             Uint32 s = from[i];
             if (s != key) to[i] = blend565(s, to[i], alpha);
         }

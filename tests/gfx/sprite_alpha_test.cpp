@@ -171,16 +171,19 @@ TEST_P(SpriteAlphaTest, ClippingAndPlacementFollowSdl) {
     SDL_Rect clip = {6, 4, 12, 14};
     SDL_SetClipRect(actual.get(), &clip);
     SDL_SetClipRect(expected.get(), &clip);
-    for (const Placement& p : placements) {
-        copyPixels(actual.get(), before.get());
-        copyPixels(expected.get(), before.get());
-        bool drawn = bank.drawFrameAlpha(actual.get(), p.x, p.y, 0, 100);
-        SDL_SetAlpha(reference.get(), SDL_SRCALPHA, 100);
-        SDL_Rect at = {static_cast<Sint16>(p.x - 3), static_cast<Sint16>(p.y - 5), 0, 0};
-        ASSERT_EQ(drawn, SDL_UpperBlit(reference.get(), nullptr, expected.get(), &at) == 0);
-        ASSERT_TRUE(drawn || !blendsHere(layout));
-        ASSERT_TRUE(sameBytes(actual.get(), expected.get())) << "at " << p.x << ", " << p.y;
-    }
+    // Clipped rows are narrower than eight pixels, which the 5-6-5 blend does one by one.
+    for (int alpha : {1, 2, 77, 100, 128, 200, 254})
+        for (const Placement& p : placements) {
+            copyPixels(actual.get(), before.get());
+            copyPixels(expected.get(), before.get());
+            bool drawn = bank.drawFrameAlpha(actual.get(), p.x, p.y, 0, alpha);
+            SDL_SetAlpha(reference.get(), SDL_SRCALPHA, static_cast<Uint8>(alpha));
+            SDL_Rect at = {static_cast<Sint16>(p.x - 3), static_cast<Sint16>(p.y - 5), 0, 0};
+            ASSERT_EQ(drawn, SDL_UpperBlit(reference.get(), nullptr, expected.get(), &at) == 0);
+            ASSERT_TRUE(drawn || !blendsHere(layout));
+            ASSERT_TRUE(sameBytes(actual.get(), expected.get()))
+                << "alpha " << alpha << " at " << p.x << ", " << p.y;
+        }
 }
 
 TEST_P(SpriteAlphaTest, LockedScreenIsRefusedLikeSdl) {
