@@ -242,6 +242,19 @@ inline Uint32 blendChannel(Uint32 source, Uint32 dest, Uint32 alpha) {
     return (((source - dest) * alpha + 255) >> 8) + dest;
 }
 
+// The pixel at (x, y) of a surface with pixels of type Pixel; callers clip first.
+template <typename Pixel>
+const Pixel* pixelAt(const SDL_Surface* surface, int x, int y) {
+    return reinterpret_cast<const Pixel*>(static_cast<const Uint8*>(surface->pixels) +
+                                          y * surface->pitch) +
+           x;
+}
+
+template <typename Pixel>
+Pixel* pixelAt(SDL_Surface* surface, int x, int y) {
+    return reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + x;
+}
+
 // Where a pixel layout keeps its channels: masks, shifts and the bits lost from 8-bit values.
 struct ChannelLayout {
     Uint32 rMask, gMask, bMask;
@@ -249,8 +262,8 @@ struct ChannelLayout {
 };
 
 ChannelLayout layoutOf(const SDL_PixelFormat* f) {
-    return {f->Rmask, f->Gmask, f->Bmask, f->Rshift, f->Gshift, f->Bshift,
-            f->Rloss, f->Gloss, f->Bloss};
+    return {f->Rmask,  f->Gmask, f->Bmask, f->Rshift, f->Gshift,
+            f->Bshift, f->Rloss, f->Gloss, f->Bloss};
 }
 
 // The two layouts of the game's usual displays, known when compiling so the blend is tight.
@@ -258,9 +271,9 @@ constexpr ChannelLayout layout565 = {0xF800, 0x07E0, 0x001F, 11, 5, 0, 3, 2, 3};
 constexpr ChannelLayout layout888 = {0xFF0000, 0x00FF00, 0x0000FF, 16, 8, 0, 0, 0, 0};
 
 inline bool operator==(const ChannelLayout& a, const ChannelLayout& b) {
-    return a.rMask == b.rMask && a.gMask == b.gMask && a.bMask == b.bMask &&
-           a.rShift == b.rShift && a.gShift == b.gShift && a.bShift == b.bShift &&
-           a.rLoss == b.rLoss && a.gLoss == b.gLoss && a.bLoss == b.bLoss;
+    return a.rMask == b.rMask && a.gMask == b.gMask && a.bMask == b.bMask && a.rShift == b.rShift &&
+           a.gShift == b.gShift && a.bShift == b.bShift && a.rLoss == b.rLoss &&
+           a.gLoss == b.gLoss && a.bLoss == b.bLoss;
 }
 
 // SDL's blend of one source pixel onto one screen pixel, channel by channel, repacked as SDL
@@ -328,11 +341,8 @@ void blendBlock565(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, 
     const int wide = 0;
 #endif
     for (int row = 0; row < h; row++) {
-        const Uint16* from = reinterpret_cast<const Uint16*>(
-                                 static_cast<const Uint8*>(frame->pixels) + (sy + row) * frame->pitch) +
-                             sx;
-        Uint16* to = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dest->pixels) +
-                                               (dy + row) * dest->pitch) + dx;
+        const Uint16* from = pixelAt<Uint16>(frame, sx, sy + row);
+        Uint16* to = pixelAt<Uint16>(dest, dx, dy + row);
         int i = 0;
 #if defined(__SSE2__)
         for (; i < wide; i += 8) blendEight565(from + i, to + i, keys, alphas, inverses);
@@ -346,14 +356,12 @@ void blendBlock565(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, 
 
 // The colour-keyed blend of a w x h block from (sx, sy) of the frame to (dx, dy) of dest.
 template <typename Pixel>
-inline void blendBlock(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, int dx,
-                       int dy, int w, int h, Uint32 alpha, const ChannelLayout& layout) {
+inline void blendBlock(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, int dx, int dy,
+                       int w, int h, Uint32 alpha, const ChannelLayout& layout) {
     const Uint32 key = frame->format->colorkey;
     for (int row = 0; row < h; row++) {
-        const Pixel* from = reinterpret_cast<const Pixel*>(static_cast<const Uint8*>(frame->pixels) +
-                                                           (sy + row) * frame->pitch) + sx;
-        Pixel* to = reinterpret_cast<Pixel*>(static_cast<Uint8*>(dest->pixels) +
-                                             (dy + row) * dest->pitch) + dx;
+        const Pixel* from = pixelAt<Pixel>(frame, sx, sy + row);
+        Pixel* to = pixelAt<Pixel>(dest, dx, dy + row);
         for (int i = 0; i < w; i++) {
             Uint32 s = from[i];
             if (s != key) to[i] = blendPixel<Pixel>(s, to[i], alpha, layout);

@@ -20,7 +20,9 @@ struct PixelLayout {
     int side;  // frame and screen size; large enough to pair every source and screen channel value
 };
 
-std::ostream& operator<<(std::ostream& out, const PixelLayout& layout) { return out << layout.name; }
+std::ostream& operator<<(std::ostream& out, const PixelLayout& layout) {
+    return out << layout.name;
+}
 
 // A software surface of the layout; 8-bit ones take the test palette.
 SurfacePtr surfaceOf(const PixelLayout& layout, int w, int h, Uint32 flags = SDL_SWSURFACE) {
@@ -200,10 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SpriteAlphaTest,
                          ::testing::Values(PixelLayout{"rgb565", 16, 0xF800, 0x07E0, 0x001F, 64},
                                            PixelLayout{"rgb555", 16, 0x7C00, 0x03E0, 0x001F, 64},
                                            PixelLayout{"bgr565", 16, 0x001F, 0x07E0, 0xF800, 64},
-                                           PixelLayout{"xrgb8888", 32, 0xFF0000, 0xFF00, 0xFF,
-                                                       256},
-                                           PixelLayout{"xbgr8888", 32, 0xFF, 0xFF00, 0xFF0000,
-                                                       256},
+                                           PixelLayout{"xrgb8888", 32, 0xFF0000, 0xFF00, 0xFF, 256},
+                                           PixelLayout{"xbgr8888", 32, 0xFF, 0xFF00, 0xFF0000, 256},
                                            PixelLayout{"rgb888", 24, 0xFF0000, 0xFF00, 0xFF, 64},
                                            PixelLayout{"palette8", 8, 0, 0, 0, 64}),
                          [](const ::testing::TestParamInfo<PixelLayout>& info) {
