@@ -235,6 +235,9 @@ void MatchState::eatItems(SDL_Surface* screen) {
         CellPos next = player.snake.nextCell();
         if (meals && meals->takeItemAt(next.x, next.y, screen)) {
             player.snake.growth = snakeLengthIncrease;  // set, not added to
+            // A snake that has yet to place its head keeps room for it, or with no length
+            // increase it would stay out of play for the rest of the match.
+            if (player.snake.length == 0 && player.snake.growth < 1) player.snake.growth = 1;
             addPoints(i, scoreMeal, pointsPerMeal);
             drawPanel(screen);
             playSound(soundMeal);

@@ -192,6 +192,25 @@ TEST_F(MatchRulesTest, WaitingSnakeEatsAMealOnItsSpawnPoint) {
     EXPECT_EQ(m.players[0].score, 2);
 }
 
+TEST_F(MatchRulesTest, SnakeWithoutSegmentsKeepsRoomForItsHeadAfterAMeal) {
+    // With no length increase, a meal on the spawn point of a waiting snake would leave it
+    // with neither segments nor growth: out of play for the rest of the match.
+    start(1);
+    m.snakeLengthIncrease = 0;
+    waitAt(0, 30, 30, 0);
+    makeItems(&m.meals, 1, themeFrameMeal);
+    m.meals->positions[0] = CellPos{30, 30};
+    step();
+    EXPECT_EQ(m.players[0].snake.growth, 1);
+    m.queueCommand(0, commandRight);
+    step();
+    step();
+    const Snake& s = m.players[0].snake;
+    EXPECT_FALSE(s.isOutOfPlay());
+    ASSERT_EQ(s.length, 1);
+    EXPECT_EQ(m.map->cell(s.segments[0].x, s.segments[0].y), 0);
+}
+
 TEST_F(MatchRulesTest, BonusGivesAShotUntilTheHandIsFull) {
     start(2);
     layOut(0, {{10, 10}, {9, 10}}, directionRight);
