@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/LevelMap.h"
+#include "game/MatchRandom.h"
 #include "gfx/Vrek_Sprite.h"
 
 namespace {
@@ -24,8 +25,8 @@ bool ItemSet::isSuitable(int x, int y, const ItemSet* other) const {
 bool ItemSet::findSpot(int rangeX, int offsetX, int rangeY, int offsetY, const ItemSet* other,
                        CellPos* spot) const {
     for (int draw = 0; draw < maxRandomDraws; draw++) {
-        int x = std::rand() % rangeX + offsetX;
-        int y = std::rand() % rangeY + offsetY;
+        int x = matchRand() % rangeX + offsetX;
+        int y = matchRand() % rangeY + offsetY;
         if (isSuitable(x, y, other)) {
             *spot = CellPos{x, y};
             return true;
@@ -37,7 +38,7 @@ bool ItemSet::findSpot(int rangeX, int offsetX, int rangeY, int offsetY, const I
         for (int y = offsetY; y < offsetY + rangeY; y++)
             if (isSuitable(x, y, other)) suitable++;
     if (suitable == 0) return false;
-    int pick = std::rand() % suitable;
+    int pick = matchRand() % suitable;
     for (int x = offsetX; x < offsetX + rangeX; x++) {
         for (int y = offsetY; y < offsetY + rangeY; y++) {
             if (isSuitable(x, y, other) && pick-- == 0) {
@@ -74,7 +75,7 @@ bool ItemSet::findFreeSpot(const ItemSet* other, CellPos* spot) const {
 void ItemSet::startRelocation() {
     if (count <= 0) return;
     blink = 4;
-    moving = std::rand() % count;
+    moving = matchRand() % count;
 }
 
 void ItemSet::updateItems(SDL_Surface* screen, const ItemSet* other) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/Corpse.h"
+#include "game/MatchRandom.h"
 #include "gfx/Vrek_Sprite.h"
 #include "sound/sound.h"
 
@@ -40,7 +41,7 @@ MatchState::MatchState()
 MatchState::~MatchState() { teardownMatch(); }
 
 void MatchState::setupMatch(int n, SDL_Surface* screen) {
-    std::srand(static_cast<unsigned>(seed));
+    seedMatchRandom(static_cast<unsigned>(seed));
     themeBank = new Vrek_Sprite;
     if (themeFile && screen) themeBank->load(themeFile, screen->format);
     map->theme = themeBank;
@@ -84,12 +85,12 @@ bool MatchState::spawnSnake(int i) {
     Snake& snake = players[i].snake;
     snake.resetSnake();
     for (int tried = 0; tried <= spawnRetries; tried++) {
-        snake.spawnX = std::rand() % 74 + 3;
-        snake.spawnY = std::rand() % 50 + 3;
+        snake.spawnX = matchRand() % 74 + 3;
+        snake.spawnY = matchRand() % 50 + 3;
         if (map->isAreaFree(snake.spawnX, snake.spawnY, 2)) return true;
     }
-    snake.spawnX = std::rand() % 74 + 3;
-    snake.spawnY = std::rand() % 50 + 3;
+    snake.spawnX = matchRand() % 74 + 3;
+    snake.spawnY = matchRand() % 50 + 3;
     return false;
 }
 

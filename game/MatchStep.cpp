@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "game/Corpse.h"
+#include "game/MatchRandom.h"
 #include "game/Direction.h"
 #include "game/MatchState.h"
 #include "gfx/Vrek_Sprite.h"
@@ -177,13 +178,13 @@ void MatchState::steerComputer(int i, SDL_Surface* screen) {
             snake.setDirection(bestDx > bestDy ? directionRight : directionDown);
         if (found && bestDx < 0) snake.setDirection(bestDx < bestDy ? directionLeft : directionUp);
     }
-    int r = std::rand() % 2;
+    int r = matchRand() % 2;
     for (int turn = 0; turn < 4; turn++) {
         if (cellCodeAt(snake.nextCell()) == cellFree) break;
         snake.direction =
             r == 0 ? turnedCounterClockwise(snake.direction) : turnedClockwise(snake.direction);
     }
-    if (player.ammo > 0 && std::rand() % 16 == 0) fire(i, screen);
+    if (player.ammo > 0 && matchRand() % 16 == 0) fire(i, screen);
 }
 
 void MatchState::killSnake(int i, SDL_Surface* screen) {

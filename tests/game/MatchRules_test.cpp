@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "game/Direction.h"
+#include "game/MatchRandom.h"
 #include "tests/game/MatchFixture.h"
 
 namespace {
 
 class MatchRulesTest : public MatchFixture {};
 
-// The first n values of the generator after srand(seed): what the match must draw, in order.
+// The first n values of the C library's generator after srand(seed): what the match must draw,
+// in order, from its own copy of that generator.
 std::vector<int> draws(unsigned seed, int n) {
     std::srand(seed);
     std::vector<int> values;
@@ -482,7 +484,7 @@ TEST_F(MatchRulesTest, HeadOnCollisionPlacesTheOtherSnakeBeforeTheTestedOne) {
             break;
     }
     std::vector<int> r = draws(seed, 4);
-    std::srand(seed);
+    seedMatchRandom(seed);
     step();
     EXPECT_EQ(spawnOf(m.players[1].snake), candidate(r, 0));  // m is placed first
     EXPECT_EQ(spawnOf(m.players[0].snake), candidate(r, 1));
@@ -505,10 +507,10 @@ TEST_F(MatchRulesTest, ComputerDrawsItsTurnSideThenItsShotOnlyWithAmmunition) {
     for (unsigned seed : {leftward, rightward}) {
         layOutAtWall(0);
         std::vector<int> r = draws(seed, 3);
-        std::srand(seed);
+        seedMatchRandom(seed);
         step();
         EXPECT_EQ(m.players[0].snake.direction, r[0] % 2 == 0 ? directionUp : directionDown);
-        EXPECT_EQ(std::rand(), r[1]) << "without ammunition nothing more is drawn";
+        EXPECT_EQ(matchRand(), r[1]) << "without ammunition nothing more is drawn";
     }
     // With ammunition the second draw decides the shot: one seed that fires, one that does not.
     unsigned fires = 1, holds = 1;
@@ -517,12 +519,12 @@ TEST_F(MatchRulesTest, ComputerDrawsItsTurnSideThenItsShotOnlyWithAmmunition) {
     for (unsigned seed : {fires, holds}) {
         layOutAtWall(3);
         std::vector<int> r = draws(seed, 3);
-        std::srand(seed);
+        seedMatchRandom(seed);
         step();
         bool fired = seed == fires;
         EXPECT_EQ(m.players[0].ammo, fired ? 2 : 3) << seed;
         EXPECT_EQ(m.shots.shots.size(), fired ? 2u : 0u) << seed;
-        EXPECT_EQ(std::rand(), r[2]) << seed;
+        EXPECT_EQ(matchRand(), r[2]) << seed;
     }
 }
 

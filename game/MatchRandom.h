@@ -1,0 +1,9 @@
+// MatchRandom: the match's own random numbers, the sequence of the C library's srand and rand.
+#pragma once
+
+// The C library's generator is shared with everything in the process, the music players'
+// threads included, so a match draws from a copy of its own: seeded once per match, it gives
+// exactly the numbers srand and rand give on a glibc system, and only the match takes them.
+void seedMatchRandom(unsigned seed);
+// The next number, 0 to 2^31 - 1, as rand() would return it.
+int matchRand();
