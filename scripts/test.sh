@@ -12,6 +12,8 @@ echo "== plain build"
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
+echo "== plain build and tests took ${SECONDS} s"
+stage=$SECONDS
 echo "== sanitized build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0
@@ -19,7 +21,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 bash scripts/build.sh build-asan -DTAVRIN_SANITIZE=ON -DTAVRIN_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
 
+echo "== sanitized build and tests took $((SECONDS - stage)) s"
+stage=$SECONDS
 echo "== fuzz targets"
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DTAVRIN_FUZZ=ON -DTAVRIN_BENCH=OFF -DTAVRIN_DATA=OFF
 bash scripts/fuzz.sh build-fuzz "${FUZZ_SECONDS:-30}"
-echo "== all tests passed"
+echo "== fuzz build and runs took $((SECONDS - stage)) s"
+echo "== all tests passed in ${SECONDS} s"
