@@ -98,21 +98,11 @@ void LevelMap::drawCell(int x, int y, SDL_Surface* dest) const {
     if (!dest || !theme || !isInside(x, y) || theme->frameCount == 0) return;
     int px = x * cellSize;
     int py = y * cellSize + static_cast<int16_t>(top);
-    SDL_Surface* background = theme->frames[themeFrameBackground].surface;
-    if (background && background->w > 0 && background->h > 0) {
-        SDL_SetAlpha(background, 0, 0);  // a straight copy, whatever an alpha draw left set
-        SDL_Rect from;
-        from.x = static_cast<Sint16>(px % background->w);
-        from.y = static_cast<Sint16>((y * cellSize) % background->h);
-        from.w = cellSize;
-        from.h = cellSize;
-        SDL_Rect to;
-        to.x = static_cast<Sint16>(px);
-        to.y = static_cast<Sint16>(py);
-        to.w = cellSize;
-        to.h = cellSize;
-        SDL_BlitSurface(background, &from, dest, &to);
-    }
+    const SDL_Surface* background = theme->frames[themeFrameBackground].surface;
+    // The tile is a plain copy, whatever an alpha draw left set on the frame.
+    if (background && background->w > 0 && background->h > 0)
+        theme->drawFrameArea(dest, px, py, px % background->w, (y * cellSize) % background->h,
+                             cellSize, cellSize, themeFrameBackground);
     int32_t code = cell(x, y);
     if (code >= 9 && code <= cellSoftWallB)
         theme->drawFrame(dest, px, py, static_cast<unsigned>(code - 9));

@@ -216,23 +216,55 @@ SDL_Rect destination(const SpriteFrame& frame, int x, int y, int w, int h) {
     return rect;
 }
 
-// Whether drawFrameAlpha may blend the frame itself instead of asking SDL to. SDL blends a
-// colour-keyed surface with per-surface alpha in a general per-pixel routine that costs several
-// times the blend itself; the game draws every remains segment that way each tick. The own blend
-// below gives the same pixel values as that routine, but only in the case it is written for:
-// software surfaces of 2 or 4 bytes per pixel in one format without an alpha mask, neither
-// locked, and an alpha below 255 (SDL draws 255 as a plain colour-keyed copy). Everything else,
-// 8- and 24-bit displays included, still goes through SDL.
-bool blendsDirectly(const SDL_Surface* frame, const SDL_Surface* dest, unsigned alpha) {
+// Whether a frame and a screen are plain memory of one pixel layout that this file may draw on
+// itself instead of asking SDL to: software surfaces that are neither hardware, accelerated nor
+// run-length encoded, neither locked nor needing a lock, 2 or 4 bytes per pixel in one format
+// without an alpha mask. SDL refuses a locked surface, and its own routines for the other cases
+// (8- and 24-bit displays among them) are left to do their work.
+bool sharesPlainFormat(const SDL_Surface* frame, const SDL_Surface* dest) {
+    const Uint32 notPlain = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | SDL_RLEACCELOK |
+                            SDL_RLEACCEL;
     const SDL_PixelFormat* from = frame->format;
     const SDL_PixelFormat* to = dest->format;
-    if (alpha >= 255 || frame == dest || !frame->pixels || !dest->pixels) return false;
-    if (!(frame->flags & SDL_SRCCOLORKEY) || frame->locked || dest->locked) return false;
-    if (SDL_MUSTLOCK(frame) || SDL_MUSTLOCK(dest)) return false;
-    if (from->BytesPerPixel != to->BytesPerPixel) return false;
+    if (frame == dest || !frame->pixels || !dest->pixels) return false;
+    if (frame->locked || dest->locked || (frame->flags | dest->flags) & notPlain) return false;
+    if (from->BitsPerPixel != to->BitsPerPixel || from->BytesPerPixel != to->BytesPerPixel)
+        return false;
     if (from->BytesPerPixel != 2 && from->BytesPerPixel != 4) return false;
     return from->Rmask == to->Rmask && from->Gmask == to->Gmask && from->Bmask == to->Bmask &&
            from->Amask == 0 && to->Amask == 0;
+}
+
+// Whether drawFrameAlpha may blend the frame itself. SDL blends a colour-keyed surface with
+// per-surface alpha in a general per-pixel routine that costs several times the blend itself; the
+// game draws every remains segment that way each tick. The own blend below gives the same pixel
+// values as that routine for plain formats and an alpha below 255 (SDL draws 255 as a plain
+// colour-keyed copy).
+bool blendsDirectly(const SDL_Surface* frame, const SDL_Surface* dest, unsigned alpha) {
+    return alpha < 255 && (frame->flags & SDL_SRCCOLORKEY) && sharesPlainFormat(frame, dest);
+}
+
+// A channel mask that SDL's unpacking into 8 bits and packing back leaves whole: its bits are
+// contiguous and at most 8 of them.
+bool isPlainChannel(Uint32 mask, unsigned shift, unsigned loss) {
+    return loss <= 8 && shift < 32 && mask == ((0xFFu >> loss) << shift);
+}
+
+// Whether a draw with per-surface alpha off (or opaque) may copy the frame itself. SDL does that
+// copy in a routine that is quick per pixel, but the set-up of each blit costs far more than the
+// 64 pixels of a cell, and the game draws over a hundred cells a tick. At 2 bytes per pixel SDL
+// copies every pixel that is not the key unchanged; at 4 it unpacks and repacks the channels,
+// which clears the bits outside the colour masks, and the copy below does the same for channel
+// masks that survive that round trip whole.
+bool copiesDirectly(const SDL_Surface* frame, const SDL_Surface* dest) {
+    const SDL_PixelFormat* f = frame->format;
+    if (!(frame->flags & SDL_SRCCOLORKEY)) return false;
+    if ((frame->flags & SDL_SRCALPHA) && f->alpha != SDL_ALPHA_OPAQUE) return false;
+    if (!sharesPlainFormat(frame, dest)) return false;
+    return f->BytesPerPixel == 2 ||
+           (isPlainChannel(f->Rmask, f->Rshift, f->Rloss) &&
+            isPlainChannel(f->Gmask, f->Gshift, f->Gloss) &&
+            isPlainChannel(f->Bmask, f->Bshift, f->Bloss));
 }
 
 // One channel of SDL's blend, in its unsigned arithmetic: when the source is darker the
@@ -369,11 +401,37 @@ inline void blendBlock(const SDL_Surface* frame, int sx, int sy, SDL_Surface* de
     }
 }
 
-// Clips the whole frame placed at rect against dest's clip rectangle exactly as SDL_UpperBlit
-// does, then blends what is left. Alpha 0 changes no pixel, as in SDL.
-void blendFrame(const SDL_Surface* frame, SDL_Rect rect, SDL_Surface* dest, Uint32 alpha) {
+// A block to draw: its top-left corner in the frame and on the screen, and its size.
+struct Block {
+    int sx, sy, x, y, w, h;
+};
+
+// Clips the part `source` of the frame (the whole frame when null) placed at rect to the frame's
+// own bounds and then to dest's clip rectangle, exactly as SDL_UpperBlit does, positions wrapping
+// to 16 bits where SDL stores them. False when nothing is left to draw.
+bool clipBlock(const SDL_Surface* frame, const SDL_Rect* source, SDL_Rect rect,
+               const SDL_Surface* dest, Block* block) {
+    int sx = 0, sy = 0, w = frame->w, h = frame->h;
+    if (source) {
+        sx = source->x;
+        w = source->w;
+        if (sx < 0) {
+            w += sx;
+            rect.x = static_cast<Sint16>(rect.x - sx);
+            sx = 0;
+        }
+        if (frame->w - sx < w) w = frame->w - sx;
+        sy = source->y;
+        h = source->h;
+        if (sy < 0) {
+            h += sy;
+            rect.y = static_cast<Sint16>(rect.y - sy);
+            sy = 0;
+        }
+        if (frame->h - sy < h) h = frame->h - sy;
+    }
     const SDL_Rect& clip = dest->clip_rect;
-    int x = rect.x, y = rect.y, w = frame->w, h = frame->h, sx = 0, sy = 0;
+    int x = rect.x, y = rect.y;
     int d = clip.x - x;
     if (d > 0) {
         w -= d;
@@ -390,16 +448,85 @@ void blendFrame(const SDL_Surface* frame, SDL_Rect rect, SDL_Surface* dest, Uint
     }
     d = y + h - clip.y - clip.h;
     if (d > 0) h -= d;
-    if (w <= 0 || h <= 0 || alpha == 0) return;
+    *block = {sx, sy, x, y, w, h};
+    return w > 0 && h > 0;
+}
+
+// Blends the whole frame placed at rect, clipped as SDL clips. Alpha 0 changes no pixel, as in
+// SDL.
+void blendFrame(const SDL_Surface* frame, SDL_Rect rect, SDL_Surface* dest, Uint32 alpha) {
+    Block b;
+    if (!clipBlock(frame, nullptr, rect, dest, &b) || alpha == 0) return;
     ChannelLayout layout = layoutOf(dest->format);
     if (dest->format->BytesPerPixel == 2 && layout == layout565)
-        blendBlock565(frame, sx, sy, dest, x, y, w, h, alpha);
+        blendBlock565(frame, b.sx, b.sy, dest, b.x, b.y, b.w, b.h, alpha);
     else if (dest->format->BytesPerPixel == 2)
-        blendBlock<Uint16>(frame, sx, sy, dest, x, y, w, h, alpha, layout);
+        blendBlock<Uint16>(frame, b.sx, b.sy, dest, b.x, b.y, b.w, b.h, alpha, layout);
     else if (layout == layout888)
-        blendBlock<Uint32>(frame, sx, sy, dest, x, y, w, h, alpha, layout888);
+        blendBlock<Uint32>(frame, b.sx, b.sy, dest, b.x, b.y, b.w, b.h, alpha, layout888);
     else
-        blendBlock<Uint32>(frame, sx, sy, dest, x, y, w, h, alpha, layout);
+        blendBlock<Uint32>(frame, b.sx, b.sy, dest, b.x, b.y, b.w, b.h, alpha, layout);
+}
+
+// The colour-keyed copy of one row of 2-byte pixels: every pixel that is not the key, unchanged.
+void copyRow16(const Uint16* from, Uint16* to, int w, Uint32 key) {
+    int i = 0;
+#if defined(__SSE2__)
+    // A key beyond 16 bits matches no pixel, so such rows are copied whole.
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+    const __m128i none = _mm_setzero_si128();
+    for (; i + 8 <= w; i += 8) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i keyed = key <= 0xFFFF ? _mm_cmpeq_epi16(s, keys) : none;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, s)));
+    }
+#endif
+    for (; i < w; i++)
+        if (from[i] != key) to[i] = from[i];
+}
+
+// The same for 4-byte pixels, keeping only the bits of the colour masks.
+void copyRow32(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 colours) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i masks = _mm_set1_epi32(static_cast<int>(colours));
+    for (; i + 4 <= w; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i keyed = _mm_cmpeq_epi32(s, keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(keyed, d),
+                                      _mm_andnot_si128(keyed, _mm_and_si128(s, masks))));
+    }
+#endif
+    for (; i < w; i++)
+        if (from[i] != key) to[i] = from[i] & colours;
+}
+
+void copyBlock(const SDL_Surface* frame, const Block& b, SDL_Surface* dest) {
+    const SDL_PixelFormat* f = frame->format;
+    const Uint32 key = f->colorkey;
+    for (int row = 0; row < b.h; row++) {
+        if (f->BytesPerPixel == 2)
+            copyRow16(pixelAt<Uint16>(frame, b.sx, b.sy + row),
+                      pixelAt<Uint16>(dest, b.x, b.y + row), b.w, key);
+        else
+            copyRow32(pixelAt<Uint32>(frame, b.sx, b.sy + row),
+                      pixelAt<Uint32>(dest, b.x, b.y + row), b.w, key,
+                      f->Rmask | f->Gmask | f->Bmask);
+    }
+}
+
+// The blit of a draw whose frame has per-surface alpha off or opaque: copied here when the
+// surfaces allow it (see copiesDirectly), by SDL otherwise. The same result either way.
+bool copyOrBlit(SDL_Surface* frame, SDL_Rect* source, SDL_Surface* dest, SDL_Rect rect) {
+    if (!copiesDirectly(frame, dest)) return SDL_UpperBlit(frame, source, dest, &rect) == 0;
+    Block b;
+    if (clipBlock(frame, source, rect, dest, &b)) copyBlock(frame, b, dest);
+    return true;
 }
 
 }  // namespace
@@ -448,8 +575,7 @@ bool Vrek_Sprite::drawFrame(SDL_Surface* dest, int x, int y, unsigned frame) {
     if (frame >= frameCount || !dest) return false;
     SpriteFrame& f = frames[frame];
     SDL_SetAlpha(f.surface, 0, 0);
-    SDL_Rect rect = destination(f, x, y, f.surface->w, f.surface->h);
-    return SDL_UpperBlit(f.surface, nullptr, dest, &rect) == 0;
+    return copyOrBlit(f.surface, nullptr, dest, destination(f, x, y, f.surface->w, f.surface->h));
 }
 
 bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, unsigned frame) {
@@ -461,8 +587,25 @@ bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, u
     source.y = 0;
     source.w = static_cast<Uint16>(w);
     source.h = static_cast<Uint16>(h);
-    SDL_Rect rect = destination(f, x, y, w, h);
-    return SDL_UpperBlit(f.surface, &source, dest, &rect) == 0;
+    return copyOrBlit(f.surface, &source, dest, destination(f, x, y, w, h));
+}
+
+bool Vrek_Sprite::drawFrameArea(SDL_Surface* dest, int x, int y, int sx, int sy, int w, int h,
+                                unsigned frame) {
+    if (frame >= frameCount || !dest) return false;
+    SDL_Surface* surface = frames[frame].surface;
+    SDL_SetAlpha(surface, 0, 0);
+    SDL_Rect source;
+    source.x = static_cast<Sint16>(sx);
+    source.y = static_cast<Sint16>(sy);
+    source.w = static_cast<Uint16>(w);
+    source.h = static_cast<Uint16>(h);
+    SDL_Rect rect;
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    rect.w = source.w;
+    rect.h = source.h;
+    return copyOrBlit(surface, &source, dest, rect);
 }
 
 bool Vrek_Sprite::drawFrameAlpha(SDL_Surface* dest, int x, int y, unsigned frame, int alpha) {
@@ -475,6 +618,7 @@ bool Vrek_Sprite::drawFrameAlpha(SDL_Surface* dest, int x, int y, unsigned frame
         blendFrame(f.surface, rect, dest, value);
         return true;
     }
+    if (value == SDL_ALPHA_OPAQUE) return copyOrBlit(f.surface, nullptr, dest, rect);
     return SDL_UpperBlit(f.surface, nullptr, dest, &rect) == 0;
 }
 

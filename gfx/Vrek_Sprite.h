@@ -25,6 +25,10 @@ public:
     bool load(const char* fileName, const SDL_PixelFormat* format);
     bool drawFrame(SDL_Surface* dest, int x, int y, unsigned frame);
     bool drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, unsigned frame);
+    // Copies the w x h part at (sx, sy) of a frame to (x, y) of dest, the hot spot playing no part,
+    // as drawFrame draws (per-surface alpha off, colour key in force): a tile of a larger picture.
+    bool drawFrameArea(SDL_Surface* dest, int x, int y, int sx, int sy, int w, int h,
+                       unsigned frame);
     bool drawFrameAlpha(SDL_Surface* dest, int x, int y, unsigned frame, int alpha);
     void release();
 

@@ -1,65 +1,16 @@
 // Tests that alpha draws of a frame give exactly the pixels of SDL's own colour-keyed alpha blit.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gfx/Vrek_Sprite.h"
+#include "tests/gfx/SpriteCompare.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TestBank.h"
 #include "tests/support/TestSurface.h"
 
 namespace {
-
-struct PixelLayout {
-    const char* name;
-    int bpp;
-    Uint32 r, g, b;
-    int side;  // frame and screen size; large enough to pair every source and screen channel value
-};
-
-std::ostream& operator<<(std::ostream& out, const PixelLayout& layout) {
-    return out << layout.name;
-}
-
-// A software surface of the layout; 8-bit ones take the test palette.
-SurfacePtr surfaceOf(const PixelLayout& layout, int w, int h, Uint32 flags = SDL_SWSURFACE) {
-    if (layout.bpp == 8) {
-        SurfacePtr surface = makeSurface(w, h, 8);
-        if (surface) surface->flags |= flags;
-        return surface;
-    }
-    return SurfacePtr(
-        SDL_CreateRGBSurface(flags, w, h, layout.bpp, layout.r, layout.g, layout.b, 0));
-}
-
-// Byte-for-byte comparison of two surfaces of one format; names the first differing pixel.
-::testing::AssertionResult sameBytes(const SDL_Surface* actual, const SDL_Surface* expected) {
-    int bytes = actual->format->BytesPerPixel;
-    for (int y = 0; y < actual->h; y++) {
-        const Uint8* a = static_cast<const Uint8*>(actual->pixels) + y * actual->pitch;
-        const Uint8* e = static_cast<const Uint8*>(expected->pixels) + y * expected->pitch;
-        if (std::memcmp(a, e, static_cast<size_t>(actual->w * bytes)) == 0) continue;
-        for (int x = 0; x < actual->w; x++) {
-            if (std::memcmp(a + x * bytes, e + x * bytes, static_cast<size_t>(bytes)) == 0)
-                continue;
-            std::ostringstream why;
-            why << "pixel (" << x << ", " << y << ") is 0x" << std::hex << rawPixel(actual, x, y)
-                << ", SDL gives 0x" << rawPixel(expected, x, y);
-            return ::testing::AssertionFailure() << why.str();
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-void copyPixels(SDL_Surface* to, const SDL_Surface* from) {
-    for (int y = 0; y < from->h; y++)
-        std::memcpy(static_cast<Uint8*>(to->pixels) + y * to->pitch,
-                    static_cast<const Uint8*>(from->pixels) + y * from->pitch,
-                    static_cast<size_t>(from->w * from->format->BytesPerPixel));
-}
 
 // The layouts the bank blends itself; the others go through SDL, which may refuse a palette blit
 // that it cannot map, and the bank must then refuse it too.
