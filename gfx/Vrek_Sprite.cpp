@@ -287,6 +287,18 @@ Pixel* pixelAt(SDL_Surface* surface, int x, int y) {
     return reinterpret_cast<Pixel*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + x;
 }
 
+// The pixel one row below. Block loops step with it and a pitch held in a local: the stores of a
+// row may alias the surface record, so the pointer would otherwise be worked out anew each row.
+template <typename Pixel>
+const Pixel* nextRow(const Pixel* at, int pitch) {
+    return reinterpret_cast<const Pixel*>(reinterpret_cast<const Uint8*>(at) + pitch);
+}
+
+template <typename Pixel>
+Pixel* nextRow(Pixel* at, int pitch) {
+    return reinterpret_cast<Pixel*>(reinterpret_cast<Uint8*>(at) + pitch);
+}
+
 // Where a pixel layout keeps its channels: masks, shifts and the bits lost from 8-bit values.
 struct ChannelLayout {
     Uint32 rMask, gMask, bMask;
@@ -372,9 +384,10 @@ void blendBlock565(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, 
 #else
     const int wide = 0;
 #endif
-    for (int row = 0; row < h; row++) {
-        const Uint16* from = pixelAt<Uint16>(frame, sx, sy + row);
-        Uint16* to = pixelAt<Uint16>(dest, dx, dy + row);
+    const Uint16* from = pixelAt<Uint16>(frame, sx, sy);
+    Uint16* to = pixelAt<Uint16>(dest, dx, dy);
+    const int fromPitch = frame->pitch, toPitch = dest->pitch;
+    for (int row = 0; row < h; row++, from = nextRow(from, fromPitch), to = nextRow(to, toPitch)) {
         int i = 0;
 #if defined(__SSE2__)
         for (; i < wide; i += 8) blendEight565(from + i, to + i, keys, alphas, inverses);
@@ -391,9 +404,10 @@ template <typename Pixel>
 inline void blendBlock(const SDL_Surface* frame, int sx, int sy, SDL_Surface* dest, int dx, int dy,
                        int w, int h, Uint32 alpha, const ChannelLayout& layout) {
     const Uint32 key = frame->format->colorkey;
-    for (int row = 0; row < h; row++) {
-        const Pixel* from = pixelAt<Pixel>(frame, sx, sy + row);
-        Pixel* to = pixelAt<Pixel>(dest, dx, dy + row);
+    const Pixel* from = pixelAt<Pixel>(frame, sx, sy);
+    Pixel* to = pixelAt<Pixel>(dest, dx, dy);
+    const int fromPitch = frame->pitch, toPitch = dest->pitch;
+    for (int row = 0; row < h; row++, from = nextRow(from, fromPitch), to = nextRow(to, toPitch)) {
         for (int i = 0; i < w; i++) {
             Uint32 s = from[i];
             if (s != key) to[i] = blendPixel<Pixel>(s, to[i], alpha, layout);
@@ -509,15 +523,19 @@ void copyRow32(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 colours
 void copyBlock(const SDL_Surface* frame, const Block& b, SDL_Surface* dest) {
     const SDL_PixelFormat* f = frame->format;
     const Uint32 key = f->colorkey;
-    for (int row = 0; row < b.h; row++) {
-        if (f->BytesPerPixel == 2)
-            copyRow16(pixelAt<Uint16>(frame, b.sx, b.sy + row),
-                      pixelAt<Uint16>(dest, b.x, b.y + row), b.w, key);
-        else
-            copyRow32(pixelAt<Uint32>(frame, b.sx, b.sy + row),
-                      pixelAt<Uint32>(dest, b.x, b.y + row), b.w, key,
-                      f->Rmask | f->Gmask | f->Bmask);
+    const int fromPitch = frame->pitch, toPitch = dest->pitch;
+    if (f->BytesPerPixel == 2) {
+        const Uint16* from = pixelAt<Uint16>(frame, b.sx, b.sy);
+        Uint16* to = pixelAt<Uint16>(dest, b.x, b.y);
+        for (int row = 0; row < b.h; row++, from = nextRow(from, fromPitch), to = nextRow(to, toPitch))
+            copyRow16(from, to, b.w, key);
+        return;
     }
+    const Uint32 colours = f->Rmask | f->Gmask | f->Bmask;
+    const Uint32* from = pixelAt<Uint32>(frame, b.sx, b.sy);
+    Uint32* to = pixelAt<Uint32>(dest, b.x, b.y);
+    for (int row = 0; row < b.h; row++, from = nextRow(from, fromPitch), to = nextRow(to, toPitch))
+        copyRow32(from, to, b.w, key, colours);
 }
 
 // The blit of a draw whose frame has per-surface alpha off or opaque: copied here when the
