@@ -547,6 +547,15 @@ bool copyOrBlit(SDL_Surface* frame, SDL_Rect* source, SDL_Surface* dest, SDL_Rec
     return true;
 }
 
+// Per-surface alpha off, as every plain draw wants it. A frame already in that state (the usual
+// case: only alpha draws switch it on) is left alone, which saves a call per draw and leaves the
+// surface exactly as SDL_SetAlpha would.
+void switchAlphaOff(SDL_Surface* frame) {
+    const Uint32 alphaFlags = SDL_SRCALPHA | SDL_RLEACCELOK | SDL_RLEACCEL;
+    if ((frame->flags & alphaFlags) || frame->format->alpha != SDL_ALPHA_OPAQUE)
+        SDL_SetAlpha(frame, 0, 0);
+}
+
 }  // namespace
 
 Vrek_Sprite::Vrek_Sprite() : frames(nullptr), frameCount(0) {}
@@ -592,14 +601,14 @@ bool Vrek_Sprite::load(const char* fileName, const SDL_PixelFormat* format) {
 bool Vrek_Sprite::drawFrame(SDL_Surface* dest, int x, int y, unsigned frame) {
     if (frame >= frameCount || !dest) return false;
     SpriteFrame& f = frames[frame];
-    SDL_SetAlpha(f.surface, 0, 0);
+    switchAlphaOff(f.surface);
     return copyOrBlit(f.surface, nullptr, dest, destination(f, x, y, f.surface->w, f.surface->h));
 }
 
 bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, unsigned frame) {
     if (frame >= frameCount || !dest) return false;
     SpriteFrame& f = frames[frame];
-    SDL_SetAlpha(f.surface, 0, 0);
+    switchAlphaOff(f.surface);
     SDL_Rect source;
     source.x = 0;
     source.y = 0;
@@ -612,7 +621,7 @@ bool Vrek_Sprite::drawFrameArea(SDL_Surface* dest, int x, int y, int sx, int sy,
                                 unsigned frame) {
     if (frame >= frameCount || !dest) return false;
     SDL_Surface* surface = frames[frame].surface;
-    SDL_SetAlpha(surface, 0, 0);
+    switchAlphaOff(surface);
     SDL_Rect source;
     source.x = static_cast<Sint16>(sx);
     source.y = static_cast<Sint16>(sy);

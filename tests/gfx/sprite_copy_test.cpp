@@ -129,6 +129,9 @@ TEST_P(SpriteCopyTest, DrawFrameGivesSdlsPixelsEverywhere) {
                                   return SDL_UpperBlit(reference.get(), nullptr, s, &to);
                               }))
             << "at " << at.x << ", " << at.y;
+        // The plain draw leaves per-surface alpha off for whoever blits the frame next.
+        ASSERT_FALSE(bank.frames[0].surface->flags & SDL_SRCALPHA);
+        ASSERT_EQ(bank.frames[0].surface->format->alpha, SDL_ALPHA_OPAQUE);
     }
 }
 
