@@ -222,8 +222,8 @@ SDL_Rect destination(const SpriteFrame& frame, int x, int y, int w, int h) {
 // without an alpha mask. SDL refuses a locked surface, and its own routines for the other cases
 // (8- and 24-bit displays among them) are left to do their work.
 bool sharesPlainFormat(const SDL_Surface* frame, const SDL_Surface* dest) {
-    const Uint32 notPlain = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | SDL_RLEACCELOK |
-                            SDL_RLEACCEL;
+    const Uint32 notPlain =
+        SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | SDL_RLEACCELOK | SDL_RLEACCEL;
     const SDL_PixelFormat* from = frame->format;
     const SDL_PixelFormat* to = dest->format;
     if (frame == dest || !frame->pixels || !dest->pixels) return false;
@@ -261,10 +261,9 @@ bool copiesDirectly(const SDL_Surface* frame, const SDL_Surface* dest) {
     if (!(frame->flags & SDL_SRCCOLORKEY)) return false;
     if ((frame->flags & SDL_SRCALPHA) && f->alpha != SDL_ALPHA_OPAQUE) return false;
     if (!sharesPlainFormat(frame, dest)) return false;
-    return f->BytesPerPixel == 2 ||
-           (isPlainChannel(f->Rmask, f->Rshift, f->Rloss) &&
-            isPlainChannel(f->Gmask, f->Gshift, f->Gloss) &&
-            isPlainChannel(f->Bmask, f->Bshift, f->Bloss));
+    return f->BytesPerPixel == 2 || (isPlainChannel(f->Rmask, f->Rshift, f->Rloss) &&
+                                     isPlainChannel(f->Gmask, f->Gshift, f->Gloss) &&
+                                     isPlainChannel(f->Bmask, f->Bshift, f->Bloss));
 }
 
 // One channel of SDL's blend, in its unsigned arithmetic: when the source is darker the
@@ -527,7 +526,8 @@ void copyBlock(const SDL_Surface* frame, const Block& b, SDL_Surface* dest) {
     if (f->BytesPerPixel == 2) {
         const Uint16* from = pixelAt<Uint16>(frame, b.sx, b.sy);
         Uint16* to = pixelAt<Uint16>(dest, b.x, b.y);
-        for (int row = 0; row < b.h; row++, from = nextRow(from, fromPitch), to = nextRow(to, toPitch))
+        for (int row = 0; row < b.h;
+             row++, from = nextRow(from, fromPitch), to = nextRow(to, toPitch))
             copyRow16(from, to, b.w, key);
         return;
     }

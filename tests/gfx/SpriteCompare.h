@@ -33,7 +33,8 @@ inline SurfacePtr surfaceOf(const PixelLayout& layout, int w, int h, Uint32 flag
 }
 
 // Byte-for-byte comparison of two surfaces of one format; names the first differing pixel.
-inline ::testing::AssertionResult sameBytes(const SDL_Surface* actual, const SDL_Surface* expected) {
+inline ::testing::AssertionResult sameBytes(const SDL_Surface* actual,
+                                            const SDL_Surface* expected) {
     int bytes = actual->format->BytesPerPixel;
     for (int y = 0; y < actual->h; y++) {
         const Uint8* a = static_cast<const Uint8*>(actual->pixels) + y * actual->pitch;
@@ -57,4 +58,3 @@ inline void copyPixels(SDL_Surface* to, const SDL_Surface* from) {
                     static_cast<const Uint8*>(from->pixels) + y * from->pitch,
                     static_cast<size_t>(from->w * from->format->BytesPerPixel));
 }
-

@@ -141,20 +141,22 @@ TEST_P(SpriteCopyTest, DrawFrameAreaGivesSdlsPixels) {
     struct Area {
         int sx, sy, w, h;
     };
-    const Area areas[] = {{0, 0, 8, 8},   {5, 3, 8, 8},    {8, 6, 8, 8},
-                          {-3, -2, 8, 8}, {12, 10, 8, 8},  {13, 0, 8, 8},
-                          {0, 11, 8, 8},  {2, 1, 1, 1},    {0, 0, 65536 + 5, 65536 + 4},
+    const Area areas[] = {{0, 0, 8, 8},         {5, 3, 8, 8},   {8, 6, 8, 8},
+                          {-3, -2, 8, 8},       {12, 10, 8, 8}, {13, 0, 8, 8},
+                          {0, 11, 8, 8},        {2, 1, 1, 1},   {0, 0, 65536 + 5, 65536 + 4},
                           {65536 + 2, 1, 8, 8}, {-20, 0, 8, 8}, {0, 0, 0, 3}};
-    const SDL_Rect targets[] = {{10, 10, 0, 0}, {0, 0, 0, 0},   {22, 20, 0, 0}, {3, 1, 0, 0},
-                                {24, 25, 0, 0}, {-5, 28, 0, 0}, {32766, 8, 0, 0},
-                                {8, -32767, 0, 0}};
+    const SDL_Rect targets[] = {{10, 10, 0, 0},   {0, 0, 0, 0},     {22, 20, 0, 0},
+                                {3, 1, 0, 0},     {24, 25, 0, 0},   {-5, 28, 0, 0},
+                                {32766, 8, 0, 0}, {8, -32767, 0, 0}};
     SurfacePtr reference = referenceFrame();
     for (const Area& a : areas)
         for (const SDL_Rect& t : targets) {
             int x = t.x, y = t.y;
             if (x == 32766) x -= 65536 * 2;  // the position wraps to the same 16 bits
             ASSERT_TRUE(sameAsSdl(
-                [&](SDL_Surface* s) { return bank.drawFrameArea(s, x, y, a.sx, a.sy, a.w, a.h, 0); },
+                [&](SDL_Surface* s) {
+                    return bank.drawFrameArea(s, x, y, a.sx, a.sy, a.w, a.h, 0);
+                },
                 [&](SDL_Surface* s) {
                     SDL_Rect from = {Sint16(a.sx), Sint16(a.sy), Uint16(a.w), Uint16(a.h)};
                     SDL_Rect to = t;
