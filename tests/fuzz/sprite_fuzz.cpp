@@ -44,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bank.drawFrame(display, 32, 24, i);
         bank.drawFramePart(display, 3, 5, 7, 2, i);
         bank.drawFrameAlpha(display, -4, 40, i, 128);
+        // Source areas taken from the frame's own header values, so that the fuzzer reaches
+        // negative, overhanging and empty pieces of a frame.
+        const SpriteFrame& frame = bank.frames[i];
+        bank.drawFrameArea(display, frame.hotX, frame.hotY, frame.extra, frame.hotX, 8, 8, i);
+        bank.drawFrameArea(display, 60, 44, 0, 0, 8, 8, i);
     }
     // A bank is also a font: measuring and drawing walk the glyph frames.
     const char text[] = " AZaz~\x7F\x80\xFF\x01";
