@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/TestSurface.h"
 
@@ -19,6 +21,23 @@ struct PixelLayout {
 
 inline std::ostream& operator<<(std::ostream& out, const PixelLayout& layout) {
     return out << layout.name;
+}
+
+// Every layout the draws are checked in. The 16-bit ones cover the game's 5-6-5 display and its
+// neighbours, the 32-bit ones a window's usual formats; 24 and 8 bits go through SDL's own
+// blits. The 32-bit layouts take side32, all others side.
+inline std::vector<PixelLayout> allLayouts(int side, int side32) {
+    return {PixelLayout{"rgb565", 16, 0xF800, 0x07E0, 0x001F, side},
+            PixelLayout{"rgb555", 16, 0x7C00, 0x03E0, 0x001F, side},
+            PixelLayout{"bgr565", 16, 0x001F, 0x07E0, 0xF800, side},
+            PixelLayout{"xrgb8888", 32, 0xFF0000, 0xFF00, 0xFF, side32},
+            PixelLayout{"xbgr8888", 32, 0xFF, 0xFF00, 0xFF0000, side32},
+            PixelLayout{"rgb888", 24, 0xFF0000, 0xFF00, 0xFF, side},
+            PixelLayout{"palette8", 8, 0, 0, 0, side}};
+}
+
+inline std::string layoutName(const ::testing::TestParamInfo<PixelLayout>& info) {
+    return info.param.name;
 }
 
 // A software surface of the layout; 8-bit ones take the test palette.

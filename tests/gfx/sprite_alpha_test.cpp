@@ -149,16 +149,6 @@ TEST_P(SpriteAlphaTest, LockedScreenIsRefusedLikeSdl) {
     EXPECT_TRUE(sameBytes(screen.get(), before.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SpriteAlphaTest,
-                         ::testing::Values(PixelLayout{"rgb565", 16, 0xF800, 0x07E0, 0x001F, 64},
-                                           PixelLayout{"rgb555", 16, 0x7C00, 0x03E0, 0x001F, 64},
-                                           PixelLayout{"bgr565", 16, 0x001F, 0x07E0, 0xF800, 64},
-                                           PixelLayout{"xrgb8888", 32, 0xFF0000, 0xFF00, 0xFF, 256},
-                                           PixelLayout{"xbgr8888", 32, 0xFF, 0xFF00, 0xFF0000, 256},
-                                           PixelLayout{"rgb888", 24, 0xFF0000, 0xFF00, 0xFF, 64},
-                                           PixelLayout{"palette8", 8, 0, 0, 0, 64}),
-                         [](const ::testing::TestParamInfo<PixelLayout>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, SpriteAlphaTest, ::testing::ValuesIn(allLayouts(64, 256)), layoutName);
 
 }  // namespace

@@ -227,16 +227,6 @@ TEST_P(SpriteCopyTest, LockedScreenIsRefusedLikeSdl) {
     EXPECT_FALSE(bank.drawFrameArea(actual.get(), 10, 10, 0, 0, 4, 4, 1));  // no such frame
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SpriteCopyTest,
-                         ::testing::Values(PixelLayout{"rgb565", 16, 0xF800, 0x07E0, 0x001F, 0},
-                                           PixelLayout{"rgb555", 16, 0x7C00, 0x03E0, 0x001F, 0},
-                                           PixelLayout{"bgr565", 16, 0x001F, 0x07E0, 0xF800, 0},
-                                           PixelLayout{"xrgb8888", 32, 0xFF0000, 0xFF00, 0xFF, 0},
-                                           PixelLayout{"xbgr8888", 32, 0xFF, 0xFF00, 0xFF0000, 0},
-                                           PixelLayout{"rgb888", 24, 0xFF0000, 0xFF00, 0xFF, 0},
-                                           PixelLayout{"palette8", 8, 0, 0, 0, 0}),
-                         [](const ::testing::TestParamInfo<PixelLayout>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, SpriteCopyTest, ::testing::ValuesIn(allLayouts(0, 0)), layoutName);
 
 }  // namespace
