@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 class CUIScreen;
+class List;
 class Vrek_Sprite;
 struct UiStyle;
 
@@ -37,4 +38,11 @@ public:
 protected:
     // Width of each of the two buttons: (w - 16) / 2.
     int buttonWidth() const;
+    // The two buttons along the bottom edge: okText on the left, cancelText on the right.
+    void addButtons(int okSlot, int cancelSlot);
+    // Lists the working directory's names with the extension into names (replacing what it
+    // held) and puts a list of them, listHeight high, into slot 0.
+    void fillNames(List* names, int listHeight, const char* extension);
+    // The list widget points at the names, so the inner screen goes before them.
+    void releaseNames(List* names);
 };

@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "gfx/List.h"
-#include "ui/CUIButton.h"
 #include "ui/CUIScreen.h"
 #include "ui/CUIStringList.h"
 #include "ui/FileDialogRun.h"
-#include "ui/FileNames.h"
 
 namespace {
 
@@ -23,29 +21,12 @@ CUISDBOpenFile::CUISDBOpenFile(int x, int y, int w, int h, UiStyle* style, Vrek_
     : CUISDBDialog(x, y, w, h, style, font, title, okText, cancelText, 3),
       names(new List),
       selection(-1) {
-    const int bw = buttonWidth();
-    innerScreen->setWidget(okSlot,
-                           new CUIButton(x + 4, y + h - 32, bw, 28, style, font, okText, true));
-    innerScreen->setWidget(
-        cancelSlot, new CUIButton(x + 12 + bw, y + h - 32, bw, 28, style, font, cancelText, true));
+    addButtons(okSlot, cancelSlot);
 }
 
-CUISDBOpenFile::~CUISDBOpenFile() {
-    // The list widget points at the names: it goes first.
-    delete innerScreen;
-    innerScreen = nullptr;
-    freeFileNames(names);
-    delete names;
-}
+CUISDBOpenFile::~CUISDBOpenFile() { releaseNames(names); }
 
-void CUISDBOpenFile::fillList(const char* extension) {
-    innerScreen->setWidget(listSlot, nullptr);
-    freeFileNames(names);
-    listFileNames(names, extension);
-    innerScreen->setWidget(
-        listSlot, new CUIStringList(x + 4, y + 30, w - 8, h - 70, style, names->count,
-                                    fileDialogRowHeight, fileDialogScrollBarWidth, names, font));
-}
+void CUISDBOpenFile::fillList(const char* extension) { fillNames(names, h - 70, extension); }
 
 const char* CUISDBOpenFile::selectedName() const {
     if (selection < 0 || selection >= names->count) return nullptr;

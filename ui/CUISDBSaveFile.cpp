@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "gfx/List.h"
-#include "ui/CUIButton.h"
 #include "ui/CUIScreen.h"
 #include "ui/CUIStringList.h"
 #include "ui/CUITextEntry.h"
 #include "ui/FileDialogRun.h"
-#include "ui/FileNames.h"
 
 namespace {
 
@@ -26,31 +24,14 @@ CUISDBSaveFile::CUISDBSaveFile(int x, int y, int w, int h, UiStyle* style, Vrek_
     : CUISDBDialog(x, y, w, h, style, font, title, okText, cancelText, 4),
       confirmed(false),
       names(new List) {
-    const int bw = buttonWidth();
     innerScreen->setWidget(entrySlot,
                            new CUITextEntry(x + 4, y + h - 70, w - 8, 28, style, font, "", false));
-    innerScreen->setWidget(okSlot,
-                           new CUIButton(x + 4, y + h - 32, bw, 28, style, font, okText, true));
-    innerScreen->setWidget(
-        cancelSlot, new CUIButton(x + 12 + bw, y + h - 32, bw, 28, style, font, cancelText, true));
+    addButtons(okSlot, cancelSlot);
 }
 
-CUISDBSaveFile::~CUISDBSaveFile() {
-    // The list widget points at the names: it goes first.
-    delete innerScreen;
-    innerScreen = nullptr;
-    freeFileNames(names);
-    delete names;
-}
+CUISDBSaveFile::~CUISDBSaveFile() { releaseNames(names); }
 
-void CUISDBSaveFile::fillList(const char* extension) {
-    innerScreen->setWidget(listSlot, nullptr);
-    freeFileNames(names);
-    listFileNames(names, extension);
-    innerScreen->setWidget(
-        listSlot, new CUIStringList(x + 4, y + 30, w - 8, h - 110, style, names->count,
-                                    fileDialogRowHeight, fileDialogScrollBarWidth, names, font));
-}
+void CUISDBSaveFile::fillList(const char* extension) { fillNames(names, h - 110, extension); }
 
 const char* CUISDBSaveFile::enteredName() const {
     const CUITextEntry* entry = static_cast<const CUITextEntry*>(innerScreen->widgetAt(entrySlot));
