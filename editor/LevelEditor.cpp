@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/PlainTheme.h"
+#include "gfx/FallbackTexts.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
@@ -168,7 +169,10 @@ bool LevelEditor::loadTheme(const char* fileName, const SDL_PixelFormat* format)
 }
 
 const char* LevelEditor::text(const char* key) const {
-    return strings != nullptr ? strings->getText(key) : key;
+    if (strings != nullptr) return strings->getText(key);
+    // Without a table the newer texts still read in English; older keys show as themselves.
+    const char* fallback = fallbackText(key);
+    return fallback != nullptr ? fallback : key;
 }
 
 void LevelEditor::draw(SDL_Surface* surface) {
@@ -220,7 +224,7 @@ bool LevelEditor::saveAs(const char* name, SDL_Surface* surface) {
     const char* why = errno != 0 ? std::strerror(errno) : "it could not be written";
     std::fprintf(stderr, "EDT : the level was not saved to %s: %s\n", name, why);
     // A fixed label: the texts of the language file have no words for it.
-    showNotice(surface, "Level not saved!");
+    showNotice(surface, text("[LENOTSAVED]"));
     return false;
 }
 
@@ -299,7 +303,7 @@ void LevelEditor::themeCommand(SDL_Surface* surface) {
                           themeExtension)) {
         bool loaded = loadTheme(name, surface != nullptr ? surface->format : nullptr);
         redrawAll(surface);
-        if (!loaded) showNotice(surface, "Theme not usable!");
+        if (!loaded) showNotice(surface, text("[LETHEMEBAD]"));
     }
     buttonDown = false;
 }

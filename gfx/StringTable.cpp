@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/FallbackTexts.h"
+
 namespace {
 
 const char* const badLanguage = "ERROR, BAD LANG";
@@ -146,5 +148,7 @@ const char* StringTable::getText(const char* key) const {
     if (!key) return noString;
     for (int i = 0; i < entryCount; i++)
         if (std::strcmp(entries[i].key, key) == 0) return entries[i].texts[language];
-    return noString;
+    // A file from an older release lacks the newer keys: show their English text.
+    const char* fallback = fallbackText(key);
+    return fallback != nullptr ? fallback : noString;
 }

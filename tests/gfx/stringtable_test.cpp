@@ -184,4 +184,16 @@ TEST_F(StringTableTest, ShortFileIsReportedOnStandardError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// A key added after the first release falls back to its built-in English text when the player's
+// file lacks it; a key the file has keeps the file's text, and an unknown key stays an error.
+TEST_F(StringTableTest, NewerKeysMissingFromTheFileShowTheirEnglishText) {
+    ASSERT_TRUE(loadText("2\n2\n[GAME]\nGame\nPartie\n[LENOTSAVED]\nNot saved\nPas enregistre\n"));
+    table.language = 1;
+    EXPECT_STREQ(table.getText("[LENOTSAVED]"), "Pas enregistre");
+    EXPECT_STREQ(table.getText("[LETHEMEBAD]"), "Theme not usable!");
+    EXPECT_STREQ(table.getText("[NOSUCHKEY]"), noString);
+    table.language = 2;
+    EXPECT_STREQ(table.getText("[LETHEMEBAD]"), badLanguage);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/FallbackTexts.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/text.h"
@@ -99,6 +100,8 @@ const std::vector<KeyUse>& keyUses() {
         {"[LESAVEAN]", {{Medium, dialogButton}}},
         {"[LESAVEAY]", {{Medium, dialogButton}}},
         {"[LESAVEASK]", {{Medium, dialogTitle}}},
+        {"[LENOTSAVED]", {{Small, helpLine}}},
+        {"[LETHEMEBAD]", {{Small, helpLine}}},
     };
     return uses;
 }
@@ -109,10 +112,9 @@ protected:
     StringTable strings;
 };
 
-TEST_F(LangFile, HasTheFiftyNineKeysOnceEachInAtLeastThreeLanguages) {
+TEST_F(LangFile, HasEveryKeyOnceEachInAtLeastThreeLanguages) {
     EXPECT_GE(strings.languageCount, 3);
-    EXPECT_EQ(strings.entryCount, 59);
-    ASSERT_EQ(keyUses().size(), 59u);
+    EXPECT_EQ(static_cast<size_t>(strings.entryCount), keyUses().size());
     for (const KeyUse& use : keyUses()) {
         int found = 0;
         for (int i = 0; i < strings.entryCount; i++)
@@ -135,6 +137,21 @@ TEST_F(LangFile, EveryTextIsPrintableAndNotEmptyInEveryLanguage) {
             EXPECT_NE(text.front(), ' ') << use.key;
             EXPECT_NE(text.back(), ' ') << use.key;
         }
+    }
+}
+
+// The built-in fallbacks stand for the shipped English texts, so a player's older lang.txt shows
+// exactly what the shipped one would in English.
+TEST_F(LangFile, EveryFallbackTextIsTheShippedEnglishText) {
+    int count = 0;
+    const FallbackText* texts = fallbackTexts(&count);
+    ASSERT_GT(count, 0);
+    strings.language = 0;
+    for (int i = 0; i < count; i++) {
+        EXPECT_STREQ(strings.getText(texts[i].key), texts[i].english) << texts[i].key;
+        bool listed = false;
+        for (const KeyUse& use : keyUses()) listed = listed || std::string(use.key) == texts[i].key;
+        EXPECT_TRUE(listed) << texts[i].key << " has no place in the key list";
     }
 }
 
