@@ -8,6 +8,7 @@ packages=(
   libsdl1.2-dev libsdl-mixer1.2-dev
   libgtest-dev libbenchmark-dev
   libpng-dev libfreetype-dev fonts-dejavu-core
+  libenet-dev
   xvfb xdotool libx11-dev libxtst-dev
 )
 

@@ -1,0 +1,293 @@
+// NetClientSession: connecting, the lobby and lockstep play on a joining machine.
+#include "net/NetClientSession.h"
+
+#include <cstdio>
+
+#include "net/HashLedger.h"
+
+namespace {
+
+// Bundles the host may send ahead of this machine: it is never more than its input delay ahead,
+// so anything near this is a broken host.
+constexpr size_t bundleBacklogLimit = 4096;
+
+}  // namespace
+
+NetClientSession::NetClientSession()
+    : client_(nullptr), server_(nullptr), serverAddress_(), guard_(0),
+      state_(NetClientState::idle), failure_(NetFailure::none), hostVersion_(netProtocolVersion),
+      connectStartMs_(0), slot_(-1), lobbyVersion_(0), startPending_(false), endPending_(false),
+      nextBundleTick_(0), inputDelay_(netMinInputDelay), paused_(false), waitStartMs_(0),
+      rejected_(0) {}
+
+NetClientSession::~NetClientSession() { leave(); }
+
+bool NetClientSession::connect(const std::string& hostName, uint16_t port,
+                               const NetMessage::Hello& hello) {
+    leave();
+    failure_ = NetFailure::none;
+    if (!netStart()) {
+        fail(NetFailure::unreachable);
+        return false;
+    }
+    if (enet_address_set_host(&serverAddress_, hostName.c_str()) != 0) {
+        std::fprintf(stderr, "NET : cannot find the host %s\n", hostName.c_str());
+        fail(NetFailure::unreachable);
+        return false;
+    }
+    serverAddress_.port = port;
+    client_ = enet_host_create(nullptr, 1, netChannelCount, 0, 0);
+    if (!client_) {
+        fail(NetFailure::unreachable);
+        return false;
+    }
+    client_->maximumPacketSize = netMaxMessageBytes;
+    setDatagramFilter(client_, this);
+    server_ = enet_host_connect(client_, &serverAddress_, netChannelCount, 0);
+    if (!server_) {
+        fail(NetFailure::unreachable);
+        return false;
+    }
+    enet_peer_timeout(server_, 0, netPeerTimeoutMs / 2, netPeerTimeoutMs);
+    hello_ = hello;
+    hello_.name = cleanPlayerName(hello.name);
+    state_ = NetClientState::connecting;
+    connectStartMs_ = netNowMs();
+    return true;
+}
+
+void NetClientSession::shutDown() {
+    if (!client_) return;
+    setDatagramFilter(client_, nullptr);
+    enet_host_destroy(client_);
+    client_ = nullptr;
+    server_ = nullptr;
+}
+
+void NetClientSession::leave() {
+    if (client_ && server_ && state_ != NetClientState::failed) {
+        enet_peer_disconnect(server_, 0);
+        // A short, bounded goodbye; the host notices a silent leave within its timeout anyway.
+        const uint32_t until = netNowMs() + 300;
+        ENetEvent event;
+        while (netNowMs() < until && enet_host_service(client_, &event, 20) >= 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) break;
+        }
+    }
+    shutDown();
+    if (state_ != NetClientState::failed) state_ = NetClientState::idle;
+    bundles_.clear();
+    startPending_ = endPending_ = paused_ = false;
+    slot_ = -1;
+}
+
+void NetClientSession::fail(NetFailure failure) {
+    if (failure_ == NetFailure::none) failure_ = failure;
+    state_ = NetClientState::failed;
+    shutDown();
+}
+
+bool NetClientSession::admitDatagram(const ENetAddress& from) {
+    if (from.host == serverAddress_.host && from.port == serverAddress_.port) return true;
+    return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
+}
+
+void NetClientSession::service(int timeoutMs) {
+    if (!client_) return;
+    ENetEvent event;
+    int wait = timeoutMs < 0 ? 0 : timeoutMs;
+    for (int handled = 0; handled < 1000 && client_; ++handled) {
+        const int result = enet_host_service(client_, &event, static_cast<enet_uint32>(wait));
+        if (result <= 0) break;
+        wait = 0;
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            NetMessage message;
+            message.type = NetMessageType::hello;
+            message.hello = hello_;
+            sendNetMessage(server_, message);
+        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            std::fprintf(stderr, "NET : the host is gone\n");
+            fail(state_ == NetClientState::connecting ? NetFailure::unreachable
+                                                      : NetFailure::hostLost);
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            handleReceive(event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+        }
+    }
+    if (state_ == NetClientState::connecting && netNowMs() - connectStartMs_ > netWaitLimitMs) {
+        std::fprintf(stderr, "NET : no answer from the host\n");
+        fail(NetFailure::unreachable);
+    }
+}
+
+void NetClientSession::reject(const char* what) {
+    if (rejected_++ == 0)
+        std::fprintf(stderr, "NET : %s from the host dropped; further ones are only counted\n",
+                     what);
+}
+
+void NetClientSession::handleReceive(const uint8_t* data, size_t size) {
+    NetMessage message;
+    switch (decodeNetMessage(data, size, message)) {
+        case NetDecodeResult::malformed:
+            reject("a malformed message");
+            return;
+        case NetDecodeResult::otherVersion:
+            hostVersion_ = message.version;
+            std::fprintf(stderr, "NET : the host speaks protocol version %u, this game version %u\n",
+                         message.version, netProtocolVersion);
+            fail(NetFailure::otherVersion);
+            return;
+        case NetDecodeResult::decoded:
+            handleMessage(message);
+            return;
+    }
+}
+
+void NetClientSession::handleMessage(const NetMessage& message) {
+    switch (message.type) {
+        case NetMessageType::refuse:
+            std::fprintf(stderr, "NET : the host refused to let this machine join\n");
+            fail(message.refuse.reason == NetRefusal::full           ? NetFailure::full
+                 : message.refuse.reason == NetRefusal::matchRunning ? NetFailure::matchRunning
+                                                                     : NetFailure::refused);
+            return;
+        case NetMessageType::welcome:
+            if (state_ != NetClientState::connecting) break;
+            slot_ = message.welcomeSlot;
+            state_ = NetClientState::joined;
+            return;
+        case NetMessageType::lobby:
+            if (state_ == NetClientState::connecting) break;
+            lobby_ = message.lobby;
+            ++lobbyVersion_;
+            return;
+        case NetMessageType::matchStart: {
+            if (state_ == NetClientState::connecting) break;
+            start_ = message.start;
+            startPending_ = true;
+            endPending_ = false;
+            state_ = NetClientState::playing;
+            bundles_.clear();
+            nextBundleTick_ = 0;
+            inputDelay_ = start_.inputDelay;
+            uint8_t localMask = 0;
+            for (size_t p = 0; p < start_.players.size(); ++p)
+                if (start_.players[p].local && !start_.players[p].computer)
+                    localMask |= static_cast<uint8_t>(1u << p);
+            schedule_.reset(localMask, static_cast<uint32_t>(inputDelay_));
+            paused_ = false;
+            pauser_.clear();
+            waitStartMs_ = 0;
+            // The first ticks' commands go out before the first tick is played.
+            sendCommandsAhead(0);
+            return;
+        }
+        case NetMessageType::tickBundle:
+            if (state_ != NetClientState::playing) break;
+            handleBundle(message.bundle);
+            return;
+        case NetMessageType::pause:
+            if (state_ != NetClientState::playing) break;
+            paused_ = message.pause.paused;
+            pauser_ = message.pause.name;
+            waitStartMs_ = 0;
+            return;
+        case NetMessageType::matchEnd:
+            if (state_ != NetClientState::playing) break;
+            end_ = message.end;
+            endPending_ = true;
+            state_ = NetClientState::joined;
+            return;
+        default:
+            break;
+    }
+    reject("a message out of turn");
+}
+
+void NetClientSession::handleBundle(const NetMessage::TickBundle& bundle) {
+    if (bundle.tick != nextBundleTick_ || bundles_.size() >= bundleBacklogLimit ||
+        bundle.playerCount != start_.players.size()) {
+        reject("a bundle out of order");
+        return;
+    }
+    bundles_.push_back(bundle);
+    ++nextBundleTick_;
+    inputDelay_ = bundle.inputDelay;
+    // Players handed to the computer are no longer steered here.
+    for (int p = 0; p < netMaxPlayers; ++p)
+        if (bundle.computerMask & 1u << p) schedule_.drop(p);
+}
+
+bool NetClientSession::takeMatchStart(NetMessage::MatchStart& out) {
+    if (!startPending_) return false;
+    out = start_;
+    startPending_ = false;
+    return true;
+}
+
+bool NetClientSession::takeMatchEnd(NetMessage::MatchEnd& out) {
+    if (!endPending_) return false;
+    out = end_;
+    endPending_ = false;
+    return true;
+}
+
+void NetClientSession::queueLocal(int player, int command) {
+    if (state_ == NetClientState::playing) schedule_.queue(player, command);
+}
+
+bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
+    if (state_ != NetClientState::playing) return false;
+    while (!bundles_.empty() && bundles_.front().tick < tick) bundles_.pop_front();
+    if (!bundles_.empty() && bundles_.front().tick == tick) {
+        out = bundles_.front();
+        bundles_.pop_front();
+        waitStartMs_ = 0;
+        return true;
+    }
+    const uint32_t now = netNowMs();
+    if (paused_ || waitStartMs_ == 0) {
+        waitStartMs_ = paused_ ? 0 : now;
+    } else if (now - waitStartMs_ > netWaitLimitMs) {
+        std::fprintf(stderr, "NET : tick %u did not come from the host in %u s\n", tick,
+                     netWaitLimitMs / 1000);
+        fail(NetFailure::timeout);
+    }
+    return false;
+}
+
+void NetClientSession::tickPlayed(uint32_t tick, uint64_t hash) {
+    if (state_ != NetClientState::playing || !server_) return;
+    if (HashLedger::isCheckTick(tick)) {
+        NetMessage message;
+        message.type = NetMessageType::stateHash;
+        message.stateHash.tick = tick;
+        message.stateHash.hash = hash;
+        sendNetMessage(server_, message);
+    }
+    sendCommandsAhead(tick + 1);
+}
+
+void NetClientSession::sendCommandsAhead(uint32_t nextTick) {
+    std::vector<NetMessage::Commands> due;
+    schedule_.due(nextTick, inputDelay_, due);
+    for (const NetMessage::Commands& commands : due) {
+        NetMessage message;
+        message.type = NetMessageType::commands;
+        message.commands = commands;
+        sendNetMessage(server_, message);
+    }
+    enet_host_flush(client_);
+}
+
+void NetClientSession::requestPause(bool paused, const std::string& name) {
+    if (state_ != NetClientState::playing || !server_) return;
+    NetMessage message;
+    message.type = NetMessageType::pause;
+    message.pause.paused = paused;
+    message.pause.name = cleanPlayerName(name);
+    sendNetMessage(server_, message);
+    enet_host_flush(client_);
+}

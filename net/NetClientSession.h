@@ -1,0 +1,108 @@
+// NetClientSession: the joining machine: connects to a host, waits in its lobby, and plays each
+// match tick by tick from the host's bundles.
+#pragma once
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "net/CommandSchedule.h"
+#include "net/DatagramGuard.h"
+#include "net/NetMessage.h"
+#include "net/transport.h"
+
+enum class NetClientState { idle, connecting, joined, playing, failed };
+
+// Why a session failed; each has its own text for the player.
+enum class NetFailure {
+    none,
+    unreachable,   // no host answered in time
+    otherVersion,  // the host speaks another protocol version (see hostVersion())
+    full,          // no free remote row
+    matchRunning,  // the host's match already runs
+    refused,       // the host did not accept the hello
+    hostLost,      // the host left or stopped answering
+    timeout,       // a tick's commands did not come in time
+};
+
+class NetClientSession : public NetDatagramFilter {
+public:
+    NetClientSession();
+    ~NetClientSession() override;
+    NetClientSession(const NetClientSession&) = delete;
+    NetClientSession& operator=(const NetClientSession&) = delete;
+
+    // Starts connecting to hostName:port and sends the hello once connected. False (state
+    // failed, unreachable) when the name does not resolve or ENet cannot start.
+    bool connect(const std::string& hostName, uint16_t port, const NetMessage::Hello& hello);
+    // Leaves the host (a running match goes on there with the computer steering our snake).
+    void leave();
+    // Waits up to timeoutMs for network events and handles all that came.
+    void service(int timeoutMs);
+
+    // A match start that came since the last call (the banks and level to be checked by the
+    // caller like files); the session then plays that match.
+    bool takeMatchStart(NetMessage::MatchStart& out);
+    // A command of a player steered on this machine.
+    void queueLocal(int player, int command);
+    // The host's bundle for `tick` once it came. Waiting longer than the wait limit outside a
+    // pause fails the session with a timeout.
+    bool nextTick(uint32_t tick, NetMessage::TickBundle& out);
+    // After this machine played `tick`: reports its state hash when due and sends its own
+    // commands ahead.
+    void tickPlayed(uint32_t tick, uint64_t hash);
+    // Asks the host to pause or resume the match for everyone, naming who asked.
+    void requestPause(bool paused, const std::string& name);
+    // The end of the match the host announced since the last call.
+    bool takeMatchEnd(NetMessage::MatchEnd& out);
+
+    NetClientState state() const { return state_; }
+    NetFailure failure() const { return failure_; }
+    int hostVersion() const { return hostVersion_; }
+    int slot() const { return slot_; }
+    const std::vector<NetMessage::LobbySlot>& lobby() const { return lobby_; }
+    uint32_t lobbyVersion() const { return lobbyVersion_; }
+    bool paused() const { return paused_; }
+    const std::string& pauserName() const { return pauser_; }
+    uint64_t droppedDatagrams() const { return guard_.dropped(); }
+    uint32_t rejectedMessages() const { return rejected_; }
+
+    bool admitDatagram(const ENetAddress& from) override;
+
+private:
+    void fail(NetFailure failure);
+    void handleReceive(const uint8_t* data, size_t size);
+    void handleMessage(const NetMessage& message);
+    void handleBundle(const NetMessage::TickBundle& bundle);
+    void reject(const char* what);
+    void sendCommandsAhead(uint32_t nextTick);
+    void shutDown();
+
+    ENetHost* client_;  // owned
+    ENetPeer* server_;  // borrowed: ENet owns it
+    ENetAddress serverAddress_;
+    DatagramGuard guard_;
+    NetClientState state_;
+    NetFailure failure_;
+    int hostVersion_;
+    uint32_t connectStartMs_;
+    NetMessage::Hello hello_;
+    int slot_;
+    std::vector<NetMessage::LobbySlot> lobby_;
+    uint32_t lobbyVersion_;
+    bool startPending_;
+    NetMessage::MatchStart start_;
+    bool endPending_;
+    NetMessage::MatchEnd end_;
+    std::deque<NetMessage::TickBundle> bundles_;  // received, not yet played, in tick order
+    uint32_t nextBundleTick_;                      // the tick the next bundle must carry
+    int inputDelay_;
+    CommandSchedule schedule_;
+    bool paused_;
+    std::string pauser_;
+    uint32_t waitStartMs_;  // when nextTick began waiting, or 0
+    uint32_t rejected_;
+};

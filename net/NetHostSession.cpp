@@ -1,0 +1,416 @@
+// NetHostSession: admission, match start, the lockstep relay and the hash checks of the host.
+#include "net/NetHostSession.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr size_t hostPeerLimit = 16;  // seven joiners and room for refusing others politely
+
+bool sameAddress(const ENetAddress& a, const ENetAddress& b) {
+    return a.host == b.host && a.port == b.port;
+}
+
+bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
+                const std::vector<NetMessage::LobbySlot>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].name != b[i].name || a[i].snakeFile != b[i].snakeFile)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+NetHostSession::NetHostSession()
+    : host_(nullptr), remoteSlots_(0), running_(false), waitStartMs_(0), tickMs_(83),
+      playerCount_(0), lobbyVersion_(0) {}
+
+NetHostSession::~NetHostSession() { close(); }
+
+bool NetHostSession::open(uint16_t port) {
+    if (host_) return true;
+    if (!netStart()) return false;
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    host_ = enet_host_create(&address, hostPeerLimit, netChannelCount, 0, 0);
+    if (!host_) {
+        std::fprintf(stderr, "NET : cannot open UDP port %u for hosting\n", port);
+        return false;
+    }
+    host_->maximumPacketSize = netMaxMessageBytes;
+    setDatagramFilter(host_, this);
+    return true;
+}
+
+void NetHostSession::close() {
+    if (!host_) return;
+    if (running_) endMatch(NetEndReason::hostQuit);
+    for (NetRemotePeer& remote : peers_) enet_peer_disconnect_later(remote.peer, 0);
+    // Give the goodbyes a moment to leave; every machine notices the host's end within its
+    // timeout anyway.
+    const uint32_t until = netNowMs() + 300;
+    ENetEvent event;
+    while (!peers_.empty() && netNowMs() < until && enet_host_service(host_, &event, 20) >= 0) {
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) handleDisconnect(event.peer);
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    setDatagramFilter(host_, nullptr);
+    enet_host_destroy(host_);
+    host_ = nullptr;
+    peers_.clear();
+    running_ = false;
+}
+
+uint16_t NetHostSession::port() const {
+    if (!host_) return 0;
+    ENetAddress address;
+    if (enet_socket_get_address(host_->socket, &address) != 0) return 0;
+    return address.port;
+}
+
+void NetHostSession::setRemoteSlots(uint8_t slotMask) { remoteSlots_ = slotMask; }
+
+void NetHostSession::setLobby(const std::vector<NetMessage::LobbySlot>& rows) {
+    hostRows_ = rows;
+    broadcastLobby();
+}
+
+bool NetHostSession::admitDatagram(const ENetAddress& from) {
+    for (const NetRemotePeer& remote : peers_)
+        if (remote.joined && sameAddress(remote.peer->address, from)) return true;
+    return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
+}
+
+void NetHostSession::service(int timeoutMs) {
+    if (!host_) return;
+    ENetEvent event;
+    int wait = timeoutMs < 0 ? 0 : timeoutMs;
+    // Bounded: a flood cannot keep this loop from returning to the match.
+    for (int handled = 0; handled < 1000; ++handled) {
+        const int result = enet_host_service(host_, &event, static_cast<enet_uint32>(wait));
+        if (result <= 0) break;
+        wait = 0;
+        if (event.type == ENET_EVENT_TYPE_CONNECT) handleConnect(event.peer);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) handleDisconnect(event.peer);
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            handleReceive(event.peer, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+        }
+    }
+    if (running_) raiseDelayForRoundTrip();
+}
+
+NetRemotePeer* NetHostSession::findPeer(ENetPeer* peer) {
+    for (NetRemotePeer& remote : peers_)
+        if (remote.peer == peer) return &remote;
+    return nullptr;
+}
+
+void NetHostSession::handleConnect(ENetPeer* peer) {
+    enet_peer_timeout(peer, 0, netPeerTimeoutMs / 2, netPeerTimeoutMs);
+    NetRemotePeer remote;
+    remote.peer = peer;
+    remote.address = describeNetAddress(peer->address);
+    peers_.push_back(remote);
+}
+
+void NetHostSession::handleDisconnect(ENetPeer* peer) {
+    for (size_t i = 0; i < peers_.size(); ++i) {
+        NetRemotePeer& remote = peers_[i];
+        if (remote.peer != peer) continue;
+        if (remote.joined) {
+            std::fprintf(stderr, "NET : %s (%s) left\n", remote.hello.name.c_str(),
+                         remote.address.c_str());
+        }
+        // Its snake plays on under the computer; nobody waits for its commands again.
+        if (running_ && remote.player >= 0) relay_.handToComputer(remote.player);
+        const bool joined = remote.joined;
+        peers_.erase(peers_.begin() + static_cast<long>(i));
+        if (joined) {
+            ++lobbyVersion_;
+            broadcastLobby();
+        }
+        return;
+    }
+}
+
+void NetHostSession::reject(NetRemotePeer& remote, const char* what) {
+    // One line for each peer, however many it sends; the count tells the rest.
+    if (remote.rejected++ == 0)
+        std::fprintf(stderr, "NET : %s from %s dropped; further ones are only counted\n", what,
+                     remote.address.c_str());
+}
+
+void NetHostSession::refuse(ENetPeer* peer, NetRefusal reason) {
+    NetMessage message;
+    message.type = NetMessageType::refuse;
+    message.refuse.reason = reason;
+    message.refuse.hostVersion = netProtocolVersion;
+    sendNetMessage(peer, message);
+    enet_peer_disconnect_later(peer, 0);
+}
+
+void NetHostSession::handleReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
+    NetRemotePeer* remote = findPeer(peer);
+    if (!remote) return;
+    NetMessage message;
+    switch (decodeNetMessage(data, size, message)) {
+        case NetDecodeResult::malformed:
+            reject(*remote, "a malformed message");
+            return;
+        case NetDecodeResult::otherVersion:
+            if (!remote->joined && remote->rejected == 0) {
+                std::fprintf(stderr,
+                             "NET : %s speaks protocol version %u, this game version %u; "
+                             "refused\n",
+                             remote->address.c_str(), message.version, netProtocolVersion);
+                refuse(peer, NetRefusal::otherVersion);
+            }
+            ++remote->rejected;
+            return;
+        case NetDecodeResult::decoded:
+            handleMessage(*remote, message);
+            return;
+    }
+}
+
+void NetHostSession::handleMessage(NetRemotePeer& remote, const NetMessage& message) {
+    if (message.type == NetMessageType::hello) {
+        handleHello(remote, message);
+        return;
+    }
+    if (!remote.joined) {
+        reject(remote, "a message before the hello");
+        return;
+    }
+    switch (message.type) {
+        case NetMessageType::commands:
+            handleCommands(remote, message.commands);
+            break;
+        case NetMessageType::stateHash:
+            if (running_ && remote.player >= 0)
+                recordHash(message.stateHash.tick, message.stateHash.hash);
+            break;
+        case NetMessageType::pause:
+            if (running_) setPaused(message.pause.paused, remote.hello.name);
+            break;
+        default:
+            reject(remote, "a message only the host sends");
+            break;
+    }
+}
+
+void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& message) {
+    if (remote.joined) {
+        reject(remote, "a second hello");
+        return;
+    }
+    if (running_) {
+        refuse(remote.peer, NetRefusal::matchRunning);
+        return;
+    }
+    int slot = -1;
+    for (int s = 0; s < netMaxPlayers && slot < 0; ++s)
+        if ((remoteSlots_ & 1u << s) && !peerInSlot(s)) slot = s;
+    if (slot < 0) {
+        refuse(remote.peer, NetRefusal::full);
+        return;
+    }
+    remote.joined = true;
+    remote.slot = slot;
+    remote.hello = message.hello;
+    if (remote.hello.name.empty()) remote.hello.name = "?";
+    std::fprintf(stderr, "NET : %s (%s) joined in row %d\n", remote.hello.name.c_str(),
+                 remote.address.c_str(), slot + 1);
+    NetMessage welcome;
+    welcome.type = NetMessageType::welcome;
+    welcome.welcomeSlot = static_cast<uint8_t>(slot);
+    sendNetMessage(remote.peer, welcome);
+    ++lobbyVersion_;
+    sentLobby_.clear();  // the newcomer needs the rows even when they did not change
+    broadcastLobby();
+}
+
+void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::Commands& commands) {
+    if (!running_) return;  // the last ticks of a match that just ended
+    for (int k = 0; k < commands.playerCount; ++k) {
+        // A joiner steers its own player and nobody else's.
+        if (commands.players[k] != remote.player ||
+            !relay_.addCommands(remote.player, commands.tick, commands.commands[k])) {
+            if (!(relay_.computerMask() & 1u << remote.player))
+                reject(remote, "commands out of turn");
+        }
+    }
+}
+
+const NetRemotePeer* NetHostSession::peerInSlot(int slot) const {
+    for (const NetRemotePeer& remote : peers_)
+        if (remote.joined && remote.slot == slot) return &remote;
+    return nullptr;
+}
+
+void NetHostSession::broadcast(const NetMessage& message) {
+    for (NetRemotePeer& remote : peers_)
+        if (remote.joined) sendNetMessage(remote.peer, message);
+}
+
+void NetHostSession::broadcastLobby() {
+    NetMessage message;
+    message.type = NetMessageType::lobby;
+    message.lobby = hostRows_;
+    if (message.lobby.size() > static_cast<size_t>(netMaxPlayers)) message.lobby.resize(netMaxPlayers);
+    for (const NetRemotePeer& remote : peers_) {
+        if (!remote.joined) continue;
+        if (message.lobby.size() <= static_cast<size_t>(remote.slot))
+            message.lobby.resize(remote.slot + 1);
+        NetMessage::LobbySlot& row = message.lobby[remote.slot];
+        row.kind = NetSlotKind::remote;
+        row.name = remote.hello.name;
+        row.snakeFile = remote.hello.snakeFile;
+    }
+    if (lobbyEqual(message.lobby, sentLobby_)) return;
+    sentLobby_ = message.lobby;
+    broadcast(message);
+}
+
+bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
+    if (!host_ || start.players.empty() || start.players.size() > static_cast<size_t>(netMaxPlayers))
+        return false;
+    playerCount_ = static_cast<int>(start.players.size());
+    uint8_t computerMask = 0;
+    uint8_t localMask = 0;
+    for (NetRemotePeer& remote : peers_) remote.player = -1;
+    for (int p = 0; p < playerCount_; ++p) {
+        const NetMessage::MatchPlayer& player = start.players[p];
+        if (player.computer) {
+            computerMask |= static_cast<uint8_t>(1u << p);
+            continue;
+        }
+        bool remoteRow = false;
+        for (NetRemotePeer& remote : peers_) {
+            if (remote.joined && remote.slot == player.slot) {
+                remote.player = p;
+                remoteRow = true;
+            }
+        }
+        if (!remoteRow) localMask |= static_cast<uint8_t>(1u << p);
+    }
+    tickMs_ = 1000 / (start.gameSpeed < 1 ? 1 : start.gameSpeed);
+    relay_.start(playerCount_, computerMask, start.inputDelay);
+    schedule_.reset(localMask, static_cast<uint32_t>(relay_.inputDelay()));
+    ledger_.reset();
+    pauser_.clear();
+    waitStartMs_ = 0;
+    running_ = true;
+    for (NetRemotePeer& remote : peers_) {
+        if (!remote.joined) continue;
+        NetMessage message;
+        message.type = NetMessageType::matchStart;
+        message.start = start;
+        message.start.inputDelay = static_cast<uint8_t>(relay_.inputDelay());
+        for (int p = 0; p < playerCount_; ++p) message.start.players[p].local = p == remote.player;
+        sendNetMessage(remote.peer, message);
+    }
+    // The commands of the first ticks go out at once, before the first tick is played.
+    sendOwnCommands(0);
+    return true;
+}
+
+void NetHostSession::queueLocal(int player, int command) {
+    if (running_) schedule_.queue(player, command);
+}
+
+void NetHostSession::raiseDelayForRoundTrip() {
+    // A joiner's commands for tick t leave when it plays t - delay, which it does about half a
+    // round trip after the host; they arrive half a round trip later. So the delay must cover the
+    // slowest round trip, with a little room for jitter. It is only ever raised during a match.
+    uint32_t slowest = 0;
+    for (const NetRemotePeer& remote : peers_)
+        if (remote.player >= 0 && remote.peer->roundTripTime > slowest)
+            slowest = remote.peer->roundTripTime;
+    const int needed = static_cast<int>((slowest + 10 + tickMs_ - 1) / static_cast<uint32_t>(tickMs_));
+    if (needed > relay_.inputDelay()) relay_.setInputDelay(needed);
+}
+
+void NetHostSession::dropStalledPeers() {
+    const uint8_t missing = relay_.missingPlayers();
+    if (missing == 0 || relay_.paused()) {
+        waitStartMs_ = 0;
+        return;
+    }
+    const uint32_t now = netNowMs();
+    if (waitStartMs_ == 0) waitStartMs_ = now;
+    if (now - waitStartMs_ < netWaitLimitMs) return;
+    for (NetRemotePeer& remote : peers_) {
+        if (remote.player < 0 || !(missing & 1u << remote.player)) continue;
+        std::fprintf(stderr, "NET : no commands from %s for %u s; the computer steers its snake\n",
+                     remote.hello.name.c_str(), netWaitLimitMs / 1000);
+        relay_.handToComputer(remote.player);
+        enet_peer_disconnect_later(remote.peer, 0);
+    }
+    waitStartMs_ = 0;
+}
+
+bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
+    if (!running_) return false;
+    dropStalledPeers();
+    if (!relay_.nextBundle(out)) return false;
+    waitStartMs_ = 0;
+    NetMessage message;
+    message.type = NetMessageType::tickBundle;
+    message.bundle = out;
+    broadcast(message);
+    enet_host_flush(host_);
+    return true;
+}
+
+void NetHostSession::tickPlayed(uint32_t tick, uint64_t hash) {
+    if (!running_) return;
+    if (HashLedger::isCheckTick(tick)) recordHash(tick, hash);
+    if (running_) sendOwnCommands(tick + 1);
+}
+
+void NetHostSession::sendOwnCommands(uint32_t nextTick) {
+    std::vector<NetMessage::Commands> due;
+    schedule_.due(nextTick, relay_.inputDelay(), due);
+    for (const NetMessage::Commands& commands : due)
+        for (int k = 0; k < commands.playerCount; ++k)
+            relay_.addCommands(commands.players[k], commands.tick, commands.commands[k]);
+}
+
+void NetHostSession::recordHash(uint32_t tick, uint64_t hash) {
+    if (ledger_.record(tick, hash) || ledger_.mismatchTick() < 0) return;
+    std::fprintf(stderr, "NET : match states differ after tick %u; the match ends\n", tick);
+    NetMessage message;
+    message.type = NetMessageType::matchEnd;
+    message.end.reason = NetEndReason::stateMismatch;
+    message.end.tick = tick;
+    broadcast(message);
+    enet_host_flush(host_);
+    running_ = false;
+}
+
+void NetHostSession::setPaused(bool paused, const std::string& name) {
+    if (!running_) return;
+    relay_.setPaused(paused);
+    pauser_ = paused ? cleanPlayerName(name) : std::string();
+    NetMessage message;
+    message.type = NetMessageType::pause;
+    message.pause.paused = paused;
+    message.pause.name = pauser_;
+    broadcast(message);
+    enet_host_flush(host_);
+}
+
+void NetHostSession::endMatch(NetEndReason reason) {
+    if (!running_) return;
+    NetMessage message;
+    message.type = NetMessageType::matchEnd;
+    message.end.reason = reason;
+    message.end.tick = relay_.nextTick();
+    broadcast(message);
+    enet_host_flush(host_);
+    running_ = false;
+}

@@ -1,0 +1,115 @@
+// NetHostSession: the hosting machine: admits joiners to the remote rows, starts matches for all
+// and relays every tick's commands in lockstep.
+#pragma once
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/CommandSchedule.h"
+#include "net/DatagramGuard.h"
+#include "net/HashLedger.h"
+#include "net/LockstepRelay.h"
+#include "net/NetMessage.h"
+#include "net/transport.h"
+
+// One machine connected to the host.
+struct NetRemotePeer {
+    ENetPeer* peer = nullptr;  // borrowed: ENet owns it
+    std::string address;
+    bool joined = false;  // said hello and took a row
+    int slot = -1;        // the setup row it plays in
+    int player = -1;      // its player in the running match, or -1
+    NetMessage::Hello hello;
+    uint32_t rejected = 0;  // malformed or unauthorised messages dropped
+};
+
+class NetHostSession : public NetDatagramFilter {
+public:
+    NetHostSession();
+    // Ends a running match for all and closes the port.
+    ~NetHostSession() override;
+    NetHostSession(const NetHostSession&) = delete;
+    NetHostSession& operator=(const NetHostSession&) = delete;
+
+    // Opens the UDP port on every address (0: any free port, see port()). False with one stderr
+    // line when the port cannot be opened.
+    bool open(uint16_t port);
+    // Tells everyone the host quits (a running match ends for all), then closes the port.
+    void close();
+    // The setup rows offered to joiners; a joiner takes the lowest free one.
+    void setRemoteSlots(uint8_t slotMask);
+    // The host's own rows as its setup screen shows them; rows held by joiners are filled in from
+    // their hellos. Every joiner is sent the rows whenever they change.
+    void setLobby(const std::vector<NetMessage::LobbySlot>& rows);
+    // Waits up to timeoutMs for network events and handles all that came.
+    void service(int timeoutMs);
+
+    // Starts a match on every machine. start.players lists every player in order; the rows held
+    // by joiners are steered there, the other human players here. False when not open.
+    bool startMatch(const NetMessage::MatchStart& start);
+    // A command of a player steered on this machine.
+    void queueLocal(int player, int command);
+    // The bundle of the next tick once every machine's commands are in (sent to all, and to be
+    // played here too). A joiner that keeps a tick waiting past the wait limit is dropped and
+    // its player handed to the computer.
+    bool nextTick(NetMessage::TickBundle& out);
+    // After this machine played `tick`: checks its state hash and sends its own commands ahead.
+    void tickPlayed(uint32_t tick, uint64_t hash);
+    // Pauses or resumes the match on every machine, naming who did it.
+    void setPaused(bool paused, const std::string& name);
+    // Ends the match on every machine (a winner, or the host's quit); joiners stay connected.
+    void endMatch(NetEndReason reason);
+
+    bool isOpen() const { return host_ != nullptr; }
+    uint16_t port() const;
+    bool matchRunning() const { return running_; }
+    bool paused() const { return relay_.paused(); }
+    const std::string& pauserName() const { return pauser_; }
+    // The tick whose state hashes differed (the match has ended for all), or -1.
+    int64_t mismatchTick() const { return ledger_.mismatchTick(); }
+    int inputDelay() const { return relay_.inputDelay(); }
+    // The joiner in a setup row, or null.
+    const NetRemotePeer* peerInSlot(int slot) const;
+    const std::vector<NetRemotePeer>& peers() const { return peers_; }
+    uint64_t droppedDatagrams() const { return guard_.dropped(); }
+    // Bumped at every join and leave, so a screen knows when to redraw its rows.
+    uint32_t lobbyVersion() const { return lobbyVersion_; }
+
+    bool admitDatagram(const ENetAddress& from) override;
+
+private:
+    NetRemotePeer* findPeer(ENetPeer* peer);
+    void handleConnect(ENetPeer* peer);
+    void handleDisconnect(ENetPeer* peer);
+    void handleReceive(ENetPeer* peer, const uint8_t* data, size_t size);
+    void handleMessage(NetRemotePeer& remote, const NetMessage& message);
+    void handleHello(NetRemotePeer& remote, const NetMessage& message);
+    void handleCommands(NetRemotePeer& remote, const NetMessage::Commands& commands);
+    void reject(NetRemotePeer& remote, const char* what);
+    void refuse(ENetPeer* peer, NetRefusal reason);
+    void broadcast(const NetMessage& message);
+    void broadcastLobby();
+    void dropStalledPeers();
+    void raiseDelayForRoundTrip();
+    void recordHash(uint32_t tick, uint64_t hash);
+    void sendOwnCommands(uint32_t nextTick);
+
+    ENetHost* host_;  // owned
+    std::vector<NetRemotePeer> peers_;
+    DatagramGuard guard_;
+    uint8_t remoteSlots_;
+    std::vector<NetMessage::LobbySlot> hostRows_;
+    std::vector<NetMessage::LobbySlot> sentLobby_;
+    bool running_;
+    LockstepRelay relay_;
+    CommandSchedule schedule_;
+    HashLedger ledger_;
+    std::string pauser_;
+    uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
+    int tickMs_;            // the match's tick length, for the input delay
+    int playerCount_;
+    uint32_t lobbyVersion_;
+};

@@ -1,0 +1,300 @@
+// NetMessage: the encoder and the bounded decoder of the online-play protocol.
+#include "net/NetMessage.h"
+
+#include "game/LevelMap.h"
+#include "game/MatchState.h"
+#include "game/PlayerState.h"
+#include "net/ByteReader.h"
+#include "net/ByteWriter.h"
+
+// The wire sizes are the match's own.
+static_assert(netMaxTickCommands == maxQueuedCommands);
+static_assert(netMaxCommand == commandFire);
+static_assert(netLevelCells == arenaCellCount);
+static_assert(netMaxPlayers == maxPlayers);
+
+namespace {
+
+constexpr uint8_t magic0 = 'T';
+constexpr uint8_t magic1 = 'V';
+
+void writeTickCommands(ByteWriter& out, const NetTickCommands& tick) {
+    const uint8_t count = tick.count <= netMaxTickCommands ? tick.count : netMaxTickCommands;
+    out.u8(count);
+    for (int c = 0; c < count; ++c) out.u8(tick.commands[c]);
+}
+
+bool readTickCommands(ByteReader& in, NetTickCommands& tick) {
+    tick.count = in.u8();
+    if (tick.count > netMaxTickCommands) return false;
+    for (int c = 0; c < tick.count; ++c) {
+        tick.commands[c] = in.u8();
+        if (tick.commands[c] > netMaxCommand) return false;
+    }
+    return in.ok();
+}
+
+void writeBank(ByteWriter& out, const NetMessage::Bank& bank) {
+    out.shortBytes(bank.fileName);
+    out.u32(static_cast<uint32_t>(bank.bytes.size()));
+    out.bytes(bank.bytes.data(), bank.bytes.size());
+}
+
+bool readBank(ByteReader& in, NetMessage::Bank& bank) {
+    bank.fileName = in.shortBytes();
+    const uint32_t size = in.u32();
+    // The length is checked against what is really there before anything is allocated.
+    if (!in.ok() || size > netMaxBankBytes || size > in.left()) return false;
+    if (!isPlainFileName(bank.fileName)) return false;
+    const uint8_t* bytes = in.take(size);
+    bank.bytes.assign(bytes, bytes + size);
+    return true;
+}
+
+void writeStart(ByteWriter& out, const NetMessage::MatchStart& start) {
+    out.i32(start.seed);
+    for (int32_t option : start.options) out.i32(option);
+    out.i32(start.gameSpeed);
+    out.u8(start.inputDelay);
+    out.u8(static_cast<uint8_t>(start.players.size()));
+    for (const NetMessage::MatchPlayer& player : start.players) {
+        out.u8(player.slot);
+        out.u8(player.steering);
+        out.u8(static_cast<uint8_t>((player.computer ? 1 : 0) | (player.local ? 2 : 0)));
+        out.shortBytes(player.name);
+        out.u8(player.bank);
+    }
+    out.bytes(reinterpret_cast<const uint8_t*>(start.level), netLevelCells);
+    writeBank(out, start.theme);
+    out.u8(static_cast<uint8_t>(start.banks.size()));
+    for (const NetMessage::Bank& bank : start.banks) writeBank(out, bank);
+}
+
+bool readPlayer(ByteReader& in, NetMessage::MatchPlayer& player, unsigned& slotsSeen) {
+    player.slot = in.u8();
+    player.steering = in.u8();
+    const uint8_t flags = in.u8();
+    player.name = cleanPlayerName(in.shortBytes());
+    player.bank = in.u8();
+    if (!in.ok() || player.slot >= netMaxPlayers || flags > 3) return false;
+    // Two players in one setup row would be two snakes steered by one row's device.
+    if (slotsSeen & 1u << player.slot) return false;
+    slotsSeen |= 1u << player.slot;
+    player.computer = flags & 1;
+    player.local = flags & 2;
+    return true;
+}
+
+bool readStart(ByteReader& in, NetMessage::MatchStart& start) {
+    start.seed = in.i32();
+    for (int32_t& option : start.options) option = in.i32();
+    start.gameSpeed = in.i32();
+    start.inputDelay = in.u8();
+    if (start.inputDelay < netMinInputDelay || start.inputDelay > netMaxInputDelay) return false;
+    const uint8_t playerCount = in.u8();
+    if (!in.ok() || playerCount < 1 || playerCount > netMaxPlayers) return false;
+    start.players.assign(playerCount, NetMessage::MatchPlayer());
+    unsigned slotsSeen = 0;
+    for (NetMessage::MatchPlayer& player : start.players)
+        if (!readPlayer(in, player, slotsSeen)) return false;
+    const uint8_t* level = in.take(netLevelCells);
+    if (!level) return false;
+    for (int c = 0; c < netLevelCells; ++c) start.level[c] = static_cast<int8_t>(level[c]);
+    if (!readBank(in, start.theme)) return false;
+    const uint8_t bankCount = in.u8();
+    if (!in.ok() || bankCount < 1 || bankCount > netMaxPlayers) return false;
+    start.banks.assign(bankCount, NetMessage::Bank());
+    for (NetMessage::Bank& bank : start.banks)
+        if (!readBank(in, bank)) return false;
+    for (const NetMessage::MatchPlayer& player : start.players)
+        if (player.bank >= bankCount) return false;
+    return true;
+}
+
+bool readLobby(ByteReader& in, std::vector<NetMessage::LobbySlot>& lobby) {
+    const uint8_t count = in.u8();
+    if (!in.ok() || count > netMaxPlayers) return false;
+    lobby.assign(count, NetMessage::LobbySlot());
+    for (NetMessage::LobbySlot& slot : lobby) {
+        const uint8_t kind = in.u8();
+        slot.name = cleanPlayerName(in.shortBytes());
+        slot.snakeFile = in.shortBytes();
+        if (!in.ok() || kind > netLastSlotKind) return false;
+        if (!slot.snakeFile.empty() && !isPlainFileName(slot.snakeFile)) return false;
+        slot.kind = static_cast<NetSlotKind>(kind);
+    }
+    return true;
+}
+
+bool readCommands(ByteReader& in, NetMessage::Commands& commands) {
+    commands.tick = in.u32();
+    commands.playerCount = in.u8();
+    if (!in.ok() || commands.playerCount < 1 || commands.playerCount > netMaxPlayers) return false;
+    for (int p = 0; p < commands.playerCount; ++p) {
+        commands.players[p] = in.u8();
+        if (commands.players[p] >= netMaxPlayers) return false;
+        if (!readTickCommands(in, commands.commands[p])) return false;
+    }
+    return true;
+}
+
+bool readBundle(ByteReader& in, NetMessage::TickBundle& bundle) {
+    bundle.tick = in.u32();
+    bundle.inputDelay = in.u8();
+    bundle.computerMask = in.u8();
+    bundle.playerCount = in.u8();
+    if (!in.ok() || bundle.inputDelay < netMinInputDelay || bundle.inputDelay > netMaxInputDelay)
+        return false;
+    if (bundle.playerCount < 1 || bundle.playerCount > netMaxPlayers) return false;
+    for (int p = 0; p < bundle.playerCount; ++p)
+        if (!readTickCommands(in, bundle.commands[p])) return false;
+    return true;
+}
+
+bool readBody(ByteReader& in, NetMessage& out) {
+    switch (out.type) {
+        case NetMessageType::hello:
+            out.hello.name = cleanPlayerName(in.shortBytes());
+            out.hello.snakeFile = in.shortBytes();
+            out.hello.steering = in.u8();
+            out.hello.device = in.u8();
+            return in.ok() && isPlainFileName(out.hello.snakeFile);
+        case NetMessageType::refuse: {
+            const uint8_t reason = in.u8();
+            out.refuse.hostVersion = in.u8();
+            out.refuse.reason = static_cast<NetRefusal>(reason);
+            return in.ok() && reason <= netLastRefusal;
+        }
+        case NetMessageType::welcome:
+            out.welcomeSlot = in.u8();
+            return in.ok() && out.welcomeSlot < netMaxPlayers;
+        case NetMessageType::lobby:
+            return readLobby(in, out.lobby);
+        case NetMessageType::matchStart:
+            return readStart(in, out.start);
+        case NetMessageType::commands:
+            return readCommands(in, out.commands);
+        case NetMessageType::tickBundle:
+            return readBundle(in, out.bundle);
+        case NetMessageType::stateHash:
+            out.stateHash.tick = in.u32();
+            out.stateHash.hash = in.u64();
+            return in.ok();
+        case NetMessageType::pause: {
+            const uint8_t paused = in.u8();
+            out.pause.name = cleanPlayerName(in.shortBytes());
+            out.pause.paused = paused == 1;
+            return in.ok() && paused <= 1;
+        }
+        case NetMessageType::matchEnd: {
+            const uint8_t reason = in.u8();
+            out.end.tick = in.u32();
+            out.end.reason = static_cast<NetEndReason>(reason);
+            return in.ok() && reason <= netLastEndReason;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string cleanPlayerName(const std::string& name) {
+    std::string clean;
+    for (char c : name) {
+        if (c >= ' ' && c <= '~') clean += c;
+        if (clean.size() == 255) break;
+    }
+    return clean;
+}
+
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name.size() > netMaxFileName || name[0] == '.') return false;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
+    ByteWriter out;
+    out.u8(magic0);
+    out.u8(magic1);
+    out.u8(message.version);
+    out.u8(static_cast<uint8_t>(message.type));
+    switch (message.type) {
+        case NetMessageType::hello:
+            out.shortBytes(message.hello.name);
+            out.shortBytes(message.hello.snakeFile);
+            out.u8(message.hello.steering);
+            out.u8(message.hello.device);
+            break;
+        case NetMessageType::refuse:
+            out.u8(static_cast<uint8_t>(message.refuse.reason));
+            out.u8(message.refuse.hostVersion);
+            break;
+        case NetMessageType::welcome:
+            out.u8(message.welcomeSlot);
+            break;
+        case NetMessageType::lobby:
+            out.u8(static_cast<uint8_t>(message.lobby.size()));
+            for (const NetMessage::LobbySlot& slot : message.lobby) {
+                out.u8(static_cast<uint8_t>(slot.kind));
+                out.shortBytes(slot.name);
+                out.shortBytes(slot.snakeFile);
+            }
+            break;
+        case NetMessageType::matchStart:
+            writeStart(out, message.start);
+            break;
+        case NetMessageType::commands:
+            out.u32(message.commands.tick);
+            out.u8(message.commands.playerCount);
+            for (int p = 0; p < message.commands.playerCount && p < netMaxPlayers; ++p) {
+                out.u8(message.commands.players[p]);
+                writeTickCommands(out, message.commands.commands[p]);
+            }
+            break;
+        case NetMessageType::tickBundle:
+            out.u32(message.bundle.tick);
+            out.u8(message.bundle.inputDelay);
+            out.u8(message.bundle.computerMask);
+            out.u8(message.bundle.playerCount);
+            for (int p = 0; p < message.bundle.playerCount && p < netMaxPlayers; ++p)
+                writeTickCommands(out, message.bundle.commands[p]);
+            break;
+        case NetMessageType::stateHash:
+            out.u32(message.stateHash.tick);
+            out.u64(message.stateHash.hash);
+            break;
+        case NetMessageType::pause:
+            out.u8(message.pause.paused ? 1 : 0);
+            out.shortBytes(message.pause.name);
+            break;
+        case NetMessageType::matchEnd:
+            out.u8(static_cast<uint8_t>(message.end.reason));
+            out.u32(message.end.tick);
+            break;
+    }
+    return out.data();
+}
+
+NetDecodeResult decodeNetMessage(const uint8_t* data, size_t size, NetMessage& out) {
+    if (size > netMaxMessageBytes) return NetDecodeResult::malformed;
+    ByteReader in(data, size);
+    const uint8_t first = in.u8();
+    const uint8_t second = in.u8();
+    out.version = in.u8();
+    const uint8_t type = in.u8();
+    if (!in.ok() || first != magic0 || second != magic1) return NetDecodeResult::malformed;
+    if (type < 1 || type > netLastMessageType) {
+        return out.version == netProtocolVersion ? NetDecodeResult::malformed
+                                                 : NetDecodeResult::otherVersion;
+    }
+    out.type = static_cast<NetMessageType>(type);
+    // A peer of another version may lay out any message differently: only the header counts.
+    if (out.version != netProtocolVersion) return NetDecodeResult::otherVersion;
+    if (!readBody(in, out) || !in.finished()) return NetDecodeResult::malformed;
+    return NetDecodeResult::decoded;
+}

@@ -1,0 +1,143 @@
+// NetMessage: every message of the online-play protocol, with its encoder and bounded decoder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The layout of each message is documented in docs/NETWORK.md; a change of any layout raises the
+// version, and a peer of another version is refused with both versions named.
+constexpr uint8_t netProtocolVersion = 1;
+constexpr uint16_t netDefaultPort = 26420;
+constexpr int netMaxPlayers = 8;
+constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
+constexpr int netMaxCommand = 6;        // commands are 0 (right) to 6 (fire)
+constexpr int netOptionCount = 13;      // the game options a match copies
+constexpr int netLevelCells = 4480;     // 80 x 56 cell codes
+constexpr int netMinInputDelay = 2;     // ticks between a key and the tick that carries it
+constexpr int netMaxInputDelay = 30;
+constexpr size_t netMaxBankBytes = 512 * 1024;  // a bank file larger than this is not sent
+constexpr size_t netMaxFileName = 64;
+// A match start carries the level and up to nine banks; nothing larger is accepted.
+constexpr size_t netMaxMessageBytes = 6 * 1024 * 1024;
+
+enum class NetMessageType : uint8_t {
+    hello = 1,    // joiner -> host: who plays on the joining machine
+    refuse,       // host -> joiner: not admitted, and why
+    welcome,      // host -> joiner: admitted to a slot
+    lobby,        // host -> joiners: the slots of the setup screen
+    matchStart,   // host -> joiners: everything a match needs, the banks included
+    commands,     // joiner -> host: its players' commands for one tick
+    tickBundle,   // host -> joiners: every player's commands for one tick
+    stateHash,    // both ways: the match state hash after a tick
+    pause,        // both ways: paused or resumed, by whom
+    matchEnd,     // host -> joiners: the match is over for everyone, and why
+};
+constexpr uint8_t netLastMessageType = static_cast<uint8_t>(NetMessageType::matchEnd);
+
+enum class NetRefusal : uint8_t { otherVersion = 0, full, matchRunning, badHello };
+enum class NetEndReason : uint8_t { hostQuit = 0, stateMismatch, timeout, winner };
+enum class NetSlotKind : uint8_t { empty = 0, local, computer, remote };
+constexpr uint8_t netLastEndReason = static_cast<uint8_t>(NetEndReason::winner);
+constexpr uint8_t netLastRefusal = static_cast<uint8_t>(NetRefusal::badHello);
+constexpr uint8_t netLastSlotKind = static_cast<uint8_t>(NetSlotKind::remote);
+
+// What decoding found.
+enum class NetDecodeResult { decoded, malformed, otherVersion };
+
+// The commands one player queued before one tick, oldest first.
+struct NetTickCommands {
+    uint8_t count = 0;
+    uint8_t commands[netMaxTickCommands] = {};
+};
+
+struct NetMessage {
+    struct Hello {
+        std::string name;       // printable, at most 255 bytes
+        std::string snakeFile;  // the bank the player chose, a plain file name
+        uint8_t steering = 0;
+        uint8_t device = 0;
+    };
+    struct Refuse {
+        NetRefusal reason = NetRefusal::badHello;
+        uint8_t hostVersion = netProtocolVersion;
+    };
+    struct LobbySlot {
+        NetSlotKind kind = NetSlotKind::empty;
+        std::string name;
+        std::string snakeFile;
+    };
+    struct MatchPlayer {
+        uint8_t slot = 0;
+        uint8_t steering = 0;
+        bool computer = false;
+        bool local = false;  // steered on the machine this message goes to
+        std::string name;
+        uint8_t bank = 0;  // index into banks
+    };
+    struct Bank {
+        std::string fileName;
+        std::vector<uint8_t> bytes;
+    };
+    struct MatchStart {
+        int32_t seed = 0;
+        int32_t options[netOptionCount] = {};
+        int32_t gameSpeed = 12;
+        uint8_t inputDelay = netMinInputDelay;
+        std::vector<MatchPlayer> players;
+        int8_t level[netLevelCells] = {};
+        Bank theme;
+        std::vector<Bank> banks;  // the snake banks, each sent once
+    };
+    struct Commands {
+        uint32_t tick = 0;
+        uint8_t playerCount = 0;
+        uint8_t players[netMaxPlayers] = {};
+        NetTickCommands commands[netMaxPlayers];
+    };
+    struct TickBundle {
+        uint32_t tick = 0;
+        uint8_t inputDelay = netMinInputDelay;
+        uint8_t computerMask = 0;  // players steered by the computer from this tick on
+        uint8_t playerCount = 0;
+        NetTickCommands commands[netMaxPlayers];
+    };
+    struct StateHash {
+        uint32_t tick = 0;
+        uint64_t hash = 0;
+    };
+    struct Pause {
+        bool paused = false;
+        std::string name;
+    };
+    struct MatchEnd {
+        NetEndReason reason = NetEndReason::hostQuit;
+        uint32_t tick = 0;
+    };
+
+    NetMessageType type = NetMessageType::hello;
+    uint8_t version = netProtocolVersion;  // what the sender speaks
+    Hello hello;
+    Refuse refuse;
+    uint8_t welcomeSlot = 0;
+    std::vector<LobbySlot> lobby;  // one entry per setup row, at most eight
+    MatchStart start;
+    Commands commands;
+    TickBundle bundle;
+    StateHash stateHash;
+    Pause pause;
+    MatchEnd end;
+};
+
+// The message's bytes: header (magic "TV", version, type) and the fields of its type.
+std::vector<uint8_t> encodeNetMessage(const NetMessage& message);
+// Reads one message. Anything short, long, out of range or of an unknown type is malformed and
+// leaves `out` partly filled; a message of another version sets only out.version and out.type.
+NetDecodeResult decodeNetMessage(const uint8_t* data, size_t size, NetMessage& out);
+
+// Keeps the printable ASCII bytes of a player's name, at most 255 of them.
+std::string cleanPlayerName(const std::string& name);
+// A bank file name is safe to create in a private directory: 1 to 64 bytes of letters, digits,
+// '.', '_' and '-', not starting with '.'.
+bool isPlainFileName(const std::string& name);

@@ -1,0 +1,66 @@
+// The ENet plumbing shared by the host and the joining machine.
+#include "net/transport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "net/DatagramGuard.h"
+
+namespace {
+
+struct FilteredHost {
+    ENetHost* host;              // borrowed
+    NetDatagramFilter* filter;  // borrowed
+};
+// A process has a host or a joining machine, tests a few of each: a short list is enough.
+std::vector<FilteredHost> filteredHosts;
+
+int ENET_CALLBACK interceptDatagram(ENetHost* host, ENetEvent*) {
+    for (const FilteredHost& entry : filteredHosts)
+        if (entry.host == host) return entry.filter->admitDatagram(host->receivedAddress) ? 0 : 1;
+    return 0;
+}
+
+}  // namespace
+
+bool netStart() {
+    static int started = -1;
+    if (started < 0) {
+        started = enet_initialize() == 0 ? 1 : 0;
+        if (started) std::atexit(enet_deinitialize);
+        else std::fprintf(stderr, "NET : ENet could not start\n");
+    }
+    return started == 1;
+}
+
+bool sendNetMessage(ENetPeer* peer, const NetMessage& message) {
+    if (!peer) return false;
+    const std::vector<uint8_t> bytes = encodeNetMessage(message);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return false;
+    if (enet_peer_send(peer, 0, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+std::string describeNetAddress(const ENetAddress& address) {
+    // ENet keeps the IPv4 address in network order.
+    return describeAddress(ENET_NET_TO_HOST_32(address.host), address.port);
+}
+
+uint32_t netNowMs() { return enet_time_get(); }
+
+void setDatagramFilter(ENetHost* host, NetDatagramFilter* filter) {
+    for (size_t i = 0; i < filteredHosts.size(); ++i) {
+        if (filteredHosts[i].host == host) {
+            filteredHosts.erase(filteredHosts.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    if (!host) return;
+    host->intercept = filter ? interceptDatagram : nullptr;
+    if (filter) filteredHosts.push_back(FilteredHost{host, filter});
+}

@@ -1,0 +1,35 @@
+// The ENet plumbing shared by the host and the joining machine: start-up, sends, addresses and
+// the check of every raw datagram before ENet reads it.
+#pragma once
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <string>
+
+#include "net/NetMessage.h"
+
+constexpr size_t netChannelCount = 1;  // one reliable, sequenced channel carries everything
+// A peer that answers nothing for this long is gone (ENet's own timeout, in milliseconds).
+constexpr uint32_t netPeerTimeoutMs = 8000;
+// The longest wait for anything another machine must send; then the wait ends with a message.
+constexpr uint32_t netWaitLimitMs = 15000;
+
+// Starts ENet once for the process; false when it cannot start.
+bool netStart();
+// Sends one message on the reliable channel; false when ENet refuses it.
+bool sendNetMessage(ENetPeer* peer, const NetMessage& message);
+// "a.b.c.d:port" of an ENet address.
+std::string describeNetAddress(const ENetAddress& address);
+// ENet's clock, in milliseconds.
+uint32_t netNowMs();
+
+// Whoever owns an ENet host decides which raw datagrams ENet may see.
+class NetDatagramFilter {
+public:
+    virtual ~NetDatagramFilter() = default;
+    // True to let ENet read the datagram that just came from `from`.
+    virtual bool admitDatagram(const ENetAddress& from) = 0;
+};
+// Routes every datagram of `host` through the filter (null: stop filtering that host).
+void setDatagramFilter(ENetHost* host, NetDatagramFilter* filter);

@@ -1,0 +1,363 @@
+// Tests of the protocol's messages: every type survives a round trip, and every damage (short,
+// long, out of range, another version) is caught without reading past the buffer.
+#include "net/NetMessage.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+NetMessage::Bank bankOf(const char* name, size_t size, uint8_t fill) {
+    NetMessage::Bank bank;
+    bank.fileName = name;
+    bank.bytes.assign(size, fill);
+    return bank;
+}
+
+NetMessage sampleStart() {
+    NetMessage m;
+    m.type = NetMessageType::matchStart;
+    m.start.seed = -12345;
+    for (int k = 0; k < netOptionCount; ++k) m.start.options[k] = k * 7 - 3;
+    m.start.gameSpeed = 12;
+    m.start.inputDelay = 3;
+    NetMessage::MatchPlayer first;
+    first.slot = 0;
+    first.name = "Ann";
+    first.bank = 1;
+    NetMessage::MatchPlayer second;
+    second.slot = 5;
+    second.steering = 1;
+    second.computer = true;
+    second.local = true;
+    second.name = "Bob";
+    m.start.players = {first, second};
+    for (int c = 0; c < netLevelCells; ++c) m.start.level[c] = static_cast<int8_t>(c % 15 - 1);
+    m.start.theme = bankOf("meadow.thm", 300, 7);
+    m.start.banks = {bankOf("emerald.snk", 100, 1), bankOf("ember.snk", 0, 0)};
+    return m;
+}
+
+// One message of every type, with fields away from their defaults.
+std::vector<NetMessage> everyType() {
+    std::vector<NetMessage> all;
+    NetMessage m;
+    m.type = NetMessageType::hello;
+    m.hello.name = "Player One";
+    m.hello.snakeFile = "azure.snk";
+    m.hello.steering = 1;
+    m.hello.device = 3;
+    all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::refuse;
+    m.refuse.reason = NetRefusal::full;
+    all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::welcome;
+    m.welcomeSlot = 6;
+    all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::lobby;
+    m.lobby.resize(3);
+    m.lobby[0].kind = NetSlotKind::local;
+    m.lobby[0].name = "Host";
+    m.lobby[0].snakeFile = "ember.snk";
+    m.lobby[2].kind = NetSlotKind::remote;
+    m.lobby[2].name = "Guest";
+    all.push_back(m);
+    all.push_back(sampleStart());
+    m = NetMessage();
+    m.type = NetMessageType::commands;
+    m.commands.tick = 70000;
+    m.commands.playerCount = 2;
+    m.commands.players[0] = 3;
+    m.commands.players[1] = 7;
+    m.commands.commands[0].count = 2;
+    m.commands.commands[0].commands[0] = 6;
+    m.commands.commands[0].commands[1] = 4;
+    all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::tickBundle;
+    m.bundle.tick = 123456789;
+    m.bundle.inputDelay = 5;
+    m.bundle.computerMask = 0x81;
+    m.bundle.playerCount = 8;
+    m.bundle.commands[7].count = 9;
+    for (int c = 0; c < 9; ++c) m.bundle.commands[7].commands[c] = static_cast<uint8_t>(c % 7);
+    all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::stateHash;
+    m.stateHash.tick = 29;
+    m.stateHash.hash = 0xFEDCBA9876543210ull;
+    all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::pause;
+    m.pause.paused = true;
+    m.pause.name = "Guest";
+    all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::matchEnd;
+    m.end.reason = NetEndReason::stateMismatch;
+    m.end.tick = 59;
+    all.push_back(m);
+    return all;
+}
+
+bool sameTick(const NetTickCommands& a, const NetTickCommands& b) {
+    return a.count == b.count && std::memcmp(a.commands, b.commands, a.count) == 0;
+}
+
+// Field by field, for the fields of the message's type.
+void expectSame(const NetMessage& a, const NetMessage& b) {
+    ASSERT_EQ(a.type, b.type);
+    EXPECT_EQ(a.hello.name, b.hello.name);
+    EXPECT_EQ(a.hello.snakeFile, b.hello.snakeFile);
+    EXPECT_EQ(a.hello.steering, b.hello.steering);
+    EXPECT_EQ(a.hello.device, b.hello.device);
+    EXPECT_EQ(a.refuse.reason, b.refuse.reason);
+    EXPECT_EQ(a.welcomeSlot, b.welcomeSlot);
+    ASSERT_EQ(a.lobby.size(), b.lobby.size());
+    for (size_t i = 0; i < a.lobby.size(); ++i) {
+        EXPECT_EQ(a.lobby[i].kind, b.lobby[i].kind);
+        EXPECT_EQ(a.lobby[i].name, b.lobby[i].name);
+        EXPECT_EQ(a.lobby[i].snakeFile, b.lobby[i].snakeFile);
+    }
+    if (a.type == NetMessageType::matchStart) {
+        EXPECT_EQ(a.start.seed, b.start.seed);
+        EXPECT_EQ(0, std::memcmp(a.start.options, b.start.options, sizeof a.start.options));
+        EXPECT_EQ(a.start.gameSpeed, b.start.gameSpeed);
+        EXPECT_EQ(a.start.inputDelay, b.start.inputDelay);
+        ASSERT_EQ(a.start.players.size(), b.start.players.size());
+        for (size_t p = 0; p < a.start.players.size(); ++p) {
+            EXPECT_EQ(a.start.players[p].slot, b.start.players[p].slot);
+            EXPECT_EQ(a.start.players[p].steering, b.start.players[p].steering);
+            EXPECT_EQ(a.start.players[p].computer, b.start.players[p].computer);
+            EXPECT_EQ(a.start.players[p].local, b.start.players[p].local);
+            EXPECT_EQ(a.start.players[p].name, b.start.players[p].name);
+            EXPECT_EQ(a.start.players[p].bank, b.start.players[p].bank);
+        }
+        EXPECT_EQ(0, std::memcmp(a.start.level, b.start.level, sizeof a.start.level));
+        EXPECT_EQ(a.start.theme.fileName, b.start.theme.fileName);
+        EXPECT_EQ(a.start.theme.bytes, b.start.theme.bytes);
+        ASSERT_EQ(a.start.banks.size(), b.start.banks.size());
+        for (size_t k = 0; k < a.start.banks.size(); ++k) {
+            EXPECT_EQ(a.start.banks[k].fileName, b.start.banks[k].fileName);
+            EXPECT_EQ(a.start.banks[k].bytes, b.start.banks[k].bytes);
+        }
+    }
+    EXPECT_EQ(a.commands.tick, b.commands.tick);
+    EXPECT_EQ(a.commands.playerCount, b.commands.playerCount);
+    for (int p = 0; p < a.commands.playerCount; ++p) {
+        EXPECT_EQ(a.commands.players[p], b.commands.players[p]);
+        EXPECT_TRUE(sameTick(a.commands.commands[p], b.commands.commands[p]));
+    }
+    EXPECT_EQ(a.bundle.tick, b.bundle.tick);
+    EXPECT_EQ(a.bundle.inputDelay, b.bundle.inputDelay);
+    EXPECT_EQ(a.bundle.computerMask, b.bundle.computerMask);
+    EXPECT_EQ(a.bundle.playerCount, b.bundle.playerCount);
+    for (int p = 0; p < a.bundle.playerCount; ++p)
+        EXPECT_TRUE(sameTick(a.bundle.commands[p], b.bundle.commands[p]));
+    EXPECT_EQ(a.stateHash.tick, b.stateHash.tick);
+    EXPECT_EQ(a.stateHash.hash, b.stateHash.hash);
+    EXPECT_EQ(a.pause.paused, b.pause.paused);
+    EXPECT_EQ(a.pause.name, b.pause.name);
+    EXPECT_EQ(a.end.reason, b.end.reason);
+    EXPECT_EQ(a.end.tick, b.end.tick);
+}
+
+NetDecodeResult decode(const std::vector<uint8_t>& bytes, NetMessage& out) {
+    // A copy of exactly the message's size, so that AddressSanitizer sees any read past it.
+    std::vector<uint8_t> exact(bytes);
+    return decodeNetMessage(exact.data(), exact.size(), out);
+}
+
+TEST(NetMessageTest, EveryTypeSurvivesARoundTrip) {
+    for (const NetMessage& message : everyType()) {
+        SCOPED_TRACE(static_cast<int>(message.type));
+        NetMessage decoded;
+        ASSERT_EQ(decode(encodeNetMessage(message), decoded), NetDecodeResult::decoded);
+        expectSame(message, decoded);
+    }
+}
+
+TEST(NetMessageTest, EveryCutAndAnyTrailingByteIsMalformed) {
+    for (const NetMessage& message : everyType()) {
+        SCOPED_TRACE(static_cast<int>(message.type));
+        std::vector<uint8_t> bytes = encodeNetMessage(message);
+        for (size_t size = 0; size < bytes.size(); ++size) {
+            NetMessage decoded;
+            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(size));
+            ASSERT_EQ(decode(cut, decoded), NetDecodeResult::malformed) << "cut at " << size;
+        }
+        bytes.push_back(0);
+        NetMessage decoded;
+        EXPECT_EQ(decode(bytes, decoded), NetDecodeResult::malformed);
+    }
+}
+
+TEST(NetMessageTest, AnotherVersionIsNamedWhateverItsBody) {
+    NetMessage hello = everyType()[0];
+    hello.version = netProtocolVersion + 1;
+    std::vector<uint8_t> bytes = encodeNetMessage(hello);
+    bytes.resize(4);  // another version may lay the body out in any way, even leave it out
+    NetMessage decoded;
+    EXPECT_EQ(decode(bytes, decoded), NetDecodeResult::otherVersion);
+    EXPECT_EQ(decoded.version, netProtocolVersion + 1);
+    bytes[3] = 200;  // a type this version does not know
+    EXPECT_EQ(decode(bytes, decoded), NetDecodeResult::otherVersion);
+    bytes[0] = 'X';  // not this game's protocol at all
+    EXPECT_EQ(decode(bytes, decoded), NetDecodeResult::malformed);
+}
+
+// A valid message changed by one edit, and what decoding must say.
+struct Damage {
+    const char* what;
+    NetMessage (*make)();
+};
+
+NetMessage withCommand(int command, int count) {
+    NetMessage m;
+    m.type = NetMessageType::tickBundle;
+    m.bundle.playerCount = 1;
+    m.bundle.commands[0].count = static_cast<uint8_t>(count);
+    for (int c = 0; c < netMaxTickCommands; ++c) m.bundle.commands[0].commands[c] = static_cast<uint8_t>(command);
+    return m;
+}
+
+const Damage damages[] = {
+    {"command 7", [] { return withCommand(7, 1); }},
+    {"type 0",
+     [] {
+         NetMessage m;
+         m.type = static_cast<NetMessageType>(0);
+         return m;
+     }},
+    {"bundle of no players",
+     [] {
+         NetMessage m = withCommand(0, 0);
+         m.bundle.playerCount = 0;
+         return m;
+     }},
+    {"input delay 1",
+     [] {
+         NetMessage m = withCommand(0, 0);
+         m.bundle.inputDelay = 1;
+         return m;
+     }},
+    {"commands for player 8",
+     [] {
+         NetMessage m;
+         m.type = NetMessageType::commands;
+         m.commands.playerCount = 1;
+         m.commands.players[0] = 8;
+         return m;
+     }},
+    {"welcome to row 9",
+     [] {
+         NetMessage m;
+         m.type = NetMessageType::welcome;
+         m.welcomeSlot = 8;
+         return m;
+     }},
+    {"hello with a path for a bank",
+     [] {
+         NetMessage m = everyType()[0];
+         m.hello.snakeFile = "../settings.cfg";
+         return m;
+     }},
+    {"nine lobby rows",
+     [] {
+         NetMessage m;
+         m.type = NetMessageType::lobby;
+         m.lobby.resize(9);
+         return m;
+     }},
+    {"two players in one row",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.players[1].slot = m.start.players[0].slot;
+         return m;
+     }},
+    {"a player's bank that was not sent",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.players[0].bank = 2;
+         return m;
+     }},
+    {"a bank named with a slash",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.banks[0].fileName = "a/b.snk";
+         return m;
+     }},
+    {"a bank too large",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.theme.bytes.assign(netMaxBankBytes + 1, 0);
+         return m;
+     }},
+    {"no snake bank",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.banks.clear();
+         m.start.players[0].bank = 0;
+         return m;
+     }},
+    {"end reason 9",
+     [] {
+         NetMessage m;
+         m.type = NetMessageType::matchEnd;
+         m.end.reason = static_cast<NetEndReason>(9);
+         return m;
+     }},
+};
+
+TEST(NetMessageTest, OutOfRangeFieldsAreMalformed) {
+    for (const Damage& damage : damages) {
+        NetMessage decoded;
+        EXPECT_EQ(decode(encodeNetMessage(damage.make()), decoded), NetDecodeResult::malformed)
+            << damage.what;
+    }
+}
+
+TEST(NetMessageTest, ABankLengthBeyondTheMessageIsCaughtBeforeAnyAllocation) {
+    std::vector<uint8_t> bytes = encodeNetMessage(sampleStart());
+    // The theme's length field follows the level; claim 4 GB.
+    const size_t themeName = 4 + 4 + 4 * netOptionCount + 4 + 1 + 1 + (3 + 4 + 1) + (3 + 4 + 1) +
+                             netLevelCells;
+    ASSERT_EQ(bytes[themeName], std::strlen("meadow.thm"));
+    const size_t length = themeName + 1 + bytes[themeName];
+    ASSERT_EQ(bytes[length], 300 & 255);
+    std::memset(&bytes[length], 0xFF, 4);
+    NetMessage decoded;
+    EXPECT_EQ(decode(bytes, decoded), NetDecodeResult::malformed);
+}
+
+TEST(NetMessageTest, NamesKeepPrintableBytesUpTo255) {
+    EXPECT_EQ(cleanPlayerName("A\tb\x01\x7F\xC3\xA9 c~"), "Ab c~");
+    EXPECT_EQ(cleanPlayerName(std::string(300, 'x')).size(), 255u);
+    NetMessage hello = everyType()[0];
+    hello.hello.name = "Eve\n\x1B[2J";
+    NetMessage decoded;
+    ASSERT_EQ(decode(encodeNetMessage(hello), decoded), NetDecodeResult::decoded);
+    EXPECT_EQ(decoded.hello.name, "Eve[2J");
+}
+
+TEST(NetMessageTest, PlainFileNames) {
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"emerald.snk", true}, {"My_Snake-2.snk", true}, {"", false},       {".hidden", false},
+        {"..", false},         {"a/b", false},           {"a\\b", false},   {"sp ace.snk", false},
+        {"c:x", false},        {"x\x7F", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isPlainFileName(c.name), c.plain) << c.name;
+    EXPECT_TRUE(isPlainFileName(std::string(netMaxFileName, 'a')));
+    EXPECT_FALSE(isPlainFileName(std::string(netMaxFileName + 1, 'a')));
+}
+
+}  // namespace
