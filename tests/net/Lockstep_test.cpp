@@ -1,0 +1,200 @@
+// Tests of the lockstep core without a network: the command schedule of each machine, the host's
+// relay that waits for every player, the hash ledger and the flood guard.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "net/CommandSchedule.h"
+#include "net/DatagramGuard.h"
+#include "net/HashLedger.h"
+#include "net/LockstepRelay.h"
+
+namespace {
+
+NetTickCommands commandsOf(std::vector<int> list) {
+    NetTickCommands tick;
+    for (int command : list) tick.commands[tick.count++] = static_cast<uint8_t>(command);
+    return tick;
+}
+
+std::vector<uint32_t> ticksOf(const std::vector<NetMessage::Commands>& sent) {
+    std::vector<uint32_t> ticks;
+    for (const NetMessage::Commands& message : sent) ticks.push_back(message.tick);
+    return ticks;
+}
+
+TEST(CommandScheduleTest, EachTickGoesOutOnceInOrderWhateverTheDelayDoes) {
+    CommandSchedule schedule;
+    schedule.reset(0x05, 2);  // players 0 and 2 are steered here
+    std::vector<NetMessage::Commands> sent;
+    schedule.due(0, 2, sent);
+    EXPECT_EQ(ticksOf(sent), (std::vector<uint32_t>{2}));
+    sent.clear();
+    schedule.due(1, 4, sent);  // the delay grew: ticks 4 and 5 follow at once
+    EXPECT_EQ(ticksOf(sent), (std::vector<uint32_t>{3, 4, 5}));
+    sent.clear();
+    schedule.due(2, 2, sent);  // it shrank: nothing until the match reaches the ticks sent
+    schedule.due(3, 2, sent);
+    EXPECT_TRUE(sent.empty());
+    schedule.due(4, 2, sent);
+    EXPECT_EQ(ticksOf(sent), (std::vector<uint32_t>{6}));
+    ASSERT_EQ(sent[0].playerCount, 2);
+    EXPECT_EQ(sent[0].players[0], 0);
+    EXPECT_EQ(sent[0].players[1], 2);
+}
+
+TEST(CommandScheduleTest, PressedCommandsGoWithTheFirstTickSentOnly) {
+    CommandSchedule schedule;
+    schedule.reset(0x02, 2);
+    schedule.queue(1, 6);
+    schedule.queue(1, 0);
+    schedule.queue(0, 3);   // not a player of this machine
+    schedule.queue(1, 7);   // not a command
+    for (int k = 0; k < 12; ++k) schedule.queue(1, 4);  // past nine in a tick
+    std::vector<NetMessage::Commands> sent;
+    schedule.due(0, 3, sent);
+    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent[0].playerCount, 1);
+    EXPECT_EQ(sent[0].players[0], 1);
+    const NetTickCommands& first = sent[0].commands[0];
+    ASSERT_EQ(first.count, netMaxTickCommands);
+    EXPECT_EQ(first.commands[0], 6);
+    EXPECT_EQ(first.commands[1], 0);
+    EXPECT_EQ(first.commands[2], 4);
+    EXPECT_EQ(sent[1].commands[0].count, 0);
+    schedule.drop(1);  // handed to the computer: nothing more goes out
+    sent.clear();
+    schedule.due(5, 3, sent);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST(LockstepRelayTest, ATickGoesOutOnlyWithEveryHumanPlayersCommands) {
+    LockstepRelay relay;
+    relay.start(3, 0x04, 2);  // player 2 is a computer player
+    NetMessage::TickBundle bundle;
+    // Ticks 0 and 1 carry nothing: nobody could have sent commands for them.
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_EQ(bundle.tick, 0u);
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_FALSE(relay.nextBundle(bundle));
+    EXPECT_EQ(relay.missingPlayers(), 0x03);
+    EXPECT_TRUE(relay.addCommands(1, 2, commandsOf({4})));
+    EXPECT_TRUE(relay.addCommands(1, 3, commandsOf({5, 6})));  // ahead of the others: kept
+    EXPECT_FALSE(relay.nextBundle(bundle));
+    EXPECT_EQ(relay.missingPlayers(), 0x01);
+    EXPECT_TRUE(relay.addCommands(0, 2, commandsOf({})));
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_EQ(bundle.tick, 2u);
+    EXPECT_EQ(bundle.playerCount, 3);
+    EXPECT_EQ(bundle.computerMask, 0x04);
+    EXPECT_EQ(bundle.commands[0].count, 0);
+    ASSERT_EQ(bundle.commands[1].count, 1);
+    EXPECT_EQ(bundle.commands[1].commands[0], 4);
+    EXPECT_TRUE(relay.addCommands(0, 3, commandsOf({1})));
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_EQ(bundle.tick, 3u);
+    EXPECT_EQ(bundle.commands[1].count, 2);
+    EXPECT_EQ(bundle.commands[0].commands[0], 1);
+}
+
+TEST(LockstepRelayTest, RefusesWhatItMustNotPlay) {
+    LockstepRelay relay;
+    relay.start(2, 0x02, 2);
+    const struct {
+        int player;
+        uint32_t tick;
+        const char* why;
+    } refused[] = {
+        {1, 5, "a computer player"},
+        {2, 5, "no such player"},
+        {-1, 5, "no such player"},
+        {0, 1, "a tick that needs no commands"},
+        {0, 2 + LockstepRelay::window, "too far ahead"},
+    };
+    for (const auto& r : refused) EXPECT_FALSE(relay.addCommands(r.player, r.tick, commandsOf({}))) << r.why;
+    EXPECT_TRUE(relay.addCommands(0, 2, commandsOf({1})));
+    EXPECT_FALSE(relay.addCommands(0, 2, commandsOf({2}))) << "a second copy";
+    NetMessage::TickBundle bundle;
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_EQ(bundle.commands[0].commands[0], 1) << "the first copy is played";
+    EXPECT_FALSE(relay.addCommands(0, 2, commandsOf({}))) << "a tick already played";
+}
+
+TEST(LockstepRelayTest, PauseHoldsBundlesAndAHandOverStopsTheWait) {
+    LockstepRelay relay;
+    relay.start(2, 0, 2);
+    NetMessage::TickBundle bundle;
+    relay.setPaused(true);
+    EXPECT_FALSE(relay.nextBundle(bundle));
+    relay.setPaused(false);
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_TRUE(relay.addCommands(0, 2, commandsOf({})));
+    EXPECT_TRUE(relay.addCommands(1, 2, commandsOf({6})));
+    EXPECT_TRUE(relay.addCommands(0, 3, commandsOf({})));
+    relay.handToComputer(1);  // player 1 left: its commands already sent are not played
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_EQ(bundle.computerMask, 0x02);
+    EXPECT_EQ(bundle.commands[1].count, 0);
+    ASSERT_TRUE(relay.nextBundle(bundle)) << "nobody waits for player 1 any more";
+    EXPECT_EQ(bundle.tick, 3u);
+}
+
+TEST(LockstepRelayTest, TheDelayStaysInItsRange) {
+    LockstepRelay relay;
+    relay.start(1, 0, 0);
+    EXPECT_EQ(relay.inputDelay(), netMinInputDelay);
+    relay.setInputDelay(1000);
+    EXPECT_EQ(relay.inputDelay(), netMaxInputDelay);
+    NetMessage::TickBundle bundle;
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_EQ(bundle.inputDelay, netMaxInputDelay);
+}
+
+TEST(HashLedgerTest, AgreementMismatchAndLateReports) {
+    HashLedger ledger;
+    EXPECT_FALSE(HashLedger::isCheckTick(0));
+    EXPECT_TRUE(HashLedger::isCheckTick(29));
+    EXPECT_FALSE(ledger.record(30, 1)) << "no check after tick 30";
+    EXPECT_TRUE(ledger.record(29, 7));
+    EXPECT_TRUE(ledger.record(29, 7));
+    EXPECT_EQ(ledger.mismatchTick(), -1);
+    EXPECT_TRUE(ledger.record(59, 8));
+    EXPECT_FALSE(ledger.record(59, 9));
+    EXPECT_EQ(ledger.mismatchTick(), 59);
+    // Checks far newer take the places of old ones; a report for a forgotten tick is ignored.
+    HashLedger later;
+    for (uint32_t k = 0; k < 20; ++k) EXPECT_TRUE(later.record(29 + 30 * k, k));
+    EXPECT_FALSE(later.record(29, 123));
+    EXPECT_EQ(later.mismatchTick(), -1);
+}
+
+TEST(DatagramGuardTest, AStrangerFloodIsDroppedAndReportedOnce) {
+    DatagramGuard guard;
+    const uint32_t flooder = 0x7F000001;
+    int admitted = 0;
+    ::testing::internal::CaptureStderr();
+    for (int k = 0; k < 1000; ++k) admitted += guard.admit(flooder, 4000, 100) ? 1 : 0;
+    // Another address still gets its handshake through while the first floods.
+    EXPECT_TRUE(guard.admit(flooder, 4001, 100));
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(admitted, DatagramGuard::joinAllowance);
+    EXPECT_EQ(guard.dropped(), 1000u - DatagramGuard::joinAllowance);
+    EXPECT_EQ(lines, "NET : 127.0.0.1:4000 sends datagrams without joining; dropping them\n");
+    EXPECT_FALSE(guard.admit(flooder, 4000, 100 + DatagramGuard::quietMs));
+    EXPECT_TRUE(guard.admit(flooder, 4000, 101 + 2 * DatagramGuard::quietMs)) << "after a quiet spell";
+}
+
+TEST(DatagramGuardTest, ManyAddressesStayInTheFixedTable) {
+    DatagramGuard guard(0);  // a joining machine: no stranger is ever let through
+    ::testing::internal::CaptureStderr();
+    for (uint32_t a = 0; a < 3 * DatagramGuard::tableSize; ++a)
+        EXPECT_FALSE(guard.admit(0x0A000000 + a, 9, a));
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(guard.floodingAddresses(), 3 * DatagramGuard::tableSize);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3 * DatagramGuard::tableSize);
+}
+
+}  // namespace
