@@ -107,8 +107,11 @@ void NetClientSession::service(int timeoutMs) {
             message.hello = hello_;
             sendNetMessage(server_, message);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-            std::fprintf(stderr, "NET : the host is gone\n");
+            const bool closed = event.data == netGoodbyeHostClosed;
+            std::fprintf(stderr, closed ? "NET : the host closed the game\n"
+                                        : "NET : the host does not answer any more\n");
             fail(state_ == NetClientState::connecting ? NetFailure::unreachable
+                 : closed                             ? NetFailure::hostClosed
                                                       : NetFailure::hostLost);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             handleReceive(event.packet->data, event.packet->dataLength);

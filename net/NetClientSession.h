@@ -24,7 +24,8 @@ enum class NetFailure {
     full,          // no free remote row
     matchRunning,  // the host's match already runs
     refused,       // the host did not accept the hello
-    hostLost,      // the host left or stopped answering
+    hostClosed,    // the host closed the game
+    hostLost,      // the host stopped answering
     timeout,       // a tick's commands did not come in time
 };
 

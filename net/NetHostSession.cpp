@@ -47,20 +47,27 @@ bool NetHostSession::open(uint16_t port) {
 void NetHostSession::close() {
     if (!host_) return;
     if (running_) endMatch(NetEndReason::hostQuit);
-    for (NetRemotePeer& remote : peers_) enet_peer_disconnect_later(remote.peer, 0);
-    // Give the goodbyes a moment to leave; every machine notices the host's end within its
-    // timeout anyway.
+    // A short, bounded wait for the joiners to confirm the last messages, then a goodbye each;
+    // a joiner that misses it notices the silence within its timeout anyway.
     const uint32_t until = netNowMs() + 300;
     ENetEvent event;
-    while (!peers_.empty() && netNowMs() < until && enet_host_service(host_, &event, 20) >= 0) {
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) handleDisconnect(event.peer);
+    while (hasUnconfirmedMessages() && netNowMs() < until && enet_host_service(host_, &event, 10) >= 0) {
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
+    for (NetRemotePeer& remote : peers_) enet_peer_disconnect_now(remote.peer, netGoodbyeHostClosed);
     setDatagramFilter(host_, nullptr);
     enet_host_destroy(host_);
     host_ = nullptr;
     peers_.clear();
     running_ = false;
+}
+
+bool NetHostSession::hasUnconfirmedMessages() const {
+    for (const NetRemotePeer& remote : peers_)
+        if (!enet_list_empty(&remote.peer->sentReliableCommands) ||
+            !enet_list_empty(&remote.peer->outgoingCommands))
+            return true;
+    return false;
 }
 
 uint16_t NetHostSession::port() const {

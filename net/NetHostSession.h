@@ -82,6 +82,7 @@ public:
 
 private:
     NetRemotePeer* findPeer(ENetPeer* peer);
+    bool hasUnconfirmedMessages() const;
     void handleConnect(ENetPeer* peer);
     void handleDisconnect(ENetPeer* peer);
     void handleReceive(ENetPeer* peer, const uint8_t* data, size_t size);

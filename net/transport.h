@@ -12,6 +12,8 @@
 constexpr size_t netChannelCount = 1;  // one reliable, sequenced channel carries everything
 // A peer that answers nothing for this long is gone (ENet's own timeout, in milliseconds).
 constexpr uint32_t netPeerTimeoutMs = 8000;
+// What a host's goodbye carries when the host closes the game (ENet's disconnect data).
+constexpr uint32_t netGoodbyeHostClosed = 1;
 // The longest wait for anything another machine must send; then the wait ends with a message.
 constexpr uint32_t netWaitLimitMs = 15000;
 
