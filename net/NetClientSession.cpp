@@ -237,12 +237,39 @@ bool NetClientSession::takeMatchEnd(NetMessage::MatchEnd& out) {
     return true;
 }
 
+NetMatchOutcome NetClientSession::outcome() {
+    if (state_ == NetClientState::failed) {
+        switch (failure_) {
+            case NetFailure::hostClosed:
+                return NetMatchOutcome::hostClosed;
+            case NetFailure::timeout:
+                return NetMatchOutcome::timeout;
+            default:
+                return NetMatchOutcome::hostLost;
+        }
+    }
+    if (!endPending_) return NetMatchOutcome::none;
+    switch (end_.reason) {
+        case NetEndReason::hostQuit:
+            return NetMatchOutcome::hostQuit;
+        case NetEndReason::stateMismatch:
+            return NetMatchOutcome::stateMismatch;
+        case NetEndReason::timeout:
+            return NetMatchOutcome::timeout;
+        case NetEndReason::winner:
+            break;
+    }
+    return NetMatchOutcome::none;
+}
+
 void NetClientSession::queueLocal(int player, int command) {
     if (state_ == NetClientState::playing) schedule_.queue(player, command);
 }
 
 bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
-    if (state_ != NetClientState::playing) return false;
+    // After the host's end of a won match the bundles already here are still played: a machine
+    // a little behind reaches the same winner by itself.
+    if (state_ != NetClientState::playing && state_ != NetClientState::joined) return false;
     while (!bundles_.empty() && bundles_.front().tick < tick) bundles_.pop_front();
     if (!bundles_.empty() && bundles_.front().tick == tick) {
         out = bundles_.front();
@@ -250,6 +277,7 @@ bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
         waitStartMs_ = 0;
         return true;
     }
+    if (state_ != NetClientState::playing) return false;
     const uint32_t now = netNowMs();
     if (paused_ || waitStartMs_ == 0) {
         waitStartMs_ = paused_ ? 0 : now;

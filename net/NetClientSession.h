@@ -11,6 +11,7 @@
 
 #include "net/CommandSchedule.h"
 #include "net/DatagramGuard.h"
+#include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
 #include "net/transport.h"
 
@@ -29,7 +30,7 @@ enum class NetFailure {
     timeout,       // a tick's commands did not come in time
 };
 
-class NetClientSession : public NetDatagramFilter {
+class NetClientSession : public NetDatagramFilter, public NetMatchLink {
 public:
     NetClientSession();
     ~NetClientSession() override;
@@ -42,21 +43,21 @@ public:
     // Leaves the host (a running match goes on there with the computer steering our snake).
     void leave();
     // Waits up to timeoutMs for network events and handles all that came.
-    void service(int timeoutMs);
+    void service(int timeoutMs) override;
 
     // A match start that came since the last call (the banks and level to be checked by the
     // caller like files); the session then plays that match.
     bool takeMatchStart(NetMessage::MatchStart& out);
     // A command of a player steered on this machine.
-    void queueLocal(int player, int command);
+    void queueLocal(int player, int command) override;
     // The host's bundle for `tick` once it came. Waiting longer than the wait limit outside a
     // pause fails the session with a timeout.
-    bool nextTick(uint32_t tick, NetMessage::TickBundle& out);
+    bool nextTick(uint32_t tick, NetMessage::TickBundle& out) override;
     // After this machine played `tick`: reports its state hash when due and sends its own
     // commands ahead.
-    void tickPlayed(uint32_t tick, uint64_t hash);
+    void tickPlayed(uint32_t tick, uint64_t hash) override;
     // Asks the host to pause or resume the match for everyone, naming who asked.
-    void requestPause(bool paused, const std::string& name);
+    void requestPause(bool paused, const std::string& name) override;
     // The end of the match the host announced since the last call.
     bool takeMatchEnd(NetMessage::MatchEnd& out);
 
@@ -66,8 +67,14 @@ public:
     int slot() const { return slot_; }
     const std::vector<NetMessage::LobbySlot>& lobby() const { return lobby_; }
     uint32_t lobbyVersion() const { return lobbyVersion_; }
-    bool paused() const { return paused_; }
-    const std::string& pauserName() const { return pauser_; }
+    bool paused() const override { return paused_; }
+    const std::string& pauserName() const override { return pauser_; }
+    size_t bundlesWaiting() const override { return bundles_.size(); }
+    // The host's end of the match or the session's failure, as the match sees it.
+    NetMatchOutcome outcome() override;
+    void quitMatch() override { leave(); }
+    // The host announces the end of a won match itself.
+    void matchWon() override {}
     uint64_t droppedDatagrams() const { return guard_.dropped(); }
     uint32_t rejectedMessages() const { return rejected_; }
 

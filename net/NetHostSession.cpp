@@ -373,6 +373,14 @@ bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
     return true;
 }
 
+bool NetHostSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
+    return running_ && relay_.nextTick() == tick && nextTick(out);
+}
+
+NetMatchOutcome NetHostSession::outcome() {
+    return ledger_.mismatchTick() >= 0 ? NetMatchOutcome::stateMismatch : NetMatchOutcome::none;
+}
+
 void NetHostSession::tickPlayed(uint32_t tick, uint64_t hash) {
     if (!running_) return;
     if (HashLedger::isCheckTick(tick)) recordHash(tick, hash);

@@ -12,6 +12,7 @@
 #include "net/DatagramGuard.h"
 #include "net/HashLedger.h"
 #include "net/LockstepRelay.h"
+#include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
 #include "net/transport.h"
 
@@ -26,7 +27,7 @@ struct NetRemotePeer {
     uint32_t rejected = 0;  // malformed or unauthorised messages dropped
 };
 
-class NetHostSession : public NetDatagramFilter {
+class NetHostSession : public NetDatagramFilter, public NetMatchLink {
 public:
     NetHostSession();
     // Ends a running match for all and closes the port.
@@ -45,19 +46,21 @@ public:
     // their hellos. Every joiner is sent the rows whenever they change.
     void setLobby(const std::vector<NetMessage::LobbySlot>& rows);
     // Waits up to timeoutMs for network events and handles all that came.
-    void service(int timeoutMs);
+    void service(int timeoutMs) override;
 
     // Starts a match on every machine. start.players lists every player in order; the rows held
     // by joiners are steered there, the other human players here. False when not open.
     bool startMatch(const NetMessage::MatchStart& start);
     // A command of a player steered on this machine.
-    void queueLocal(int player, int command);
+    void queueLocal(int player, int command) override;
     // The bundle of the next tick once every machine's commands are in (sent to all, and to be
     // played here too). A joiner that keeps a tick waiting past the wait limit is dropped and
     // its player handed to the computer.
     bool nextTick(NetMessage::TickBundle& out);
+    // The next bundle, when it is for `tick` (the host plays every bundle it makes, in order).
+    bool nextTick(uint32_t tick, NetMessage::TickBundle& out) override;
     // After this machine played `tick`: checks its state hash and sends its own commands ahead.
-    void tickPlayed(uint32_t tick, uint64_t hash);
+    void tickPlayed(uint32_t tick, uint64_t hash) override;
     // Pauses or resumes the match on every machine, naming who did it.
     void setPaused(bool paused, const std::string& name);
     // Ends the match on every machine (a winner, or the host's quit); joiners stay connected.
@@ -66,8 +69,13 @@ public:
     bool isOpen() const { return host_ != nullptr; }
     uint16_t port() const;
     bool matchRunning() const { return running_; }
-    bool paused() const { return relay_.paused(); }
-    const std::string& pauserName() const { return pauser_; }
+    bool paused() const override { return relay_.paused(); }
+    const std::string& pauserName() const override { return pauser_; }
+    void requestPause(bool paused, const std::string& name) override { setPaused(paused, name); }
+    size_t bundlesWaiting() const override { return 0; }
+    NetMatchOutcome outcome() override;
+    void quitMatch() override { endMatch(NetEndReason::hostQuit); }
+    void matchWon() override { endMatch(NetEndReason::winner); }
     // The tick whose state hashes differed (the match has ended for all), or -1.
     int64_t mismatchTick() const { return ledger_.mismatchTick(); }
     int inputDelay() const { return relay_.inputDelay(); }

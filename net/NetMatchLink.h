@@ -1,0 +1,44 @@
+// NetMatchLink: what a networked match asks of this machine's session, hosting or joined.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "net/NetMessage.h"
+
+// Why a networked match ended for this machine other than by a winner or its own quit.
+enum class NetMatchOutcome {
+    none,           // still running, or ended by a winner or this machine's quit
+    hostQuit,       // the host quit the match
+    stateMismatch,  // the machines' match states parted
+    hostClosed,     // the host closed the game
+    hostLost,       // the host stopped answering
+    timeout,        // a tick's commands did not come in time
+};
+
+class NetMatchLink {
+public:
+    virtual ~NetMatchLink() = default;
+
+    // Waits up to timeoutMs for network events and handles all that came.
+    virtual void service(int timeoutMs) = 0;
+    // A command of a player steered on this machine.
+    virtual void queueLocal(int player, int command) = 0;
+    // Every player's commands for `tick`, once they are all known here.
+    virtual bool nextTick(uint32_t tick, NetMessage::TickBundle& out) = 0;
+    // This machine played `tick`; hash is its match state after it (read on check ticks only).
+    virtual void tickPlayed(uint32_t tick, uint64_t hash) = 0;
+    // Pauses or resumes the match for everyone, naming who did it.
+    virtual void requestPause(bool paused, const std::string& name) = 0;
+    virtual bool paused() const = 0;
+    virtual const std::string& pauserName() const = 0;
+    // Bundles already here beyond the next one: a machine behind the others catches up.
+    virtual size_t bundlesWaiting() const = 0;
+    // Why the match ended for this machine, once it has (none while it runs).
+    virtual NetMatchOutcome outcome() = 0;
+    // This machine's players quit: the host ends the match for all, a joiner leaves it.
+    virtual void quitMatch() = 0;
+    // A player won on this machine (every machine sees the same winner at the same tick).
+    virtual void matchWon() = 0;
+};

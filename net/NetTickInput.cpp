@@ -1,0 +1,129 @@
+// NetTickInput: lockstep ticks from the network, the shared pause and the end from elsewhere.
+#include "net/NetTickInput.h"
+
+#include "game/MatchLoop.h"
+#include "game/MatchState.h"
+#include "game/TickRecorder.h"
+#include "gfx/StringTable.h"
+#include "gfx/draw.h"
+#include "gfx/text.h"
+#include "net/HashLedger.h"
+#include "net/transport.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+// The pause box, where the single-screen pause menu sits.
+constexpr int boxX = 160;
+constexpr int boxY = 160;
+constexpr int boxW = 320;
+constexpr int boxH = 160;
+
+const char* textOf(const MatchContext& context, const char* key) {
+    return context.strings ? context.strings->getText(key) : "";
+}
+
+}  // namespace
+
+NetTickInput::NetTickInput(NetMatchLink& link, MatchState& match, const MatchContext& context,
+                           MatchStateHasher hasher, TickRecorder* recorder,
+                           const std::string& localName)
+    : link_(link), match_(match), context_(context), hasher_(hasher), recorder_(recorder),
+      localName_(localName), outcome_(NetMatchOutcome::none), pauseShown_(false) {}
+
+NetTickInput::~NetTickInput() = default;
+
+bool NetTickInput::checkOutcome() {
+    if (outcome_ == NetMatchOutcome::none) outcome_ = link_.outcome();
+    return outcome_ != NetMatchOutcome::none;
+}
+
+TickInputResult NetTickInput::commandsForTick(int tick, const TickCommands& local,
+                                              TickCommands* out) {
+    for (const TickCommand& c : local) link_.queueLocal(c.player, c.command);
+    // Wait for the tick a little, so that a bundle arriving just after the frame began is not
+    // a whole frame late; the frame's own delay has passed already.
+    const uint32_t start = netNowMs();
+    const uint32_t patience = static_cast<uint32_t>(tickDelay(*context_.gameSpeed)) / 2;
+    NetMessage::TickBundle bundle;
+    for (;;) {
+        if (checkOutcome()) return tickOver;
+        if (link_.nextTick(static_cast<uint32_t>(tick), bundle)) break;
+        const uint32_t waited = netNowMs() - start;
+        if (waited >= patience) return tickNotReady;
+        link_.service(static_cast<int>(patience - waited));
+    }
+    for (int p = 0; p < bundle.playerCount && p < match_.playerCount; ++p) {
+        if (bundle.computerMask & 1u << p) match_.players[p].isComputer = true;
+        for (int c = 0; c < bundle.commands[p].count; ++c)
+            out->push_back(TickCommand{p, bundle.commands[p].commands[c]});
+    }
+    if (recorder_) recorder_->recordTick(tick, *out);
+    return tickReady;
+}
+
+void NetTickInput::tickStepped(int tick, const MatchState& match, int winner) {
+    (void)winner;
+    const uint32_t played = static_cast<uint32_t>(tick);
+    const bool check = HashLedger::isCheckTick(played) && hasher_;
+    link_.tickPlayed(played, check ? hasher_(match) : 0);
+}
+
+void NetTickInput::matchEnded(int ticks, int winner) {
+    hidePause();
+    if (recorder_) recorder_->recordEnd(ticks, winner);
+    if (winner >= 0) {
+        link_.matchWon();
+    } else if (outcome_ == NetMatchOutcome::none) {
+        link_.quitMatch();
+    }
+}
+
+TickEventResult NetTickInput::handleEvent(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN) return tickEventNotMine;
+    const SDLKey key = event.key.keysym.sym;
+    if (key == SDLK_ESCAPE) {
+        link_.requestPause(!link_.paused(), localName_);
+        return tickEventTaken;
+    }
+    if (!link_.paused()) return tickEventNotMine;
+    return key == SDLK_q ? tickEventEndsMatch : tickEventTaken;
+}
+
+int NetTickInput::ticksThisFrame() {
+    link_.service(0);
+    if (checkOutcome()) return 1;  // the next tick's question ends the match
+    if (link_.paused()) {
+        showPause();
+        return 0;
+    }
+    hidePause();
+    return link_.bundlesWaiting() >= 2 ? 2 : 1;
+}
+
+void NetTickInput::showPause() {
+    if (pauseShown_ && pauseShownFor_ == link_.pauserName()) return;
+    SDL_Surface* screen = context_.screen;
+    if (!screen) return;
+    if (!pauseShown_) pauseSaver_.save(screen, boxX, boxY, boxW, boxH);
+    pauseShown_ = true;
+    pauseShownFor_ = link_.pauserName();
+    if (context_.style) {
+        SDL_Rect box = {boxX, boxY, boxW, boxH};
+        context_.style->tileRect(screen, box);
+        drawGradientFrame(screen, boxX, boxY, boxW, boxH, context_.style->colour4,
+                          context_.style->colour5, context_.style->colour6);
+    }
+    drawTextCentred(screen, context_.mediumFont, boxX, boxY + 25, boxW, textOf(context_, "[NETPAUSED]"));
+    drawTextCentred(screen, context_.mediumFont, boxX, boxY + 60, boxW, pauseShownFor_.c_str());
+    drawTextCentred(screen, context_.mediumFont, boxX, boxY + 105, boxW,
+                    textOf(context_, "[NETPAUSEKEYS]"));
+    SDL_UpdateRect(screen, boxX, boxY, boxW, boxH);
+}
+
+void NetTickInput::hidePause() {
+    if (!pauseShown_) return;
+    pauseShown_ = false;
+    pauseSaver_.restore(context_.screen);
+    SDL_UpdateRect(context_.screen, boxX, boxY, boxW, boxH);
+}

@@ -1,0 +1,61 @@
+// NetTickInput: the input of a networked match: every machine's commands, tick by tick, in
+// lockstep, with the pause shared by all.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game/TickInput.h"
+#include "gfx/Vrek_RegionSaver.h"
+#include "net/NetMatchLink.h"
+
+class MatchState;
+class TickRecorder;
+struct MatchContext;
+
+// The match state hash every machine compares every 30 ticks.
+using MatchStateHasher = uint64_t (*)(const MatchState& match);
+
+class NetTickInput : public TickInput {
+public:
+    // All borrowed. recorder may be null; localName names this machine's pauses.
+    NetTickInput(NetMatchLink& link, MatchState& match, const MatchContext& context,
+                 MatchStateHasher hasher, TickRecorder* recorder, const std::string& localName);
+    ~NetTickInput() override;
+    NetTickInput(const NetTickInput&) = delete;
+    NetTickInput& operator=(const NetTickInput&) = delete;
+
+    // Hands the local commands to the network and gives the tick's commands of every player
+    // once they are here, waiting at most one tick's time; players handed to the computer are
+    // switched over before the tick. tickOver once the match ended elsewhere.
+    TickInputResult commandsForTick(int tick, const TickCommands& local,
+                                    TickCommands* out) override;
+    void tickStepped(int tick, const MatchState& match, int winner) override;
+    void matchEnded(int ticks, int winner) override;
+    // Escape pauses or resumes the match for everyone; while paused, Q quits it and every other
+    // key is held back from the players' controls.
+    TickEventResult handleEvent(const SDL_Event& event) override;
+    // Services the network; 0 while paused, 2 while this machine is behind, else 1.
+    int ticksThisFrame() override;
+
+    // Why the match ended elsewhere, once it did.
+    NetMatchOutcome outcome() const { return outcome_; }
+
+private:
+    void showPause();
+    void hidePause();
+    bool checkOutcome();
+
+    NetMatchLink& link_;            // borrowed
+    MatchState& match_;             // borrowed
+    const MatchContext& context_;   // borrowed
+    MatchStateHasher hasher_;
+    TickRecorder* recorder_;        // borrowed, may be null
+    std::string localName_;
+    NetMatchOutcome outcome_;
+    bool pauseShown_;
+    std::string pauseShownFor_;     // the pauser named in the box on screen
+    Vrek_RegionSaver pauseSaver_;
+};
