@@ -43,6 +43,7 @@ public:
 
     std::string output() const;
     std::string errors() const;
+    pid_t processId() const { return pid; }
 
     // Player input, in window coordinates.
     void moveTo(int x, int y);
