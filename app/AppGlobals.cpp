@@ -7,6 +7,8 @@ SDL_Surface* screen = nullptr;
 bool fullscreen = false;
 bool noAudio = false;
 int languageIndex = 0;
+int netHostPort = -1;
+const char* netJoinTarget = nullptr;
 
 Vrek_Sprite* backgroundBank = nullptr;
 Vrek_Sprite* bigFont = nullptr;

@@ -12,6 +12,8 @@ extern SDL_Surface* screen;  // borrowed from SDL: the 640 x 480 display surface
 extern bool fullscreen;
 extern bool noAudio;
 extern int languageIndex;
+extern int netHostPort;            // the UDP port to host online play on, or -1: not hosting
+extern const char* netJoinTarget;  // borrowed from argv: "HOST[:PORT]" to join, or null
 
 extern Vrek_Sprite* backgroundBank;   // owned; frame 0 is the menu background and UI texture
 extern Vrek_Sprite* bigFont;          // owned; titles and large buttons

@@ -1,10 +1,60 @@
-// CommandLine: reads the program's options into fullscreen, noAudio and languageIndex.
+// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex and the
+// online-play choices.
 #include "app/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/AppGlobals.h"
+#include "net/NetMessage.h"
+
+namespace {
+
+// --host, --host=PORT and --join=HOST[:PORT]; false for any other argument.
+bool parseNetOption(const char* argument) {
+    if (std::strcmp(argument, "--host") == 0) {
+        netHostPort = netDefaultPort;
+        return true;
+    }
+    if (std::strncmp(argument, "--host=", 7) == 0) {
+        if (!parseNetPort(argument + 7, &netHostPort)) {
+            std::printf("CMD : %s needs a port from 1 to 65535\n", argument);
+            netHostPort = -1;
+        }
+        return true;
+    }
+    if (std::strncmp(argument, "--join=", 7) == 0) {
+        std::string host;
+        int port = 0;
+        if (parseJoinTarget(argument + 7, &host, &port)) netJoinTarget = argument + 7;
+        else std::printf("CMD : %s needs a host and maybe a port from 1 to 65535\n", argument);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parseNetPort(const char* text, int* port) {
+    long value = 0;
+    if (!text || !*text) return false;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9' || p - text >= 5) return false;
+        value = value * 10 + (*p - '0');
+    }
+    if (value < 1 || value > 65535) return false;
+    *port = static_cast<int>(value);
+    return true;
+}
+
+bool parseJoinTarget(const char* target, std::string* host, int* port) {
+    if (!target) return false;
+    const char* colon = std::strrchr(target, ':');
+    *host = colon ? std::string(target, colon) : std::string(target);
+    *port = netDefaultPort;
+    if (host->empty()) return false;
+    return !colon || parseNetPort(colon + 1, port);
+}
 
 void printUsage(const char* programName) {
     std::printf("Usage : %s [options]\n\n", programName);
@@ -12,7 +62,9 @@ void printUsage(const char* programName) {
     std::printf("\t-F or -f        : fullscreen\n");
     std::printf("\t-N or -n        : no audio\n");
     std::printf("\t-L[k] or -l[k]  : set language to k\n");
-    std::printf("\t-H or -h or -?  : this help screen\n\n");
+    std::printf("\t-H or -h or -?  : this help screen\n");
+    std::printf("\t--host[=PORT]   : host online play (port %d)\n", netDefaultPort);
+    std::printf("\t--join=HOST[:PORT] : join online play\n\n");
 }
 
 void parseCommandLine(int argc, char** argv) {
@@ -20,6 +72,7 @@ void parseCommandLine(int argc, char** argv) {
         const char* argument = argv[i];
         // Only the second character counts: "-fullscreen" is -f.
         if (std::strlen(argument) < 2 || argument[0] != '-') continue;
+        if (parseNetOption(argument)) continue;
         switch (argument[1]) {
             case 'F':
             case 'f':

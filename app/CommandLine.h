@@ -1,7 +1,15 @@
-// CommandLine: reads the program's options into fullscreen, noAudio and languageIndex.
+// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex and the
+// online-play choices.
 #pragma once
 
+#include <string>
+
 // Examines every argument, the program name included: -F/-f full screen, -N/-n no audio,
-// -L<k>/-l<k> language k, -H/-h/-? the usage text (the program then goes on). Others are logged.
+// -L<k>/-l<k> language k, -H/-h/-? the usage text (the program then goes on), --host[=PORT]
+// hosts online play, --join=HOST[:PORT] joins it. Others are logged.
 void parseCommandLine(int argc, char** argv);
 void printUsage(const char* programName);
+// A UDP port of online play: 1 to 65535 in decimal digits only.
+bool parseNetPort(const char* text, int* port);
+// "HOST" or "HOST:PORT" (the default port without one); false for an empty host or a bad port.
+bool parseJoinTarget(const char* target, std::string* host, int* port);

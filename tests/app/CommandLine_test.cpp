@@ -17,6 +17,8 @@ struct Parsed {
     bool noAudio;
     int language;
     std::string printed;
+    bool joining;
+    std::string join;  // a copy of the join target
 };
 
 // Runs the parser on a fresh set of defaults and collects what it printed on standard output.
@@ -38,7 +40,9 @@ Parsed parse(std::vector<std::string> words) {
     std::rewind(capture);
     for (int c; (c = std::fgetc(capture)) != EOF;) printed += static_cast<char>(c);
     std::fclose(capture);
-    return {fullscreen, noAudio, languageIndex, printed};
+    // netJoinTarget points into the arguments, which end with this function.
+    return {fullscreen, noAudio, languageIndex, printed, netJoinTarget != nullptr,
+            netJoinTarget ? netJoinTarget : ""};
 }
 
 struct Case {
@@ -90,9 +94,55 @@ TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
               "\t-F or -f        : fullscreen\n"
               "\t-N or -n        : no audio\n"
               "\t-L[k] or -l[k]  : set language to k\n"
-              "\t-H or -h or -?  : this help screen\n\n");
+              "\t-H or -h or -?  : this help screen\n"
+              "\t--host[=PORT]   : host online play (port 26420)\n"
+              "\t--join=HOST[:PORT] : join online play\n\n");
     EXPECT_TRUE(p.noAudio);
     EXPECT_EQ(parse({"x", "-H"}).printed, parse({"x", "-h"}).printed);
+}
+
+TEST(CommandLineNet, HostAndJoinOptions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int hostPort;
+        const char* joinTarget;  // null: not joining
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"--host"}, 26420, nullptr, ""},
+        {{"--host=5000"}, 5000, nullptr, ""},
+        {{"--host=65535"}, 65535, nullptr, ""},
+        {{"--host=0"}, -1, nullptr, "CMD : --host=0 needs a port from 1 to 65535\n"},
+        {{"--host=65536"}, -1, nullptr, "CMD : --host=65536 needs a port from 1 to 65535\n"},
+        {{"--host=12a"}, -1, nullptr, "CMD : --host=12a needs a port from 1 to 65535\n"},
+        {{"--host="}, -1, nullptr, "CMD : --host= needs a port from 1 to 65535\n"},
+        {{"--join=example.org"}, -1, "example.org", ""},
+        {{"--join=127.0.0.1:4000"}, -1, "127.0.0.1:4000", ""},
+        {{"--join="}, -1, nullptr, "CMD : --join= needs a host and maybe a port from 1 to 65535\n"},
+        {{"--join=:4000"}, -1, nullptr, "CMD : --join=:4000 needs a host and maybe a port from 1 to 65535\n"},
+        {{"--join=h:"}, -1, nullptr, "CMD : --join=h: needs a host and maybe a port from 1 to 65535\n"},
+        // The old rule still holds for everything else that starts with a dash.
+        {{"--hostile"}, -1, nullptr, "CMD : Command --hostile not recognised\n"},
+        {{"--n"}, -1, nullptr, "CMD : Command --n not recognised\n"},
+    };
+    for (const Case& c : cases) {
+        netHostPort = -1;
+        netJoinTarget = nullptr;
+        std::vector<std::string> words{"tavrin"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        const Parsed p = parse(words);
+        EXPECT_EQ(netHostPort, c.hostPort) << c.arguments[0];
+        EXPECT_EQ(p.joining, c.joinTarget != nullptr) << c.arguments[0];
+        EXPECT_EQ(p.join, c.joinTarget ? c.joinTarget : "") << c.arguments[0];
+        EXPECT_EQ(p.printed, c.printed);
+    }
+    std::string host;
+    int port = 0;
+    ASSERT_TRUE(parseJoinTarget("friend.example:26421", &host, &port));
+    EXPECT_EQ(host, "friend.example");
+    EXPECT_EQ(port, 26421);
+    ASSERT_TRUE(parseJoinTarget("10.1.2.3", &host, &port));
+    EXPECT_EQ(port, 26420);
 }
 
 }  // namespace
