@@ -24,6 +24,7 @@ NetClientSession::~NetClientSession() { leave(); }
 
 bool NetClientSession::connect(const std::string& hostName, uint16_t port,
                                const NetMessage::Hello& hello) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     leave();
     failure_ = NetFailure::none;
     if (!netStart()) {
@@ -65,6 +66,7 @@ void NetClientSession::shutDown() {
 }
 
 void NetClientSession::leave() {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (client_ && server_ && state_ != NetClientState::failed) {
         enet_peer_disconnect(server_, 0);
         // A short, bounded goodbye; the host notices a silent leave within its timeout anyway.
@@ -89,11 +91,13 @@ void NetClientSession::fail(NetFailure failure) {
 }
 
 bool NetClientSession::admitDatagram(const ENetAddress& from) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (from.host == serverAddress_.host && from.port == serverAddress_.port) return true;
     return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
 }
 
 void NetClientSession::service(int timeoutMs) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!client_) return;
     ENetEvent event;
     int wait = timeoutMs < 0 ? 0 : timeoutMs;
@@ -224,6 +228,7 @@ void NetClientSession::handleBundle(const NetMessage::TickBundle& bundle) {
 }
 
 bool NetClientSession::takeMatchStart(NetMessage::MatchStart& out) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!startPending_) return false;
     out = start_;
     startPending_ = false;
@@ -231,6 +236,7 @@ bool NetClientSession::takeMatchStart(NetMessage::MatchStart& out) {
 }
 
 bool NetClientSession::takeMatchEnd(NetMessage::MatchEnd& out) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!endPending_) return false;
     out = end_;
     endPending_ = false;
@@ -238,6 +244,7 @@ bool NetClientSession::takeMatchEnd(NetMessage::MatchEnd& out) {
 }
 
 NetMatchOutcome NetClientSession::outcome() {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (state_ == NetClientState::failed) {
         switch (failure_) {
             case NetFailure::hostClosed:
@@ -263,10 +270,12 @@ NetMatchOutcome NetClientSession::outcome() {
 }
 
 void NetClientSession::queueLocal(int player, int command) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (state_ == NetClientState::playing) schedule_.queue(player, command);
 }
 
 bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     // After the host's end of a won match the bundles already here are still played: a machine
     // a little behind reaches the same winner by itself.
     if (state_ != NetClientState::playing && state_ != NetClientState::joined) return false;
@@ -290,6 +299,7 @@ bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
 }
 
 void NetClientSession::tickPlayed(uint32_t tick, uint64_t hash) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (state_ != NetClientState::playing || !server_) return;
     if (HashLedger::isCheckTick(tick)) {
         NetMessage message;
@@ -313,7 +323,13 @@ void NetClientSession::sendCommandsAhead(uint32_t nextTick) {
     enet_host_flush(client_);
 }
 
+int NetClientSession::socketDescriptor() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    return client_ ? static_cast<int>(client_->socket) : -1;
+}
+
 void NetClientSession::requestPause(bool paused, const std::string& name) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (state_ != NetClientState::playing || !server_) return;
     NetMessage message;
     message.type = NetMessageType::pause;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ enum class NetFailure {
     timeout,       // a tick's commands did not come in time
 };
 
+// Every public operation holds the session's lock, so a thread may service the network while
+// the game's thread plays; what the queries return are copies.
 class NetClientSession : public NetDatagramFilter, public NetMatchLink {
 public:
     NetClientSession();
@@ -61,26 +64,33 @@ public:
     // The end of the match the host announced since the last call.
     bool takeMatchEnd(NetMessage::MatchEnd& out);
 
-    NetClientState state() const { return state_; }
-    NetFailure failure() const { return failure_; }
-    int hostVersion() const { return hostVersion_; }
-    int slot() const { return slot_; }
-    const std::vector<NetMessage::LobbySlot>& lobby() const { return lobby_; }
-    uint32_t lobbyVersion() const { return lobbyVersion_; }
-    bool paused() const override { return paused_; }
-    const std::string& pauserName() const override { return pauser_; }
-    size_t bundlesWaiting() const override { return bundles_.size(); }
+    NetClientState state() const { return locked([&] { return state_; }); }
+    NetFailure failure() const { return locked([&] { return failure_; }); }
+    int hostVersion() const { return locked([&] { return hostVersion_; }); }
+    int slot() const { return locked([&] { return slot_; }); }
+    std::vector<NetMessage::LobbySlot> lobby() const { return locked([&] { return lobby_; }); }
+    uint32_t lobbyVersion() const { return locked([&] { return lobbyVersion_; }); }
+    bool paused() const override { return locked([&] { return paused_; }); }
+    std::string pauserName() const override { return locked([&] { return pauser_; }); }
+    size_t bundlesWaiting() const override { return locked([&] { return bundles_.size(); }); }
     // The host's end of the match or the session's failure, as the match sees it.
     NetMatchOutcome outcome() override;
     void quitMatch() override { leave(); }
     // The host announces the end of a won match itself.
     void matchWon() override {}
-    uint64_t droppedDatagrams() const { return guard_.dropped(); }
-    uint32_t rejectedMessages() const { return rejected_; }
+    uint64_t droppedDatagrams() const { return locked([&] { return guard_.dropped(); }); }
+    uint32_t rejectedMessages() const { return locked([&] { return rejected_; }); }
+    // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
+    int socketDescriptor() const;
 
     bool admitDatagram(const ENetAddress& from) override;
 
 private:
+    template <typename Query>
+    auto locked(Query query) const -> decltype(query()) {
+        std::lock_guard<std::recursive_mutex> hold(mutex_);
+        return query();
+    }
     void fail(NetFailure failure);
     void handleReceive(const uint8_t* data, size_t size);
     void handleMessage(const NetMessage& message);
@@ -89,6 +99,7 @@ private:
     void sendCommandsAhead(uint32_t nextTick);
     void shutDown();
 
+    mutable std::recursive_mutex mutex_;
     ENetHost* client_;  // owned
     ENetPeer* server_;  // borrowed: ENet owns it
     ENetAddress serverAddress_;

@@ -29,6 +29,7 @@ NetHostSession::NetHostSession()
 NetHostSession::~NetHostSession() { close(); }
 
 bool NetHostSession::open(uint16_t port) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (host_) return true;
     if (!netStart()) return false;
     ENetAddress address;
@@ -45,6 +46,7 @@ bool NetHostSession::open(uint16_t port) {
 }
 
 void NetHostSession::close() {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!host_) return;
     if (running_) endMatch(NetEndReason::hostQuit);
     // A short, bounded wait for the joiners to confirm the last messages, then a goodbye each;
@@ -71,26 +73,33 @@ bool NetHostSession::hasUnconfirmedMessages() const {
 }
 
 uint16_t NetHostSession::port() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!host_) return 0;
     ENetAddress address;
     if (enet_socket_get_address(host_->socket, &address) != 0) return 0;
     return address.port;
 }
 
-void NetHostSession::setRemoteSlots(uint8_t slotMask) { remoteSlots_ = slotMask; }
+void NetHostSession::setRemoteSlots(uint8_t slotMask) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    remoteSlots_ = slotMask;
+}
 
 void NetHostSession::setLobby(const std::vector<NetMessage::LobbySlot>& rows) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     hostRows_ = rows;
     broadcastLobby();
 }
 
 bool NetHostSession::admitDatagram(const ENetAddress& from) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     for (const NetRemotePeer& remote : peers_)
         if (remote.joined && sameAddress(remote.peer->address, from)) return true;
     return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
 }
 
 void NetHostSession::service(int timeoutMs) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!host_) return;
     ENetEvent event;
     int wait = timeoutMs < 0 ? 0 : timeoutMs;
@@ -253,9 +262,22 @@ void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::Com
 }
 
 const NetRemotePeer* NetHostSession::peerInSlot(int slot) const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     for (const NetRemotePeer& remote : peers_)
         if (remote.joined && remote.slot == slot) return &remote;
     return nullptr;
+}
+
+bool NetHostSession::joinerInSlot(int slot, NetRemotePeer* out) const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    const NetRemotePeer* remote = peerInSlot(slot);
+    if (remote) *out = *remote;
+    return remote != nullptr;
+}
+
+int NetHostSession::socketDescriptor() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    return host_ ? static_cast<int>(host_->socket) : -1;
 }
 
 void NetHostSession::broadcast(const NetMessage& message) {
@@ -283,6 +305,7 @@ void NetHostSession::broadcastLobby() {
 }
 
 bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!host_ || start.players.empty() || start.players.size() > static_cast<size_t>(netMaxPlayers))
         return false;
     playerCount_ = static_cast<int>(start.players.size());
@@ -326,6 +349,7 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
 }
 
 void NetHostSession::queueLocal(int player, int command) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (running_) schedule_.queue(player, command);
 }
 
@@ -361,6 +385,7 @@ void NetHostSession::dropStalledPeers() {
 }
 
 bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return false;
     dropStalledPeers();
     if (!relay_.nextBundle(out)) return false;
@@ -374,14 +399,17 @@ bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
 }
 
 bool NetHostSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     return running_ && relay_.nextTick() == tick && nextTick(out);
 }
 
 NetMatchOutcome NetHostSession::outcome() {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     return ledger_.mismatchTick() >= 0 ? NetMatchOutcome::stateMismatch : NetMatchOutcome::none;
 }
 
 void NetHostSession::tickPlayed(uint32_t tick, uint64_t hash) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return;
     if (HashLedger::isCheckTick(tick)) recordHash(tick, hash);
     if (running_) sendOwnCommands(tick + 1);
@@ -408,6 +436,7 @@ void NetHostSession::recordHash(uint32_t tick, uint64_t hash) {
 }
 
 void NetHostSession::setPaused(bool paused, const std::string& name) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return;
     relay_.setPaused(paused);
     pauser_ = paused ? cleanPlayerName(name) : std::string();
@@ -420,6 +449,7 @@ void NetHostSession::setPaused(bool paused, const std::string& name) {
 }
 
 void NetHostSession::endMatch(NetEndReason reason) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return;
     NetMessage message;
     message.type = NetMessageType::matchEnd;

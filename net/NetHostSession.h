@@ -5,6 +5,7 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct NetRemotePeer {
     uint32_t rejected = 0;  // malformed or unauthorised messages dropped
 };
 
+// Every public operation holds the session's lock, so a thread may service the network while
+// the game's thread plays; what the queries return are copies.
 class NetHostSession : public NetDatagramFilter, public NetMatchLink {
 public:
     NetHostSession();
@@ -66,29 +69,38 @@ public:
     // Ends the match on every machine (a winner, or the host's quit); joiners stay connected.
     void endMatch(NetEndReason reason);
 
-    bool isOpen() const { return host_ != nullptr; }
+    bool isOpen() const { return locked([&] { return host_ != nullptr; }); }
     uint16_t port() const;
-    bool matchRunning() const { return running_; }
-    bool paused() const override { return relay_.paused(); }
-    const std::string& pauserName() const override { return pauser_; }
+    bool matchRunning() const { return locked([&] { return running_; }); }
+    bool paused() const override { return locked([&] { return relay_.paused(); }); }
+    std::string pauserName() const override { return locked([&] { return pauser_; }); }
     void requestPause(bool paused, const std::string& name) override { setPaused(paused, name); }
     size_t bundlesWaiting() const override { return 0; }
     NetMatchOutcome outcome() override;
     void quitMatch() override { endMatch(NetEndReason::hostQuit); }
     void matchWon() override { endMatch(NetEndReason::winner); }
     // The tick whose state hashes differed (the match has ended for all), or -1.
-    int64_t mismatchTick() const { return ledger_.mismatchTick(); }
-    int inputDelay() const { return relay_.inputDelay(); }
-    // The joiner in a setup row, or null.
+    int64_t mismatchTick() const { return locked([&] { return ledger_.mismatchTick(); }); }
+    int inputDelay() const { return locked([&] { return relay_.inputDelay(); }); }
+    // The joiner in a setup row, or null: for the thread that services the session.
     const NetRemotePeer* peerInSlot(int slot) const;
-    const std::vector<NetRemotePeer>& peers() const { return peers_; }
-    uint64_t droppedDatagrams() const { return guard_.dropped(); }
+    // A copy of the joiner in a setup row; false when the row has none.
+    bool joinerInSlot(int slot, NetRemotePeer* out) const;
+    std::vector<NetRemotePeer> peers() const { return locked([&] { return peers_; }); }
+    uint64_t droppedDatagrams() const { return locked([&] { return guard_.dropped(); }); }
     // Bumped at every join and leave, so a screen knows when to redraw its rows.
-    uint32_t lobbyVersion() const { return lobbyVersion_; }
+    uint32_t lobbyVersion() const { return locked([&] { return lobbyVersion_; }); }
+    // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
+    int socketDescriptor() const;
 
     bool admitDatagram(const ENetAddress& from) override;
 
 private:
+    template <typename Query>
+    auto locked(Query query) const -> decltype(query()) {
+        std::lock_guard<std::recursive_mutex> hold(mutex_);
+        return query();
+    }
     NetRemotePeer* findPeer(ENetPeer* peer);
     bool hasUnconfirmedMessages() const;
     void handleConnect(ENetPeer* peer);
@@ -106,6 +118,7 @@ private:
     void recordHash(uint32_t tick, uint64_t hash);
     void sendOwnCommands(uint32_t nextTick);
 
+    mutable std::recursive_mutex mutex_;
     ENetHost* host_;  // owned
     std::vector<NetRemotePeer> peers_;
     DatagramGuard guard_;

@@ -32,7 +32,7 @@ public:
     // Pauses or resumes the match for everyone, naming who did it.
     virtual void requestPause(bool paused, const std::string& name) = 0;
     virtual bool paused() const = 0;
-    virtual const std::string& pauserName() const = 0;
+    virtual std::string pauserName() const = 0;
     // Bundles already here beyond the next one: a machine behind the others catches up.
     virtual size_t bundlesWaiting() const = 0;
     // Why the match ended for this machine, once it has (none while it runs).

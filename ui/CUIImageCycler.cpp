@@ -7,10 +7,10 @@
 
 namespace {
 
-// The next frame index, wrapping; a bank without frames keeps the index where it is.
-int nextIndex(const Vrek_Sprite* bank, int index) {
+// The next frame index among the first `count`, wrapping; a bank without frames keeps the index
+// where it is.
+int nextIndex(const Vrek_Sprite* bank, int count, int index) {
     if (bank == nullptr || bank->frameCount == 0) return index;
-    const int count = static_cast<int>(bank->frameCount);
     int next = (index + 1) % count;
     if (next < 0) next += count;
     return next;
@@ -20,7 +20,13 @@ int nextIndex(const Vrek_Sprite* bank, int index) {
 
 CUIImageCycler::CUIImageCycler(int x, int y, int w, int h, UiStyle* style, Vrek_Sprite* bank,
                                bool zoomed)
-    : CUIWidget(x, y, w, h, style), bank(bank), index(0), zoomed(zoomed) {}
+    : CUIWidget(x, y, w, h, style), bank(bank), index(0), choices(0), zoomed(zoomed) {}
+
+int CUIImageCycler::choiceCount() const {
+    const int frames = bank ? static_cast<int>(bank->frameCount) : 0;
+    const int count = choices > 0 && choices < frames ? choices : frames;
+    return count > 0 ? count : 1;
+}
 
 bool CUIImageCycler::handleEvent(unsigned message, UiParam param1, UiParam param2,
                                  SDL_Surface* surface) {
@@ -37,13 +43,13 @@ bool CUIImageCycler::handleEvent(unsigned message, UiParam param1, UiParam param
             drawImageFace(*this, bank, index, zoomed, surface);
             return true;
         case UI_MSG_MOUSE_DOWN:
-            index = nextIndex(bank, index);
+            index = nextIndex(bank, choiceCount(), index);
             buttonBevelEvent(*this, message, param1, param2, surface);
             return handleEvent(UI_MSG_REDRAW, 0, 0, surface);
         case UI_MSG_KEY:
             // Return steps the value instead of activating the cycler.
             if (param1 != SDLK_RETURN) return false;
-            index = nextIndex(bank, index);
+            index = nextIndex(bank, choiceCount(), index);
             return handleEvent(UI_MSG_REDRAW, 0, 0, surface);
         default:
             if (buttonBevelEvent(*this, message, param1, param2, surface)) return true;

@@ -61,7 +61,7 @@ TEST_F(GeneratedBank, SelectorIconsHaveTheirChoices) {
         const char* name;
         unsigned frames;
     } banks[] = {
-        {"ctrltype.spr", 2}, {"ctrlwho.spr", 3}, {"ctrlwho1J.spr", 4}, {"ctrlwho2J.spr", 5}};
+        {"ctrltype.spr", 2}, {"ctrlwho.spr", 4}, {"ctrlwho1J.spr", 5}, {"ctrlwho2J.spr", 6}};
     for (const auto& b : banks) {
         expectAllFrames(b.frames, 32, 16, b.name);
         for (unsigned i = 0; i < b.frames; i++)
@@ -70,14 +70,18 @@ TEST_F(GeneratedBank, SelectorIconsHaveTheirChoices) {
 }
 
 TEST_F(GeneratedBank, DeviceIconsAgreeAcrossTheJoystickCounts) {
-    // The bank for more joysticks only adds choices: the first ones look the same.
+    // The bank for more joysticks only adds choices: the first ones look the same, and the
+    // remote player of online play is always the last.
     std::vector<BankFrame> none, one, two;
     ASSERT_TRUE(readSpriteBank(dataPath("ctrlwho.spr"), &none, nullptr));
     ASSERT_TRUE(readSpriteBank(dataPath("ctrlwho1J.spr"), &one, nullptr));
     ASSERT_TRUE(readSpriteBank(dataPath("ctrlwho2J.spr"), &two, nullptr));
-    ASSERT_EQ(two.size(), 5u);
-    for (size_t i = 0; i < none.size(); i++) EXPECT_EQ(none[i].pixels, two[i].pixels) << i;
-    for (size_t i = 0; i < one.size(); i++) EXPECT_EQ(one[i].pixels, two[i].pixels) << i;
+    ASSERT_EQ(two.size(), 6u);
+    for (size_t i = 0; i + 1 < none.size(); i++) EXPECT_EQ(none[i].pixels, two[i].pixels) << i;
+    for (size_t i = 0; i + 1 < one.size(); i++) EXPECT_EQ(one[i].pixels, two[i].pixels) << i;
+    EXPECT_EQ(none.back().pixels, two.back().pixels);
+    EXPECT_EQ(one.back().pixels, two.back().pixels);
+    EXPECT_NE(two.back().pixels, two[2].pixels) << "not the computer's picture";
     for (size_t i = 0; i < two.size(); i++)
         for (size_t j = i + 1; j < two.size(); j++)
             EXPECT_NE(two[i].pixels, two[j].pixels) << i << " " << j;

@@ -146,6 +146,35 @@ std::vector<BankFrame> makeControlTypeIcons() {
     return {iconFrame(absolute, 15, "o#%", colours, 32, 16), turns.frame()};
 }
 
+namespace {
+
+// The last device choice, offered only while hosting online play: two screens joined by a
+// cable, the player at the other end.
+BankFrame makeRemotePlayerIcon(const uint32_t screenColours[4]) {
+    // clang-format off
+    static const char* const remote[] = {
+        "ooooooooooo         ooooooooooo",
+        "o#########o         o#########o",
+        "o#ooooooo#o         o#ooooooo#o",
+        "o#o=====o#o         o#o=====o#o",
+        "o#o=%%==o#o         o#o==%%=o#o",
+        "o#o=====o#o         o#o=====o#o",
+        "o#ooooooo#o         o#ooooooo#o",
+        "o#########o         o#########o",
+        "oooooo#oooo         oooo#oooooo",
+        "     o#o               o#o     ",
+        "     o#ooooooooooooooooo#o     ",
+        "     o###################o     ",
+        "     ooooooooooooooooooooo     ",
+    };
+    // clang-format on
+    Canvas c(32, 16);
+    c.stamp(0, 1, remote, 13, "o#%=", screenColours);
+    return c.frame();
+}
+
+}  // namespace
+
 std::vector<BankFrame> makeControllerIcons(int joysticks) {
     // clang-format off
     static const char* const keys1[] = {
@@ -242,6 +271,7 @@ std::vector<BankFrame> makeControllerIcons(int joysticks) {
         c.stamp(26, 1, stick == 1 ? digit1 : digit2, 6, "%", &keyColours[3]);
         icons.push_back(c.frame());
     }
+    icons.push_back(makeRemotePlayerIcon(screenColours));
     return icons;
 }
 
