@@ -81,7 +81,7 @@ public:
     uint64_t droppedDatagrams() const { return locked([&] { return guard_.dropped(); }); }
     uint32_t rejectedMessages() const { return locked([&] { return rejected_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
-    int socketDescriptor() const;
+    int socketDescriptor() const override;
 
     bool admitDatagram(const ENetAddress& from) override;
 

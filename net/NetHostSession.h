@@ -91,7 +91,7 @@ public:
     // Bumped at every join and leave, so a screen knows when to redraw its rows.
     uint32_t lobbyVersion() const { return locked([&] { return lobbyVersion_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
-    int socketDescriptor() const;
+    int socketDescriptor() const override;
 
     bool admitDatagram(const ENetAddress& from) override;
 

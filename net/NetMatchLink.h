@@ -41,4 +41,6 @@ public:
     virtual void quitMatch() = 0;
     // A player won on this machine (every machine sees the same winner at the same tick).
     virtual void matchWon() = 0;
+    // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
+    virtual int socketDescriptor() const = 0;
 };
