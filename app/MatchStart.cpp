@@ -4,15 +4,18 @@
 #include <ctime>
 
 #include "app/AppGlobals.h"
+#include "app/MatchReplays.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
+#include "game/LiveTickInput.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
+#include "replay/ReplayWriter.h"
 #include "gfx/text.h"
 #include "sound/sound.h"
 #include "ui/CUICheckBox.h"
@@ -138,9 +141,12 @@ void playMatchFromSetup() {
         showRefusal(reason);
     } else {
         match = createMatchFromSetup();
+        ReplayWriter replay;
+        startMatchReplay(*match, &replay);
+        LiveTickInput live(&replay);
         MatchContext context;
         fillMatchContext(context);
-        runMatch(*match, context);
+        runMatch(*match, context, live);
         match->teardownMatch();
         delete match;
         match = nullptr;
