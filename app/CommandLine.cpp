@@ -62,6 +62,7 @@ void printUsage(const char* programName) {
     std::printf("\t-F or -f        : fullscreen\n");
     std::printf("\t-N or -n        : no audio\n");
     std::printf("\t-L[k] or -l[k]  : set language to k\n");
+    std::printf("\t-R FILE or -r FILE : watch the replay FILE, then end\n");
     std::printf("\t-H or -h or -?  : this help screen\n");
     std::printf("\t--host[=PORT]   : host online play (port %d)\n", netDefaultPort);
     std::printf("\t--join=HOST[:PORT] : join online play\n\n");
@@ -86,6 +87,16 @@ void parseCommandLine(int argc, char** argv) {
             case 'l':
                 // One digit only: -L35 is language 3; a bare -L changes nothing.
                 if (argument[2] != '\0') languageIndex = argument[2] - '0';
+                break;
+            case 'R':
+            case 'r':
+                // The file is the next argument, or the rest of this one ("-rmatch.rpl").
+                if (argument[2] != '\0')
+                    replayToWatch = argument + 2;
+                else if (i + 1 < argc)
+                    replayToWatch = argv[++i];
+                else
+                    std::printf("CMD : Command %s needs a replay file\n", argument);
                 break;
             case 'H':
             case 'h':

@@ -5,8 +5,9 @@
 #include <string>
 
 // Examines every argument, the program name included: -F/-f full screen, -N/-n no audio,
-// -L<k>/-l<k> language k, -H/-h/-? the usage text (the program then goes on), --host[=PORT]
-// hosts online play, --join=HOST[:PORT] joins it. Others are logged.
+// -L<k>/-l<k> language k, -H/-h/-? the usage text (the program then goes on), -R/-r FILE the
+// replay to watch, --host[=PORT] hosts online play, --join=HOST[:PORT] joins it. Others are
+// logged.
 void parseCommandLine(int argc, char** argv);
 void printUsage(const char* programName);
 // A UDP port of online play: 1 to 65535 in decimal digits only.

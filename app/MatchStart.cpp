@@ -4,9 +4,11 @@
 #include <ctime>
 
 #include "app/AppGlobals.h"
+#include "app/MatchReplays.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
+#include "game/LiveTickInput.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/EventWait.h"
@@ -14,6 +16,7 @@
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
+#include "replay/ReplayWriter.h"
 #include "gfx/text.h"
 #include "sound/sound.h"
 #include "ui/CUICheckBox.h"
@@ -139,9 +142,12 @@ void playMatchFromSetup() {
         showRefusal(reason);
     } else {
         match = createMatchFromSetup();
+        ReplayWriter replay;
+        startMatchReplay(*match, &replay);
+        LiveTickInput live(&replay);
         MatchContext context;
         fillMatchContext(context);
-        runMatch(*match, context);
+        runMatch(*match, context, live);
         match->teardownMatch();
         delete match;
         match = nullptr;

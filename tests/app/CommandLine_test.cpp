@@ -94,6 +94,7 @@ TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
               "\t-F or -f        : fullscreen\n"
               "\t-N or -n        : no audio\n"
               "\t-L[k] or -l[k]  : set language to k\n"
+              "\t-R FILE or -r FILE : watch the replay FILE, then end\n"
               "\t-H or -h or -?  : this help screen\n"
               "\t--host[=PORT]   : host online play (port 26420)\n"
               "\t--join=HOST[:PORT] : join online play\n\n");
