@@ -49,14 +49,6 @@ uint64_t hashOf(const char* fileName) {
     return hash;
 }
 
-const char* snakeBankFileOf(int slot) {
-    if (snakeBankFiles.empty()) return "";
-    size_t k = static_cast<size_t>(slotSnake(slot)->value);
-    // Past the end gives the last bank, as in the match.
-    if (k >= snakeBankFiles.size()) k = snakeBankFiles.size() - 1;
-    return snakeBankFiles[k].c_str();
-}
-
 void describeSetup(const MatchState& match, ReplayHeader* header) {
     describeMatch(match, header);
     header->gameVersion = gameVersionText;
@@ -178,6 +170,14 @@ int reportOutcome(const ReplayReader& reader, ReplayTickResult outcome) {
 }
 
 }  // namespace
+
+const char* snakeBankFileOf(int slot) {
+    if (snakeBankFiles.empty()) return "";
+    size_t k = static_cast<size_t>(slotSnake(slot)->value);
+    // Past the end gives the last bank, as in the match.
+    if (k >= snakeBankFiles.size()) k = snakeBankFiles.size() - 1;
+    return snakeBankFiles[k].c_str();
+}
 
 std::string newReplayFileName(std::time_t when) {
     std::tm local = {};

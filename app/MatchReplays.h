@@ -22,6 +22,8 @@ bool startMatchReplay(const MatchState& match, ReplayWriter* writer);
 // Removes the oldest replays the game named itself from `folder` until `keep` remain; files
 // named otherwise (a replay a friend sent) are left alone.
 void pruneReplays(const char* folder, int keep);
+// The file name of the snake bank chosen in a setup row ("" without banks).
+const char* snakeBankFileOf(int slot);
 // Plays an opened replay in the window at its recorded speed, then its winner screen. The
 // exit status: 0, or 1 when the file turned out damaged.
 int watchReplay(ReplayReader& reader);

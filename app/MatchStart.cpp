@@ -5,6 +5,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/MatchReplays.h"
+#include "app/OnlinePlay.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int matchMaxAmmo = 10;
-
 int tickedSlotCount() {
     int count = 0;
     for (int i = 0; i < setupSlotCount; ++i)
@@ -43,21 +42,6 @@ bool themeHasPictures(const char* name) {
     const bool usable = theme.frameCount > 0;
     theme.release();
     return usable;
-}
-
-void copyOptions(MatchState& state) {
-    state.defaultSnakeLength = gameOptions.defaultSnakeLength;
-    state.snakeLengthIncrease = gameOptions.snakeLengthIncrease;
-    state.mealCount = gameOptions.mealCount;
-    state.mealChangeTime = gameOptions.mealChangeTime;
-    state.bonusCount = gameOptions.bonusCount;
-    state.bonusChangeTime = gameOptions.bonusChangeTime;
-    state.pointsToWin = gameOptions.pointsToWin;
-    state.pointsPerMeal = gameOptions.pointsPerMeal;
-    state.pointsPerShotHit = gameOptions.pointsPerShotHit;
-    state.pointsPerBodyHit = gameOptions.pointsPerBodyHit;
-    state.crashPenalty = gameOptions.crashPenalty;
-    state.hitPenalty = gameOptions.hitPenalty;
 }
 
 void fillPlayer(MatchState& state, int j, int slot) {
@@ -85,6 +69,23 @@ void waitForAcknowledge() {
     }
 }
 
+}  // namespace
+
+void copyOptions(MatchState& state, const GameOptions& options) {
+    state.defaultSnakeLength = options.defaultSnakeLength;
+    state.snakeLengthIncrease = options.snakeLengthIncrease;
+    state.mealCount = options.mealCount;
+    state.mealChangeTime = options.mealChangeTime;
+    state.bonusCount = options.bonusCount;
+    state.bonusChangeTime = options.bonusChangeTime;
+    state.pointsToWin = options.pointsToWin;
+    state.pointsPerMeal = options.pointsPerMeal;
+    state.pointsPerShotHit = options.pointsPerShotHit;
+    state.pointsPerBodyHit = options.pointsPerBodyHit;
+    state.crashPenalty = options.crashPenalty;
+    state.hitPenalty = options.hitPenalty;
+}
+
 void showRefusal(const char* reason) {
     SDL_Rect box = {100, 100, 440, 100};
     uiStyle->tileRect(screen, box);
@@ -95,8 +96,6 @@ void showRefusal(const char* reason) {
     SDL_UpdateRect(screen, 0, 0, 0, 0);
     waitForAcknowledge();
 }
-
-}  // namespace
 
 const char* matchRefusal() {
     if (!themeHasPictures(currentThemeName())) return "No usable theme file (.thm) to play on";
@@ -123,7 +122,7 @@ void fillMatchContext(MatchContext& context) {
 
 MatchState* createMatchFromSetup() {
     MatchState* state = new MatchState();
-    copyOptions(*state);
+    copyOptions(*state, gameOptions);
     state->themeFile = currentThemeName();
     state->levelFile = currentLevelName();
     state->seed = static_cast<int>(std::time(nullptr));
@@ -140,6 +139,8 @@ MatchState* createMatchFromSetup() {
 void playMatchFromSetup() {
     if (const char* reason = matchRefusal()) {
         showRefusal(reason);
+    } else if (hostingOnline()) {
+        playHostedMatch();
     } else {
         match = createMatchFromSetup();
         ReplayWriter replay;

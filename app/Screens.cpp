@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/GameOptions.h"
 #include "app/OptionsScreen.h"
+#include "app/OnlinePlay.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "gfx/StringTable.h"
@@ -72,8 +73,9 @@ void buildSlot(int i) {
         first + 1, new CUITextEntry(X + 60, Y + 3, 200, 22, uiStyle, mediumFont, "", false));
     setupScreen->setWidget(
         first + 2, new CUIImageCycler(X + 60, Y + 29, 34, 18, uiStyle, controlTypeBank, false));
-    setupScreen->setWidget(
-        first + 3, new CUIImageCycler(X + 110, Y + 29, 34, 18, uiStyle, controllerBank, false));
+    CUIImageCycler* device = new CUIImageCycler(X + 110, Y + 29, 34, 18, uiStyle, controllerBank, false);
+    device->choices = offeredDeviceChoices();
+    setupScreen->setWidget(first + 3, device);
     setupScreen->setWidget(first + 4,
                            new CUISkinSpinner(X + 160, Y + 29, 100, 18, uiStyle, snakeBanks, 18));
 }

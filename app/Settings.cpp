@@ -87,11 +87,7 @@ void applyPlayerDefaults() {
 }
 
 // The number of choices of the device selector; a bank without frames still offers key set 1.
-int deviceChoices() {
-    CUIImageCycler* device = slotDevice(0);
-    int frames = device->bank ? static_cast<int>(device->bank->frameCount) : 0;
-    return frames > 0 ? frames : 1;
-}
+int deviceChoices() { return slotDevice(0)->choiceCount(); }
 
 void applyPlayerRecord(int slot, const uint8_t* header, const char* name) {
     slotName(slot)->setText(name);

@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/LoadingScreen.h"
+#include "app/OnlinePlay.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -144,7 +145,20 @@ void showMainMenu() {
 void runMainLoop() {
     SDL_Event event;
     while (running) {
-        if (!waitForEvent(&event)) break;
+        if (hostingOnline()) {
+            // Joiners come and go while the host looks at its screens: their rows are kept up
+            // to date a few times a second.
+            const EventWaitResult waited = waitForEventUntil(&event, SDL_GetTicks() + 250, eventWaitInput);
+            if (refreshHostRows() && currentScreen == GameSetup) {
+                screenDrawn = false;
+                drawCurrentScreen();
+                SDL_UpdateRect(screen, 0, 0, 0, 0);
+            }
+            if (waited == eventWaitTimedOut) continue;
+            if (waited == eventWaitFailed) break;
+        } else if (!waitForEvent(&event)) {
+            break;
+        }
         if (event.type == SDL_QUIT) {
             running = false;
             continue;

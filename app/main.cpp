@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/LoadingScreen.h"
 #include "app/MatchReplays.h"
+#include "app/OnlinePlay.h"
 #include "app/StartUp.h"
 #include "app/AppGlobals.h"
 #include "replay/ReplayReader.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     startSdl();
+    // Before the screens are built: a hosting game offers one more device choice.
+    if (!replayToWatch) startHosting();
     setVideoMode();
     loadMenuBanks();
     buildUiStyle();
@@ -31,7 +34,12 @@ int main(int argc, char** argv) {
         return status;
     }
     showMainMenu();
+    if (netJoinTarget) {
+        runJoiner(netJoinTarget);
+        showMainMenu();
+    }
     runMainLoop();
+    stopOnlinePlay();
     shutDown();
     return 0;
 }

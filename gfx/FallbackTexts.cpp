@@ -11,6 +11,22 @@ const FallbackText texts[] = {
     {"[LETHEMEBAD]", "Theme not usable!"},
     {"[RPLPAUSED]", "Replay paused - Space goes on"},
     {"[RPLCUT]", "The replay is cut off here"},
+    {"[NETWAITING]", "Waiting for the host to start"},
+    {"[NETCONNECTING]", "Connecting to the host..."},
+    {"[NETLEAVE]", "Escape leaves"},
+    {"[NETCOMPUTER]", "computer"},
+    {"[NETPAUSED]", "Paused by"},
+    {"[NETPAUSEKEYS]", "Escape goes on - Q quits"},
+    {"[NETUNREACH]", "No host answers there"},
+    {"[NETVERSION]", "The host has another game version"},
+    {"[NETFULL]", "The host has no free remote row"},
+    {"[NETRUNNING]", "The host's match has begun"},
+    {"[NETREFUSED]", "The host did not let us in"},
+    {"[NETHOSTCLOSED]", "The host closed the game"},
+    {"[NETHOSTLOST]", "The host does not answer"},
+    {"[NETTIMEOUT]", "The other machines went quiet"},
+    {"[NETHOSTQUIT]", "The host quit the match"},
+    {"[NETMISMATCH]", "The machines no longer agree"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

@@ -19,6 +19,7 @@
 #include "game/MatchState.h"
 #include "gfx/draw.h"
 #include "net/NetClientSession.h"
+#include "replay/StateHash.h"
 #include "net/NetHostSession.h"
 #include "net/transport.h"
 #include "ui/UiStyle.h"
@@ -26,20 +27,6 @@
 namespace {
 
 constexpr int playerCount = 3;  // 0 on the host, 1 on the joiner, 2 the computer's
-
-// What the machines compare: every cell, score and snake head.
-uint64_t testStateHash(const MatchState& match) {
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](int64_t v) { hash = (hash ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
-    for (int x = 0; x < arenaWidth; ++x)
-        for (int y = 0; y < arenaHeight; ++y) mix(match.map->cell(x, y));
-    for (int p = 0; p < match.playerCount; ++p) {
-        mix(match.players[p].score);
-        mix(match.players[p].ammo);
-        mix(match.players[p].isComputer);
-    }
-    return hash;
-}
 
 // One machine: its own match, its session's link and the input the match loop would use.
 struct Machine {
@@ -83,7 +70,7 @@ struct Machine {
             if (answer == tickNotReady) return;
             winner = playTick(driver.match(), commands, driver.screen());
             input->tickStepped(tick, driver.match(), winner);
-            if (recordHashes) hashes.push_back(testStateHash(driver.match()));
+            if (recordHashes) hashes.push_back(matchStateHash(driver.match()));
             ++tick;
         }
     }
@@ -239,7 +226,7 @@ int runJoinerProcess(uint16_t port, int hashPipe) {
     while (machine.tick < comparedTicks && netNowMs() - begin < 20000) {
         joiner.service(1);
         if (!started && joiner.takeMatchStart(start)) {
-            if (!machine.setUp(joiner, "Ann", testStateHash)) return 3;
+            if (!machine.setUp(joiner, "Ann", matchStateHash)) return 3;
             started = true;
         }
         if (!started) continue;
@@ -286,7 +273,7 @@ TEST(NetTickInputProcessTest, AHostAndAJoinerProcessPlayTheSameRealMatch) {
     ASSERT_TRUE(host.startMatch(start));
     Machine machine;
     machine.recordHashes = true;
-    ASSERT_TRUE(machine.setUp(host, "Host", testStateHash));
+    ASSERT_TRUE(machine.setUp(host, "Host", matchStateHash));
     std::mt19937 random(7);
     std::vector<uint64_t> theirs(comparedTicks);
     size_t received = 0;

@@ -105,6 +105,23 @@ const std::vector<KeyUse>& keyUses() {
         // The replay viewer's notices, centred in a 600-pixel frame.
         {"[RPLPAUSED]", {{Medium, 600 - 4}}},
         {"[RPLCUT]", {{Medium, 600 - 4}}},
+        // Online play: the waiting screen, the pause box and the boxes of showRefusal.
+        {"[NETWAITING]", {{Big, 640}}},
+        {"[NETCONNECTING]", {{Big, 640}}},
+        {"[NETLEAVE]", {{Medium, 640}}},
+        {"[NETCOMPUTER]", {{Medium, 200}}},
+        {"[NETPAUSED]", {{Medium, 320}}},
+        {"[NETPAUSEKEYS]", {{Medium, 320}}},
+        {"[NETUNREACH]", {{Medium, 440}}},
+        {"[NETVERSION]", {{Medium, 440}}},
+        {"[NETFULL]", {{Medium, 440}}},
+        {"[NETRUNNING]", {{Medium, 440}}},
+        {"[NETREFUSED]", {{Medium, 440}}},
+        {"[NETHOSTCLOSED]", {{Medium, 440}}},
+        {"[NETHOSTLOST]", {{Medium, 440}}},
+        {"[NETTIMEOUT]", {{Medium, 440}}},
+        {"[NETHOSTQUIT]", {{Medium, 440}}},
+        {"[NETMISMATCH]", {{Medium, 440}}},
     };
     return uses;
 }

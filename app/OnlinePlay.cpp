@@ -1,0 +1,521 @@
+// OnlinePlay: the host's session and rows, the hosted match, the joining game.
+#include "app/OnlinePlay.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "app/CommandLine.h"
+#include "app/MatchReplays.h"
+#include "app/MatchStart.h"
+#include "app/ScreenStateMachine.h"
+#include "app/Screens.h"
+#include "app/Settings.h"
+#include "app/SetupScreen.h"
+#include "game/LevelMap.h"
+#include "game/LiveTickInput.h"
+#include "game/MatchLoop.h"
+#include "game/MatchState.h"
+#include "gfx/EventWait.h"
+#include "gfx/List.h"
+#include "gfx/StringTable.h"
+#include "gfx/Vrek_Sprite.h"
+#include "gfx/text.h"
+#include "net/NetClientSession.h"
+#include "net/NetHostSession.h"
+#include "net/NetServiceThread.h"
+#include "net/NetTickInput.h"
+#include "replay/ReplayWriter.h"
+#include "replay/StateHash.h"
+#include "sound/sound.h"
+#include "ui/CUICheckBox.h"
+#include "ui/CUIImageCycler.h"
+#include "ui/CUISkinSpinner.h"
+#include "ui/CUITextEntry.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+NetHostSession* hostSession = nullptr;      // owned, while hosting
+NetServiceThread* hostService = nullptr;    // owned, while hosting
+uint32_t shownLobbyVersion = 0;             // the joins and leaves the setup rows show
+
+const char* text(const char* key) { return strings.getText(key); }
+
+// The whole file, when it is no larger than a bank may be on the network.
+bool readSmallFile(const char* name, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    FILE* file = name ? std::fopen(name, "rb") : nullptr;
+    if (!file) return false;
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes->insert(bytes->end(), chunk, chunk + got);
+        if (bytes->size() > netMaxBankBytes) break;
+    }
+    std::fclose(file);
+    return bytes->size() <= netMaxBankBytes;
+}
+
+// The part of a path after its last '/'.
+std::string baseName(const char* path) {
+    if (!path) return "";
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+std::string rowName(int slot) {
+    CUITextEntry* entry = slotName(slot);
+    return std::string(entry->buffer, entry->length);
+}
+
+bool isRemoteRow(int slot) { return hostingOnline() && slotDevice(slot)->index == remoteDeviceIndex(); }
+
+NetSlotKind rowKind(int slot) {
+    if (!slotCheckBox(slot)->ticked) return NetSlotKind::empty;
+    if (isRemoteRow(slot)) return NetSlotKind::remote;
+    return slotDevice(slot)->index == deviceComputer ? NetSlotKind::computer : NetSlotKind::local;
+}
+
+// The options of the match in their file order.
+void optionsToWire(const GameOptions& options, int32_t out[netOptionCount]) {
+    for (int k = 0; k < gameOptionCount; ++k) out[k] = options.*gameOptionInfo[k].field;
+}
+
+GameOptions optionsFromWire(const int32_t in[netOptionCount]) {
+    GameOptions options;
+    for (int k = 0; k < gameOptionCount; ++k) options.*gameOptionInfo[k].field = in[k];
+    // Received options are held to the same ranges as a loaded options file.
+    clampOptions(options);
+    return options;
+}
+
+void sendBank(const std::string& fileName, NetMessage::Bank* bank) {
+    bank->fileName = isPlainFileName(fileName) ? fileName : "bank.spr";
+    if (!readSmallFile(fileName.c_str(), &bank->bytes)) bank->bytes.clear();
+}
+
+// Index of the bank in the message, added once.
+uint8_t bankIndex(NetMessage::MatchStart& start, const std::string& fileName) {
+    for (size_t k = 0; k < start.banks.size(); ++k)
+        if (start.banks[k].fileName == fileName) return static_cast<uint8_t>(k);
+    start.banks.emplace_back();
+    sendBank(fileName, &start.banks.back());
+    return static_cast<uint8_t>(start.banks.size() - 1);
+}
+
+// The level as played, the banks and the players of a match set up from the setup screen.
+NetMessage::MatchStart describeHostedMatch(const MatchState& match) {
+    NetMessage::MatchStart start;
+    start.seed = match.seed;
+    optionsToWire(gameOptions, start.options);
+    start.gameSpeed = gameOptions.gameSpeed;
+    start.inputDelay = netMinInputDelay;
+    LevelMap level;
+    if (const char* name = currentLevelName()) level.loadLevel(name);
+    level.cleanForMatch();
+    for (int c = 0; c < netLevelCells; ++c) start.level[c] = static_cast<int8_t>(level.cells[c]);
+    sendBank(baseName(currentThemeName()), &start.theme);
+    for (int j = 0; j < match.playerCount; ++j) {
+        const PlayerState& player = match.players[j];
+        NetMessage::MatchPlayer wire;
+        wire.slot = static_cast<uint8_t>(player.slot);
+        wire.steering = static_cast<uint8_t>(slotSteering(player.slot)->index);
+        wire.computer = player.isComputer;
+        wire.name = player.name ? player.name : "";
+        wire.bank = bankIndex(start, snakeBankFileOf(player.slot));
+        start.players.push_back(wire);
+    }
+    return start;
+}
+
+// What a machine whose match parted from the others leaves for the bug report, beside the
+// replay: the state hash, the players and every cell after the tick it stopped at.
+void dumpMatchState(const MatchState& match) {
+    mkdir(replayFolder, 0777);
+    char name[128];
+    std::snprintf(name, sizeof name, "%s/mismatch-%ld.txt", replayFolder,
+                  static_cast<long>(std::time(nullptr)));
+    FILE* file = std::fopen(name, "w");
+    if (!file) {
+        std::fprintf(stderr, "NET : cannot write the state dump %s\n", name);
+        return;
+    }
+    std::fprintf(file, "state hash %016llx\n",
+                 static_cast<unsigned long long>(matchStateHash(match)));
+    for (int j = 0; j < match.playerCount; ++j) {
+        const PlayerState& p = match.players[j];
+        std::fprintf(file, "player %d slot %d score %d ammo %d computer %d queued %d\n", j, p.slot,
+                     p.score, p.ammo, p.isComputer ? 1 : 0, p.commandCount);
+    }
+    for (int c = 0; c < arenaCellCount; ++c) std::fprintf(file, "%d\n", match.map->cells[c]);
+    std::fclose(file);
+    std::fprintf(stderr, "NET : the match state went to %s\n", name);
+}
+
+const char* outcomeText(NetMatchOutcome outcome) {
+    switch (outcome) {
+        case NetMatchOutcome::hostQuit:
+            return text("[NETHOSTQUIT]");
+        case NetMatchOutcome::stateMismatch:
+            return text("[NETMISMATCH]");
+        case NetMatchOutcome::hostClosed:
+            return text("[NETHOSTCLOSED]");
+        case NetMatchOutcome::hostLost:
+            return text("[NETHOSTLOST]");
+        case NetMatchOutcome::timeout:
+            return text("[NETTIMEOUT]");
+        case NetMatchOutcome::none:
+            break;
+    }
+    return nullptr;
+}
+
+const char* failureText(NetFailure failure) {
+    switch (failure) {
+        case NetFailure::unreachable:
+            return text("[NETUNREACH]");
+        case NetFailure::otherVersion:
+            return text("[NETVERSION]");
+        case NetFailure::full:
+            return text("[NETFULL]");
+        case NetFailure::matchRunning:
+            return text("[NETRUNNING]");
+        case NetFailure::refused:
+            return text("[NETREFUSED]");
+        case NetFailure::hostClosed:
+            return text("[NETHOSTCLOSED]");
+        case NetFailure::hostLost:
+            return text("[NETHOSTLOST]");
+        case NetFailure::timeout:
+            return text("[NETTIMEOUT]");
+        case NetFailure::none:
+            break;
+    }
+    return text("[NETHOSTLOST]");
+}
+
+// The name this machine's pauses show: its first human player's.
+std::string localPlayerName(const MatchState& match, const MatchContext& context) {
+    for (int j = 0; j < match.playerCount; ++j) {
+        const PlayerState& p = match.players[j];
+        if (p.isComputer || p.slot < 0 || p.slot >= matchSlotCount || context.slotDevice[p.slot] < 0)
+            continue;
+        return p.name ? p.name : "";
+    }
+    return "?";
+}
+
+// A private directory for what the host sends: only this user can read it, and it goes away
+// with the match.
+class PrivateDir {
+public:
+    PrivateDir() {
+        char pattern[] = "/tmp/tavrin-net-XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~PrivateDir() {
+        for (const std::string& file : files_) unlink(file.c_str());
+        if (!path_.empty()) rmdir(path_.c_str());
+    }
+    PrivateDir(const PrivateDir&) = delete;
+    PrivateDir& operator=(const PrivateDir&) = delete;
+
+    bool ok() const { return !path_.empty(); }
+    // Writes bytes under a plain name; the full path, or "" when it cannot.
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (!ok() || !isPlainFileName(name)) return "";
+        const std::string file = path_ + "/" + name;
+        FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out) return "";
+        files_.push_back(file);
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        return std::fclose(out) == 0 && written ? file : "";
+    }
+    std::string level(const int8_t cells[netLevelCells]) {
+        LevelMap map;
+        for (int c = 0; c < netLevelCells; ++c) map.cells[c] = cells[c];
+        const std::string file = path_ + "/level.arn";
+        files_.push_back(file);
+        return ok() && map.saveLevel(file.c_str()) ? file : "";
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+// The banks a joined match draws with, loaded from the private directory with the same damage
+// checks as any bank file.
+struct JoinedBanks {
+    std::vector<Vrek_Sprite*> snakes;  // owned, one per bank of the match start
+    ~JoinedBanks() {
+        for (Vrek_Sprite* bank : snakes) {
+            bank->release();
+            delete bank;
+        }
+    }
+};
+
+MatchState* createJoinedMatch(const NetMessage::MatchStart& start, PrivateDir& dir,
+                              JoinedBanks& banks, std::vector<std::string>& names,
+                              std::string* levelFile, std::string* themeFile) {
+    *levelFile = dir.level(start.level);
+    *themeFile = dir.write(start.theme.fileName, start.theme.bytes);
+    for (const NetMessage::Bank& sent : start.banks) {
+        Vrek_Sprite* bank = new Vrek_Sprite();
+        const std::string file = dir.write(sent.fileName, sent.bytes);
+        if (!file.empty()) bank->load(file.c_str(), screen->format);
+        if (bank->frameCount == 0)
+            std::fprintf(stderr, "NET : the snake bank %s from the host is not usable\n",
+                         sent.fileName.c_str());
+        banks.snakes.push_back(bank);
+    }
+    const GameOptions options = optionsFromWire(start.options);
+    MatchState* match = new MatchState();
+    copyOptions(*match, options);
+    match->themeFile = themeFile->empty() ? nullptr : themeFile->c_str();
+    match->levelFile = levelFile->empty() ? nullptr : levelFile->c_str();
+    match->seed = start.seed;
+    match->maxAmmo = matchMaxAmmo;
+    match->sounds = soundEffects;
+    match->setupMatch(static_cast<int>(start.players.size()), screen);
+    names.clear();
+    for (const NetMessage::MatchPlayer& wire : start.players) names.push_back(wire.name);
+    for (int j = 0; j < match->playerCount; ++j) {
+        const NetMessage::MatchPlayer& wire = start.players[j];
+        PlayerState& player = match->players[j];
+        player.slot = wire.slot;
+        player.isComputer = wire.computer;
+        Vrek_Sprite* bank = banks.snakes[wire.bank];
+        // A damaged bank draws with this game's first snake; the rules never look at pictures.
+        if (bank->frameCount == 0 && snakeBanks && snakeBanks->count > 0)
+            bank = static_cast<Vrek_Sprite*>(snakeBanks->at(0));
+        player.snake.bank = bank;
+        player.name = names[j].c_str();
+        player.snake.placeSpawnMarker(screen, 0);
+    }
+    match->panelFont = smallFont;
+    return match;
+}
+
+// The joiner's view of its setup: its own keys, its first row's steering and device for its
+// player, no device for everyone else.
+void fillJoinedContext(const NetMessage::MatchStart& start, MatchContext& context) {
+    fillMatchContext(context);
+    const int steering = slotSteering(0)->index;
+    const int device = slotDevice(0)->index;
+    for (int slot = 0; slot < matchSlotCount; ++slot) context.slotDevice[slot] = -1;
+    for (const NetMessage::MatchPlayer& wire : start.players) {
+        if (!wire.local) continue;
+        context.slotDevice[wire.slot] = device;
+        context.slotSteering[wire.slot] = steering;
+    }
+}
+
+void drawWaitingScreen(const NetClientSession& session) {
+    SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+    uiStyle->tileRect(screen, whole);
+    const bool joined = session.state() == NetClientState::joined;
+    drawTextCentred(screen, bigFont, 0, 40, 640, text(joined ? "[NETWAITING]" : "[NETCONNECTING]"));
+    const std::vector<NetMessage::LobbySlot> rows = session.lobby();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const NetMessage::LobbySlot& row = rows[i];
+        if (row.kind == NetSlotKind::empty) continue;
+        const int y = 120 + 34 * static_cast<int>(i);
+        std::string line = row.name;
+        if (row.kind == NetSlotKind::computer) line += "  (" + std::string(text("[NETCOMPUTER]")) + ")";
+        if (static_cast<int>(i) == session.slot()) line += "  <";
+        drawText(screen, mediumFont, 80, y, line.c_str());
+    }
+    drawTextCentred(screen, mediumFont, 0, 420, 640, text("[NETLEAVE]"));
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}
+
+// One match of a joined game; the outcome when the match ended elsewhere.
+NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::MatchStart& start) {
+    PrivateDir dir;
+    if (!dir.ok()) std::fprintf(stderr, "NET : no private directory for the host's files\n");
+    JoinedBanks banks;
+    std::vector<std::string> names;
+    std::string levelFile, themeFile;
+    match = createJoinedMatch(start, dir, banks, names, &levelFile, &themeFile);
+    int32_t speed = optionsFromWire(start.options).gameSpeed;
+    MatchContext context;
+    fillJoinedContext(start, context);
+    context.gameSpeed = &speed;
+    NetTickInput input(session, *match, context, matchStateHash, nullptr,
+                       localPlayerName(*match, context));
+    runMatch(*match, context, input);
+    if (input.outcome() == NetMatchOutcome::stateMismatch) dumpMatchState(*match);
+    match->teardownMatch();
+    delete match;
+    match = nullptr;
+    return input.outcome();
+}
+
+}  // namespace
+
+bool startHosting() {
+    if (netHostPort < 0) return true;
+    hostSession = new NetHostSession();
+    if (!hostSession->open(static_cast<uint16_t>(netHostPort))) {
+        delete hostSession;
+        hostSession = nullptr;
+        netHostPort = -1;
+        return false;
+    }
+    std::printf("NET : hosting online play on UDP port %d\n", netHostPort);
+    hostService = new NetServiceThread();
+    hostService->start(hostSession);
+    return true;
+}
+
+void stopOnlinePlay() {
+    if (!hostSession) return;
+    hostService->stop();
+    delete hostService;
+    hostService = nullptr;
+    hostSession->close();
+    delete hostSession;
+    hostSession = nullptr;
+}
+
+bool hostingOnline() { return hostSession != nullptr; }
+
+int remoteDeviceIndex() {
+    const int frames = controllerBank ? static_cast<int>(controllerBank->frameCount) : 0;
+    // A bank from before online play has no remote picture: the choice after its last frame.
+    return frames == 4 + joystickCount ? frames - 1 : frames;
+}
+
+int offeredDeviceChoices() {
+    const int frames = controllerBank ? static_cast<int>(controllerBank->frameCount) : 0;
+    if (hostingOnline()) return remoteDeviceIndex() + 1;
+    return frames == 4 + joystickCount ? frames - 1 : 0;
+}
+
+bool refreshHostRows() {
+    if (!hostSession || !setupScreen) return false;
+    uint8_t remoteRows = 0;
+    std::vector<NetMessage::LobbySlot> rows(setupSlotCount);
+    for (int slot = 0; slot < setupSlotCount; ++slot) {
+        if (rowKind(slot) == NetSlotKind::remote) remoteRows |= static_cast<uint8_t>(1u << slot);
+        rows[slot].kind = rowKind(slot);
+        rows[slot].name = rowName(slot);
+        const std::string bank = snakeBankFileOf(slot);
+        rows[slot].snakeFile = isPlainFileName(bank) ? bank : "";
+    }
+    hostSession->setRemoteSlots(remoteRows);
+    hostSession->setLobby(rows);
+    const uint32_t version = hostSession->lobbyVersion();
+    if (version == shownLobbyVersion) return false;
+    shownLobbyVersion = version;
+    // A joiner's row shows its name and, where this game has it, its snake.
+    for (int slot = 0; slot < setupSlotCount; ++slot) {
+        NetRemotePeer joiner;
+        if (!hostSession->joinerInSlot(slot, &joiner)) continue;
+        slotName(slot)->setText(joiner.hello.name.c_str());
+        for (size_t k = 0; k < snakeBankFiles.size(); ++k)
+            if (snakeBankFiles[k] == joiner.hello.snakeFile) slotSnake(slot)->value = static_cast<int>(k);
+    }
+    return true;
+}
+
+void playHostedMatch() {
+    refreshHostRows();
+    match = createMatchFromSetup();
+    std::vector<std::string> names;
+    names.reserve(matchSlotCount);
+    for (int j = 0; j < match->playerCount; ++j) {
+        PlayerState& player = match->players[j];
+        if (!isRemoteRow(player.slot)) continue;
+        NetRemotePeer joiner;
+        // A remote row nobody joined, or a joiner who plays with the computer, is the computer's.
+        if (!hostSession->joinerInSlot(player.slot, &joiner) || joiner.hello.device == deviceComputer) {
+            player.isComputer = true;
+            continue;
+        }
+        names.push_back(joiner.hello.name);
+        player.name = names.back().c_str();
+    }
+    ReplayWriter replay;
+    startMatchReplay(*match, &replay);
+    hostSession->startMatch(describeHostedMatch(*match));
+    MatchContext context;
+    fillMatchContext(context);
+    for (int slot = 0; slot < matchSlotCount; ++slot)
+        if (isRemoteRow(slot)) context.slotDevice[slot] = -1;
+    NetTickInput input(*hostSession, *match, context, matchStateHash, &replay,
+                       localPlayerName(*match, context));
+    runMatch(*match, context, input);
+    if (input.outcome() == NetMatchOutcome::stateMismatch) {
+        dumpMatchState(*match);
+        showRefusal(text("[NETMISMATCH]"));
+    }
+    match->teardownMatch();
+    delete match;
+    match = nullptr;
+}
+
+void runJoiner(const char* target) {
+    std::string host;
+    int port = netDefaultPort;
+    if (!parseJoinTarget(target, &host, &port)) return;
+    NetMessage::Hello hello;
+    hello.name = rowName(0);
+    hello.snakeFile = baseName(snakeBankFileOf(0));
+    if (!isPlainFileName(hello.snakeFile)) hello.snakeFile = "snake.snk";
+    hello.steering = static_cast<uint8_t>(slotSteering(0)->index);
+    hello.device = static_cast<uint8_t>(slotDevice(0)->index);
+    NetClientSession session;
+    if (!session.connect(host, static_cast<uint16_t>(port), hello)) {
+        showRefusal(failureText(session.failure()));
+        return;
+    }
+    NetServiceThread service;
+    service.start(&session);
+    uint32_t shownVersion = UINT32_MAX;
+    NetClientState shownState = NetClientState::idle;
+    for (;;) {
+        SDL_Event event;
+        const EventWaitResult waited = waitForEventUntil(&event, SDL_GetTicks() + 100, eventWaitInput);
+        if (waited == eventWaitGotEvent && !handleSoundEvent(event)) {
+            if (event.type == SDL_QUIT) running = false;
+            const bool leaves = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
+            if (!running || leaves) break;
+        }
+        if (session.state() == NetClientState::failed) {
+            service.stop();
+            showRefusal(failureText(session.failure()));
+            return;
+        }
+        NetMessage::MatchStart start;
+        if (session.takeMatchStart(start)) {
+            const NetMatchOutcome outcome = playJoinedMatch(session, start);
+            NetMessage::MatchEnd end;
+            session.takeMatchEnd(end);  // a won match's end comes after the winner screen
+            if (const char* why = outcomeText(outcome)) showRefusal(why);
+            shownVersion = UINT32_MAX;
+            if (session.state() == NetClientState::failed) {
+                service.stop();
+                return;
+            }
+        }
+        if (session.lobbyVersion() != shownVersion || session.state() != shownState) {
+            shownVersion = session.lobbyVersion();
+            shownState = session.state();
+            drawWaitingScreen(session);
+        }
+    }
+    service.stop();
+    session.leave();
+}

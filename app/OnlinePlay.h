@@ -1,0 +1,28 @@
+// OnlinePlay: online play from the game's screens: the host's session and its remote rows, the
+// hosted match, and the joining game's waiting screen and matches.
+#pragma once
+
+// Opens the UDP port asked for with --host. False (one stderr line, the game then does not host)
+// when it cannot be opened; true and nothing done when the game does not host.
+bool startHosting();
+// The host says goodbye to every joiner (a running match ends for all) and closes the port.
+void stopOnlinePlay();
+bool hostingOnline();
+
+// The device choice of a remote player: the last picture of the device bank.
+int remoteDeviceIndex();
+// The choices a device selector offers: every picture while hosting, all but the remote
+// player's otherwise (0: every picture, for a bank without one).
+int offeredDeviceChoices();
+
+// While hosting: offers the rows set to "remote player" to joiners, shows the joiners' names in
+// their rows and sends every joiner the rows as the setup screen shows them. True when a row
+// changed and the screen needs drawing again.
+bool refreshHostRows();
+// The host's [PLAY]: the match on every machine, then the game-setup screen again.
+void playHostedMatch();
+
+// The whole life of a joining game: connects to "HOST[:PORT]", shows the host's rows until the
+// host starts a match, plays it, and waits again; ends on Escape, a closed window or a failure
+// (shown with its reason), for the main menu.
+void runJoiner(const char* target);
