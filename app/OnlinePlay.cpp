@@ -470,6 +470,8 @@ void runJoiner(const char* target) {
     std::string host;
     int port = netDefaultPort;
     if (!parseJoinTarget(target, &host, &port)) return;
+    // The player, snake, steering and device of the first setup row, as last saved.
+    loadPlayerSetup();
     NetMessage::Hello hello;
     hello.name = rowName(0);
     hello.snakeFile = baseName(snakeBankFileOf(0));
