@@ -47,6 +47,7 @@ namespace {
 NetHostSession* hostSession = nullptr;      // owned, while hosting
 NetServiceThread* hostService = nullptr;    // owned, while hosting
 uint32_t shownLobbyVersion = 0;             // the joins and leaves the setup rows show
+int offeredRows = -1;                       // the remote rows last offered to joiners
 
 const char* text(const char* key) { return strings.getText(key); }
 
@@ -415,6 +416,14 @@ bool refreshHostRows() {
         rows[slot].snakeFile = isPlainFileName(bank) ? bank : "";
     }
     hostSession->setRemoteSlots(remoteRows);
+    if (remoteRows != offeredRows) {
+        // The host's log says when joiners can come, and to which rows.
+        offeredRows = remoteRows;
+        std::string list;
+        for (int slot = 0; slot < setupSlotCount; ++slot)
+            if (remoteRows & 1u << slot) list += " " + std::to_string(slot + 1);
+        std::fprintf(stderr, "NET : rows open to joiners:%s\n", list.empty() ? " none" : list.c_str());
+    }
     hostSession->setLobby(rows);
     const uint32_t version = hostSession->lobbyVersion();
     if (version == shownLobbyVersion) return false;

@@ -24,7 +24,7 @@ bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
 
 NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), waitStartMs_(0), tickMs_(83),
-      playerCount_(0), lobbyVersion_(0) {}
+      checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -231,6 +231,8 @@ void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& messag
     for (int s = 0; s < netMaxPlayers && slot < 0; ++s)
         if ((remoteSlots_ & 1u << s) && !peerInSlot(s)) slot = s;
     if (slot < 0) {
+        std::fprintf(stderr, "NET : %s (%s) refused: no free remote row\n",
+                     message.hello.name.c_str(), remote.address.c_str());
         refuse(remote.peer, NetRefusal::full);
         return;
     }
@@ -252,9 +254,11 @@ void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& messag
 void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::Commands& commands) {
     if (!running_) return;  // the last ticks of a match that just ended
     for (int k = 0; k < commands.playerCount; ++k) {
+        remote.commandsPlayed += commands.commands[k].count;
         // A joiner steers its own player and nobody else's.
         if (commands.players[k] != remote.player ||
             !relay_.addCommands(remote.player, commands.tick, commands.commands[k])) {
+            remote.commandsPlayed -= commands.commands[k].count;
             if (!(relay_.computerMask() & 1u << remote.player))
                 reject(remote, "commands out of turn");
         }
@@ -311,7 +315,11 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     playerCount_ = static_cast<int>(start.players.size());
     uint8_t computerMask = 0;
     uint8_t localMask = 0;
-    for (NetRemotePeer& remote : peers_) remote.player = -1;
+    for (NetRemotePeer& remote : peers_) {
+        remote.player = -1;
+        remote.commandsPlayed = 0;
+    }
+    checksAgreed_ = 0;
     for (int p = 0; p < playerCount_; ++p) {
         const NetMessage::MatchPlayer& player = start.players[p];
         if (player.computer) {
@@ -424,7 +432,12 @@ void NetHostSession::sendOwnCommands(uint32_t nextTick) {
 }
 
 void NetHostSession::recordHash(uint32_t tick, uint64_t hash) {
-    if (ledger_.record(tick, hash) || ledger_.mismatchTick() < 0) return;
+    if (ledger_.record(tick, hash)) {
+        // The host's own report counts too: with one joiner, two reports agree at each check.
+        ++checksAgreed_;
+        return;
+    }
+    if (ledger_.mismatchTick() < 0) return;
     std::fprintf(stderr, "NET : match states differ after tick %u; the match ends\n", tick);
     NetMessage message;
     message.type = NetMessageType::matchEnd;
@@ -458,4 +471,11 @@ void NetHostSession::endMatch(NetEndReason reason) {
     broadcast(message);
     enet_host_flush(host_);
     running_ = false;
+    // What the match was over the network, for whoever reads the log.
+    std::fprintf(stderr, "NET : the match ended after %u ticks; %d hash reports agreed\n",
+                 relay_.nextTick(), checksAgreed_);
+    for (const NetRemotePeer& remote : peers_)
+        if (remote.player >= 0)
+            std::fprintf(stderr, "NET : %s steered with %u commands\n", remote.hello.name.c_str(),
+                         remote.commandsPlayed);
 }

@@ -26,6 +26,7 @@ struct NetRemotePeer {
     int player = -1;      // its player in the running match, or -1
     NetMessage::Hello hello;
     uint32_t rejected = 0;  // malformed or unauthorised messages dropped
+    uint32_t commandsPlayed = 0;  // commands it gave in the running match
 };
 
 // Every public operation holds the session's lock, so a thread may service the network while
@@ -132,6 +133,7 @@ private:
     std::string pauser_;
     uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
     int tickMs_;            // the match's tick length, for the input delay
+    int checksAgreed_;      // state checks of the running match where every machine agreed
     int playerCount_;
     uint32_t lobbyVersion_;
 };

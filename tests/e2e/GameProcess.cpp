@@ -244,6 +244,13 @@ void GameProcess::typeText(const std::string& text) {
     }
 }
 
+void GameProcess::killNow() {
+    if (pid <= 0 || exited) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    exited = true;
+}
+
 void GameProcess::closeWindow() {
     // SDL's first toplevel window is the one that speaks the window-manager protocols; the
     // full-screen window above it does not.

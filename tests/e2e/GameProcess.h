@@ -56,6 +56,8 @@ public:
     void typeText(const std::string& text);
     // What a window manager sends when the player closes the window.
     void closeWindow();
+    // Ends the process at once, as a crash or a pulled plug would.
+    void killNow();
 
     Screenshot screenshot();
     // Waits until the pixel at (x, y) has the given colour (within tolerance per channel).

@@ -1,0 +1,249 @@
+// End-to-end tests of online play: three game processes on this machine, each in a window of
+// its own X server, one hosting and two joining over loopback, driven through XTest. Every
+// wait is bounded.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "tests/e2e/GameProcess.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/XvfbServer.h"
+
+namespace {
+
+constexpr int remoteDevice = 3;  // the picture after key sets and computer, without joysticks
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+struct Row {
+    const char* name;
+    int device;  // -1: not ticked
+};
+
+// "pname.ctl" with the given rows; the others unticked.
+std::vector<unsigned char> setupRows(const std::vector<Row>& rows) {
+    std::vector<unsigned char> bytes;
+    for (size_t i = 0; i < 8; ++i) {
+        const Row row = i < rows.size() ? rows[i] : Row{"", -1};
+        const std::string name = row.name;
+        bytes.insert(bytes.end(), {static_cast<unsigned char>(name.size()),
+                                   static_cast<unsigned char>(row.device >= 0 ? 1 : 0), 0,
+                                   static_cast<unsigned char>(row.device < 0 ? 0 : row.device), 0,
+                                   0, 0, 0});
+        bytes.insert(bytes.end(), name.begin(), name.end());
+    }
+    return bytes;
+}
+
+// Default options but a quick match: speed 15, ten meals, six points to win.
+std::vector<unsigned char> quickOptions() {
+    std::vector<unsigned char> bytes;
+    for (int32_t v : {15, 10, 5, 10, 15, 10, 15, 6, 1, 2, 3, 3, 1})
+        for (int i = 0; i < 4; i++) bytes.push_back(static_cast<unsigned char>(uint32_t(v) >> (8 * i)));
+    return bytes;
+}
+
+// A UDP port nobody uses now.
+int freePort() {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool waitForText(GameProcess& game, const std::string& text, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (game.errors().find(text) != std::string::npos) return true;
+        sleepMs(50);
+    }
+    return false;
+}
+
+// The match's score panel is black in its bottom right corner; the setup, waiting and winner
+// screens are tiled there.
+bool panelCorner(const Screenshot& shot) {
+    const Rgb c = shot.at(636, 30);
+    return c.r < 8 && c.g < 8 && c.b < 8;
+}
+
+bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (panelCorner(game.screenshot()) == shown) return true;
+        sleepMs(100);
+    }
+    return false;
+}
+
+// One machine: its X server, its directory and the game.
+struct Machine {
+    XvfbServer x;
+    GameDirectory dir;
+    GameProcess game;
+
+    void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments) {
+        writeBytes(dir.file("pname.ctl"), setupRows(rows));
+        writeBytes(dir.file("options.ctl"), quickOptions());
+        ASSERT_TRUE(x.start(24));
+        std::vector<std::string> args{"-n"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        ASSERT_TRUE(game.start(dir.path(), x.display(), args,
+                               {std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER,
+                                "TAVRIN_FRAME_PAIR=" + dir.path()}));
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    }
+
+    // The picture the game showed just before the last one (the winner screen).
+    std::vector<uint8_t> frameBeforeLast() {
+        std::vector<uint8_t> pixels;
+        SDL_Surface* frame = SDL_LoadBMP(dir.file("previous.bmp").c_str());
+        if (!frame) return pixels;
+        const uint8_t* row = static_cast<const uint8_t*>(frame->pixels);
+        for (int y = 0; y < frame->h; ++y, row += frame->pitch)
+            pixels.insert(pixels.end(), row, row + frame->w * frame->format->BytesPerPixel);
+        SDL_FreeSurface(frame);
+        return pixels;
+    }
+};
+
+class OnlineTest : public ::testing::Test {
+protected:
+    // The host with rows: Hana on key set 1, two remote rows, a computer player; then the two
+    // joiners, who take the remote rows.
+    void startAll() {
+        port = std::to_string(freePort());
+        host.start({{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}},
+                   {"--host=" + port});
+        ASSERT_TRUE(waitForMainMenu(host.game)) << host.game.errors();
+        host.game.click(mainMenu::game.x, mainMenu::game.y);
+        ASSERT_TRUE(waitForSetupScreen(host.game));
+        ASSERT_TRUE(waitForText(host.game, "NET : rows open to joiners: 2 3\n", 5000))
+            << host.game.errors();
+        joe.start({{"Joe", 0}}, {"--join=127.0.0.1:" + port});
+        ASSERT_TRUE(waitForText(host.game, "NET : Joe (127.0.0.1:", 10000) &&
+                    waitForText(host.game, "joined in row 2", 100))
+            << host.game.errors() << joe.game.errors() << joe.game.output();
+        kim.start({{"Kim", 0}}, {"--join=127.0.0.1:" + port});
+        ASSERT_TRUE(waitForText(host.game, "joined in row 3", 10000)) << host.game.errors();
+        // The host's rows show who joined before the match starts.
+        sleepMs(600);
+        host.game.click(setupScreen::play.x, setupScreen::play.y);
+        for (Machine* m : {&host, &joe, &kim})
+            ASSERT_TRUE(waitForMatchScreen(m->game, true, 10000)) << m->game.errors() << host.game.errors();
+    }
+
+    std::string port;
+    Machine host, joe, kim;
+};
+
+TEST_F(OnlineTest, ThreeMachinesPlayOneMatchToTheSameEnd) {
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    // Everybody steers and fires on their own keyboard.
+    host.game.pressKey("Up");
+    joe.game.pressKey("Down");
+    kim.game.pressKey("Left");
+    sleepMs(500);
+    joe.game.pressKey("Return");
+    kim.game.pressKey("Return");
+    joe.game.pressKey("Right");
+
+    // A pause from a joiner holds every machine with the pauser's name, and any machine resumes.
+    kim.game.pressKey("Escape");
+    for (Machine* m : {&host, &joe, &kim}) ASSERT_TRUE(waitForPauseMenu(m->game));
+    const Screenshot paused = host.game.screenshot();
+    sleepMs(500);
+    const Screenshot still = host.game.screenshot();
+    int moved = 0;
+    for (int y = 32; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            moved += paused.at(x, y).r != still.at(x, y).r || paused.at(x, y).g != still.at(x, y).g;
+    EXPECT_EQ(moved, 0) << "the match goes on in the pause";
+    joe.game.pressKey("Escape");
+    ASSERT_TRUE(waitForMatchScreen(host.game, true, 5000));
+
+    // 100,000 random datagrams at the host's port during the match change nothing.
+    const int flooder = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::mt19937 random(16);
+    for (int k = 0; k < 100000; ++k) {
+        uint8_t datagram[200];
+        const size_t size = 1 + random() % sizeof datagram;
+        for (size_t b = 0; b < size; ++b) datagram[b] = static_cast<uint8_t>(random());
+        sendto(flooder, datagram, size, 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
+        if (k % 1000 == 999) sleepMs(2);
+    }
+    close(flooder);
+    joe.game.pressKey("Up");
+    kim.game.pressKey("Return");
+
+    // The computer players eat their way to six points; every machine reaches the winner screen.
+    for (Machine* m : {&host, &joe, &kim})
+        ASSERT_TRUE(waitForMatchScreen(m->game, false, 90000)) << m->game.errors();
+    sleepMs(300);
+    const std::vector<uint8_t> hostEnd = host.frameBeforeLast();
+    ASSERT_FALSE(hostEnd.empty());
+    EXPECT_TRUE(joe.frameBeforeLast() == hostEnd) << "Joe's last arena differs from the host's";
+    EXPECT_TRUE(kim.frameBeforeLast() == hostEnd) << "Kim's last arena differs from the host's";
+
+    const std::string log = host.game.errors();
+    EXPECT_EQ(log.find("differ"), std::string::npos) << log;
+    EXPECT_NE(log.find("sends datagrams without joining; dropping them"), std::string::npos) << log;
+    EXPECT_NE(log.find("hash reports agreed"), std::string::npos) << log;
+    EXPECT_NE(log.find("NET : Joe steered with "), std::string::npos) << log;
+    EXPECT_EQ(log.find("NET : Joe steered with 0 commands"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NET : Kim steered with 0 commands"), std::string::npos) << log;
+}
+
+TEST_F(OnlineTest, AKilledJoinerIsSteeredOnAndAKilledHostIsReported) {
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    joe.game.pressKey("Down");
+    sleepMs(800);
+    joe.game.killNow();
+    ASSERT_TRUE(waitForText(host.game, "NET : Joe (127.0.0.1:", 1000));
+    ASSERT_TRUE(waitForText(host.game, ") left", 15000)) << host.game.errors();
+    // The match goes on for the others: the arena keeps changing.
+    const Screenshot before = kim.game.screenshot();
+    sleepMs(700);
+    const Screenshot after = kim.game.screenshot();
+    int changed = 0;
+    for (int y = 32; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) changed += before.at(x, y).g != after.at(x, y).g;
+    EXPECT_GT(changed, 0) << "the match stopped without Joe";
+
+    host.game.killNow();
+    ASSERT_TRUE(waitForText(kim.game, "NET : the host does not answer any more", 20000))
+        << kim.game.errors();
+    // The message stays until a key; then the main menu.
+    sleepMs(300);
+    kim.game.pressKey("space");
+    ASSERT_TRUE(waitForMainMenu(kim.game)) << kim.game.errors();
+    kim.game.click(mainMenu::quit.x, mainMenu::quit.y);
+    EXPECT_EQ(kim.game.waitForExit(), 0) << kim.game.errors();
+}
+
+}  // namespace
