@@ -338,3 +338,10 @@ void NetClientSession::requestPause(bool paused, const std::string& name) {
     sendNetMessage(server_, message);
     enet_host_flush(client_);
 }
+
+void NetClientSession::trafficCounts(uint64_t* bytes, uint64_t* datagrams) const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    *bytes = client_ ? static_cast<uint64_t>(client_->totalSentData) + client_->totalReceivedData : 0;
+    *datagrams =
+        client_ ? static_cast<uint64_t>(client_->totalSentPackets) + client_->totalReceivedPackets : 0;
+}

@@ -82,6 +82,7 @@ public:
     uint32_t rejectedMessages() const { return locked([&] { return rejected_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     int socketDescriptor() const override;
+    void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override;
 
     bool admitDatagram(const ENetAddress& from) override;
 

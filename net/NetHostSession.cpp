@@ -479,3 +479,10 @@ void NetHostSession::endMatch(NetEndReason reason) {
             std::fprintf(stderr, "NET : %s steered with %u commands\n", remote.hello.name.c_str(),
                          remote.commandsPlayed);
 }
+
+void NetHostSession::trafficCounts(uint64_t* bytes, uint64_t* datagrams) const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    *bytes = host_ ? static_cast<uint64_t>(host_->totalSentData) + host_->totalReceivedData : 0;
+    *datagrams =
+        host_ ? static_cast<uint64_t>(host_->totalSentPackets) + host_->totalReceivedPackets : 0;
+}

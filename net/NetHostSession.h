@@ -93,6 +93,7 @@ public:
     uint32_t lobbyVersion() const { return locked([&] { return lobbyVersion_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     int socketDescriptor() const override;
+    void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override;
 
     bool admitDatagram(const ENetAddress& from) override;
 

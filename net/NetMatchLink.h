@@ -43,4 +43,6 @@ public:
     virtual void matchWon() = 0;
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     virtual int socketDescriptor() const = 0;
+    // ENet's bytes and datagrams sent and received so far, for traffic counts.
+    virtual void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const = 0;
 };
