@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
         Player p;
         p.link = &host;
         play({&p}, {&host}, std::atof(argv[4]));
-        std::printf("host, input delay %d\n", host.inputDelay());
+        const std::vector<NetRemotePeer> peers = host.peers();
+        std::printf("host, input delay %d, round trip of the first joiner %u ms\n", host.inputDelay(),
+                    peers.empty() ? 0u : peers[0].peer->roundTripTime);
         report("host", p, std::atof(argv[4]), std::atoi(argv[3]));
         return 0;
     }

@@ -26,6 +26,12 @@ bool LockstepRelay::addCommands(int player, uint32_t tick, const NetTickCommands
     return true;
 }
 
+bool LockstepRelay::hasCommands(int player, uint32_t tick) const {
+    if (player < 0 || player >= playerCount_) return false;
+    if (tick < nextTick_) return true;
+    return tick - nextTick_ < window && (slotOf(tick).haveMask & 1u << player);
+}
+
 void LockstepRelay::handToComputer(int player) {
     if (player < 0 || player >= playerCount_) return;
     computerMask_ |= static_cast<uint8_t>(1u << player);

@@ -22,6 +22,8 @@ public:
     // One player's commands for one tick. False (and nothing kept) for a player out of range or
     // steered by the computer, a tick already bundled or too far ahead, or a second copy.
     bool addCommands(int player, uint32_t tick, const NetTickCommands& commands);
+    // True when the player's commands for the tick are in or already played: a spare copy.
+    bool hasCommands(int player, uint32_t tick) const;
     // The player is steered by the computer from the next bundle on (a remote player left).
     void handToComputer(int player);
     // The delay announced with the next bundles (raised when the round trip needs it).

@@ -177,6 +177,7 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             endPending_ = false;
             state_ = NetClientState::playing;
             bundles_.clear();
+            recentCommands_.clear();
             nextBundleTick_ = 0;
             inputDelay_ = start_.inputDelay;
             uint8_t localMask = 0;
@@ -214,6 +215,9 @@ void NetClientSession::handleMessage(const NetMessage& message) {
 }
 
 void NetClientSession::handleBundle(const NetMessage::TickBundle& bundle) {
+    // Spare copies of bundles already here, and ones that overtook a lost one (their own copy
+    // comes again), are left alone.
+    if (bundle.tick != nextBundleTick_ && bundle.tick < nextBundleTick_ + netSpareCopies + 64) return;
     if (bundle.tick != nextBundleTick_ || bundles_.size() >= bundleBacklogLimit ||
         bundle.playerCount != start_.players.size()) {
         reject("a bundle out of order");
@@ -314,11 +318,15 @@ void NetClientSession::tickPlayed(uint32_t tick, uint64_t hash) {
 void NetClientSession::sendCommandsAhead(uint32_t nextTick) {
     std::vector<NetMessage::Commands> due;
     schedule_.due(nextTick, inputDelay_, due);
+    if (isLossy(server_))
+        for (const NetMessage& spare : recentCommands_) sendNetCopy(server_, spare);
     for (const NetMessage::Commands& commands : due) {
         NetMessage message;
         message.type = NetMessageType::commands;
         message.commands = commands;
         sendNetMessage(server_, message);
+        recentCommands_.push_back(message);
+        if (recentCommands_.size() > netSpareCopies) recentCommands_.pop_front();
     }
     enet_host_flush(client_);
 }

@@ -121,6 +121,7 @@ private:
     uint32_t nextBundleTick_;                      // the tick the next bundle must carry
     int inputDelay_;
     CommandSchedule schedule_;
+    std::deque<NetMessage> recentCommands_;  // the last commands sent, sent again as spare copies
     bool paused_;
     std::string pauser_;
     uint32_t waitStartMs_;  // when nextTick began waiting, or 0

@@ -254,6 +254,8 @@ void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& messag
 void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::Commands& commands) {
     if (!running_) return;  // the last ticks of a match that just ended
     for (int k = 0; k < commands.playerCount; ++k) {
+        if (commands.players[k] == remote.player && relay_.hasCommands(remote.player, commands.tick))
+            continue;  // a spare copy of commands already here
         remote.commandsPlayed += commands.commands[k].count;
         // A joiner steers its own player and nobody else's.
         if (commands.players[k] != remote.player ||
@@ -339,6 +341,7 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     relay_.start(playerCount_, computerMask, start.inputDelay);
     schedule_.reset(localMask, static_cast<uint32_t>(relay_.inputDelay()));
     ledger_.reset();
+    recentBundles_.clear();
     pauser_.clear();
     waitStartMs_ = 0;
     running_ = true;
@@ -364,11 +367,13 @@ void NetHostSession::queueLocal(int player, int command) {
 void NetHostSession::raiseDelayForRoundTrip() {
     // A joiner's commands for tick t leave when it plays t - delay, which it does about half a
     // round trip after the host; they arrive half a round trip later. So the delay must cover the
-    // slowest round trip, with a little room for jitter. It is only ever raised during a match.
+    // slowest round trip, with room for its jitter (twice ENet's mean deviation) and 10 ms more.
+    // It is only ever raised during a match.
     uint32_t slowest = 0;
-    for (const NetRemotePeer& remote : peers_)
-        if (remote.player >= 0 && remote.peer->roundTripTime > slowest)
-            slowest = remote.peer->roundTripTime;
+    for (const NetRemotePeer& remote : peers_) {
+        const uint32_t trip = remote.peer->roundTripTime + 2 * remote.peer->roundTripTimeVariance;
+        if (remote.player >= 0 && trip > slowest) slowest = trip;
+    }
     const int needed = static_cast<int>((slowest + 10 + tickMs_ - 1) / static_cast<uint32_t>(tickMs_));
     if (needed > relay_.inputDelay()) relay_.setInputDelay(needed);
 }
@@ -402,6 +407,11 @@ bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
     message.type = NetMessageType::tickBundle;
     message.bundle = out;
     broadcast(message);
+    for (const NetMessage& spare : recentBundles_)
+        for (NetRemotePeer& remote : peers_)
+            if (remote.joined && isLossy(remote.peer)) sendNetCopy(remote.peer, spare);
+    recentBundles_.push_back(message);
+    if (recentBundles_.size() > netSpareCopies) recentBundles_.pop_front();
     enet_host_flush(host_);
     return true;
 }

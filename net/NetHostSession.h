@@ -5,6 +5,7 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -131,6 +132,7 @@ private:
     LockstepRelay relay_;
     CommandSchedule schedule_;
     HashLedger ledger_;
+    std::deque<NetMessage> recentBundles_;  // the last bundles, sent again as spare copies
     std::string pauser_;
     uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
     int tickMs_;            // the match's tick length, for the input delay

@@ -34,16 +34,32 @@ bool netStart() {
     return started == 1;
 }
 
-bool sendNetMessage(ENetPeer* peer, const NetMessage& message) {
+namespace {
+
+bool sendWithFlags(ENetPeer* peer, const NetMessage& message, enet_uint32 flags) {
     if (!peer) return false;
     const std::vector<uint8_t> bytes = encodeNetMessage(message);
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
     if (!packet) return false;
     if (enet_peer_send(peer, 0, packet) != 0) {
         enet_packet_destroy(packet);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool sendNetMessage(ENetPeer* peer, const NetMessage& message) {
+    return sendWithFlags(peer, message, ENET_PACKET_FLAG_RELIABLE);
+}
+
+bool isLossy(const ENetPeer* peer) {
+    return peer && peer->packetLoss > ENET_PEER_PACKET_LOSS_SCALE / 100;
+}
+
+bool sendNetCopy(ENetPeer* peer, const NetMessage& message) {
+    return sendWithFlags(peer, message, ENET_PACKET_FLAG_UNSEQUENCED);
 }
 
 std::string describeNetAddress(const ENetAddress& address) {

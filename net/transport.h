@@ -21,6 +21,15 @@ constexpr uint32_t netWaitLimitMs = 15000;
 bool netStart();
 // Sends one message on the reliable channel; false when ENet refuses it.
 bool sendNetMessage(ENetPeer* peer, const NetMessage& message);
+// Sends a spare copy of a message already sent reliably: unsequenced and never resent, so on a
+// lossy link the copy in the next datagram stands in for a lost one without waiting for ENet's
+// retransmission. Receivers ignore the copies they already have.
+bool sendNetCopy(ENetPeer* peer, const NetMessage& message);
+// How many earlier ticks' commands and bundles travel again with each tick, on a link that
+// loses packets (on a clean link the copies would only cost bytes).
+constexpr size_t netSpareCopies = 3;
+// True when ENet has seen the peer lose more than one packet in a hundred.
+bool isLossy(const ENetPeer* peer);
 // "a.b.c.d:port" of an ENet address.
 std::string describeNetAddress(const ENetAddress& address);
 // ENet's clock, in milliseconds.

@@ -122,6 +122,20 @@ TEST(LockstepRelayTest, RefusesWhatItMustNotPlay) {
     EXPECT_FALSE(relay.addCommands(0, 2, commandsOf({}))) << "a tick already played";
 }
 
+TEST(LockstepRelayTest, TellsSpareCopiesFromNewCommands) {
+    LockstepRelay relay;
+    relay.start(2, 0, 2);
+    EXPECT_FALSE(relay.hasCommands(0, 2));
+    EXPECT_TRUE(relay.addCommands(0, 2, commandsOf({3})));
+    EXPECT_TRUE(relay.hasCommands(0, 2));
+    EXPECT_FALSE(relay.hasCommands(1, 2));
+    EXPECT_FALSE(relay.hasCommands(0, 3));
+    NetMessage::TickBundle bundle;
+    ASSERT_TRUE(relay.nextBundle(bundle));
+    EXPECT_TRUE(relay.hasCommands(1, 0)) << "a tick already played";
+    EXPECT_FALSE(relay.hasCommands(2, 0)) << "no such player";
+}
+
 TEST(LockstepRelayTest, PauseHoldsBundlesAndAHandOverStopsTheWait) {
     LockstepRelay relay;
     relay.start(2, 0, 2);

@@ -405,6 +405,44 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
     EXPECT_NE(log.find("the host speaks protocol version 2, this game version 1"), std::string::npos) << log;
 }
 
+TEST_F(NetSessionTest, SpareCopiesOfCommandsAreNeitherPlayedTwiceNorCountedAsDamage) {
+    host.setRemoteSlots(0x02);
+    RawPeer joiner;
+    ASSERT_TRUE(joiner.connectTo(port, [&] { host.service(0); }));
+    joiner.send(helloOfVersion(netProtocolVersion));
+    ASSERT_TRUE(pumpUntil([&] {
+        joiner.serviceOnce();
+        return host.peerInSlot(1) != nullptr;
+    }));
+    NetMessage::MatchStart start = fourPlayers();
+    start.players.resize(2);
+    ASSERT_TRUE(host.startMatch(start));
+    NetMessage commands;
+    commands.type = NetMessageType::commands;
+    commands.commands.tick = 2;
+    commands.commands.playerCount = 1;
+    commands.commands.players[0] = 1;
+    commands.commands.commands[0].count = 1;
+    commands.commands.commands[0].commands[0] = 6;
+    for (int copy = 0; copy < 3; ++copy) joiner.send(encodeNetMessage(commands));
+    std::vector<NetMessage::TickBundle> played;
+    ASSERT_TRUE(pumpUntil([&] {
+        joiner.serviceOnce();
+        NetMessage::TickBundle bundle;
+        while (host.nextTick(bundle)) {
+            host.tickPlayed(bundle.tick, 0);
+            played.push_back(bundle);
+        }
+        return played.size() >= 3;
+    }));
+    for (int round = 0; round < 50; ++round) host.service(1);
+    NetMessage::TickBundle more;
+    EXPECT_FALSE(host.nextTick(more)) << "tick 3 waits for the joiner";
+    EXPECT_EQ(played[2].commands[1].count, 1) << "the fire command is played once";
+    EXPECT_EQ(host.peers()[0].rejected, 0u);
+    EXPECT_EQ(host.peers()[0].commandsPlayed, 1u);
+}
+
 TEST_F(NetSessionTest, DamagedMessagesAreCountedOnOneLineAndTheHostGoesOn) {
     host.setRemoteSlots(0x06);
     RawPeer vandal;  // joins properly, then sends junk
