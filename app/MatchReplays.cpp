@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +39,17 @@ namespace {
 
 // The names newReplayFileName gives: date, time, maybe a number, the extension.
 const char* const ownReplayPattern = "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9]*.rpl";
+
+// The date and time, then the number of a second replay of the same second ("-2"; none: 1).
+bool isOlderReplay(const std::string& a, const std::string& b) {
+    const size_t stampLength = 15;
+    const int c = a.compare(0, stampLength, b, 0, stampLength);
+    if (c != 0) return c < 0;
+    const auto number = [](const std::string& name) {
+        return name[stampLength] == '-' ? std::atoi(name.c_str() + stampLength + 1) : 1;
+    };
+    return number(a) < number(b);
+}
 
 bool fileExists(const std::string& name) {
     struct stat info;
@@ -213,7 +226,7 @@ void pruneReplays(const char* folder, int keep) {
         while (findNextFile(search, &record));
     }
     closeFileSearch(search);
-    // The names sort by date and time: the oldest come first.
+    std::sort(names.begin(), names.end(), isOlderReplay);
     for (size_t i = 0; i + static_cast<size_t>(keep) < names.size(); ++i) {
         const std::string path = std::string(folder) + "/" + names[i];
         if (std::remove(path.c_str()) != 0)
@@ -236,6 +249,8 @@ int watchReplay(ReplayReader& reader) {
     context.gameSpeed = &header.options[0];
     ReplayViewer viewer(reader);
     runMatch(replayed, context, viewer);
+    std::printf("RPL : watched %s: %s\n", reader.fileName().c_str(),
+                matchEndSummary(replayed, reader.ticksRead()).c_str());
     const int status = reportOutcome(reader, viewer.outcome());
     replayed.teardownMatch();
     return status;

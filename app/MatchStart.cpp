@@ -1,6 +1,7 @@
 // MatchStart: a match built from the game-setup screen, played, and taken down again.
 #include "app/MatchStart.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "app/AppGlobals.h"
@@ -15,6 +16,7 @@
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
+#include "replay/ReplayMatch.h"
 #include "replay/ReplayWriter.h"
 #include "gfx/text.h"
 #include "sound/sound.h"
@@ -147,6 +149,9 @@ void playMatchFromSetup() {
         MatchContext context;
         fillMatchContext(context);
         runMatch(*match, context, live);
+        if (!replay.fileName().empty())
+            std::printf("RPL : %s: %s\n", replay.fileName().c_str(),
+                        matchEndSummary(*match, replay.ticksRecorded()).c_str());
         match->teardownMatch();
         delete match;
         match = nullptr;

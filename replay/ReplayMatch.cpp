@@ -2,9 +2,12 @@
 #include "replay/ReplayMatch.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 
 #include "game/MatchState.h"
 #include "replay/ReplayHeader.h"
+#include "replay/StateHash.h"
 
 void describeMatch(const MatchState& m, ReplayHeader* h) {
     h->seed = m.seed;
@@ -50,4 +53,12 @@ void setUpReplayMatch(const ReplayHeader& h, MatchState& m, SDL_Surface* screen,
         player.snake.bank = snakeBanks ? snakeBanks[i] : nullptr;
         player.snake.placeSpawnMarker(screen, 0);
     }
+}
+
+std::string matchEndSummary(const MatchState& m, int ticks) {
+    std::string text = std::to_string(ticks) + " ticks, scores";
+    for (int i = 0; i < m.playerCount; ++i) text += " " + std::to_string(m.players[i].score);
+    char hash[32];
+    std::snprintf(hash, sizeof hash, ", state hash %016" PRIx64, matchStateHash(m));
+    return text + hash;
 }

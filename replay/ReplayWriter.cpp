@@ -7,7 +7,7 @@
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayRecords.h"
 
-ReplayWriter::ReplayWriter() : file_(nullptr), emptyRun_(0), ticksUnflushed_(0) {}
+ReplayWriter::ReplayWriter() : file_(nullptr), emptyRun_(0), ticksUnflushed_(0), ticks_(0) {}
 
 ReplayWriter::~ReplayWriter() { close(); }
 
@@ -23,13 +23,14 @@ bool ReplayWriter::open(const char* fileName, const ReplayHeader& header) {
     pending_.clear();
     emptyRun_ = 0;
     ticksUnflushed_ = 0;
+    ticks_ = 0;
     encodeReplayHeader(header, &pending_);
     flush();
     return file_ != nullptr;
 }
 
 void ReplayWriter::recordTick(int tick, const TickCommands& commands) {
-    (void)tick;
+    ticks_ = tick + 1;
     if (!file_) return;
     if (commands.empty()) {
         if (++emptyRun_ == replayMaxEmptyRun) closeEmptyRun();
