@@ -87,6 +87,10 @@ bool decodePngFrame(const uint8_t* data, size_t size, BankFrame* frame, std::str
         return false;
     }
     // Ancillary chunks are never needed; bounding them keeps a hostile file from hoarding memory.
+    // libpng reports a chunk beyond the malloc limit as a benign error, by default only a warning
+    // after which it still allocates the chunk's whole stated length: made an error, the chunk is
+    // refused before anything is allocated for it.
+    png_set_benign_errors(png, 0);
     png_set_user_limits(png, pngMaxSide, pngMaxSide);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, 8 * 1024 * 1024);

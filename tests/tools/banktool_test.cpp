@@ -156,6 +156,15 @@ TEST(PngReader, RefusesDamagedPictures) {
     std::vector<uint8_t> flipped = bytes;
     flipped[bytes.size() / 2] ^= 0x55;  // breaks the image data's checksum
     EXPECT_FALSE(decodePngFrame(flipped.data(), flipped.size(), &out, &error));
+    // 129 bytes whose text chunk claims 2 GB: refused for its size (under the fuzz target's malloc
+    // limit, an allocation of the claimed length fails the run), not for ending early.
+    std::vector<uint8_t> huge;
+    ASSERT_TRUE(readBinaryFile(std::string(TAVRIN_SOURCE_DIR) +
+                                   "/tests/fuzz/corpus/png/huge_text_chunk.png",
+                               &huge));
+    ASSERT_EQ(huge.size(), 129u);
+    EXPECT_FALSE(decodePngFrame(huge.data(), huge.size(), &out, &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 TEST(BankReader, RefusesDamagedBanks) {
