@@ -3,6 +3,9 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,32 @@ TEST_F(Mixer, TheSixEffectsLoadAndAreShortAndDistinct) {
     for (size_t i = 0; i < samples.size(); i++)
         for (size_t j = i + 1; j < samples.size(); j++)
             EXPECT_NE(samples[i], samples[j]) << i << " " << j;
+}
+
+// Samples as the game plays them: SDL_mixer's conversion of the file to the opened format.
+std::vector<int16_t> effectSamples(int effect) {
+    std::string name = dataPath(std::to_string(effect) + ".wav");
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(name.c_str(), "rb"), 1);
+    if (!chunk) return {};
+    std::vector<int16_t> samples(chunk->alen / 2);
+    std::memcpy(samples.data(), chunk->abuf, samples.size() * 2);
+    Mix_FreeChunk(chunk);
+    return samples;
+}
+
+// Starting, ending or being cut off never clicks: no jump from or to silence, no offset.
+TEST_F(Mixer, EveryEffectStartsAndEndsAtSilenceWithoutOffset) {
+    const double fullScale = 32768;
+    for (int i = 0; i < 6; i++) {
+        std::vector<int16_t> samples = effectSamples(i);
+        ASSERT_GE(samples.size(), 4u) << "effect " << i;
+        double sum = 0;
+        for (int16_t s : samples) sum += s;
+        // Two channels: the first and the last sample frame.
+        for (size_t at : {size_t(0), size_t(1), samples.size() - 2, samples.size() - 1})
+            EXPECT_LE(std::abs(samples[at]) / fullScale, 0.01) << "effect " << i << " sample " << at;
+        EXPECT_LE(std::fabs(sum / samples.size()) / fullScale, 0.01) << "effect " << i;
+    }
 }
 
 // The play time of a module from its own header: order count, rows, speed and tempo. The songs
