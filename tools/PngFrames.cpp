@@ -91,6 +91,10 @@ bool decodePngFrame(const uint8_t* data, size_t size, BankFrame* frame, std::str
     // after which it still allocates the chunk's whole stated length: made an error, the chunk is
     // refused before anything is allocated for it.
     png_set_benign_errors(png, 0);
+    // Only the header, palette, transparency and image data make the pixels (no gamma or colour
+    // profile is applied), so every other chunk is skipped unread: an odd one in a modder's PNG,
+    // such as a colour profile libpng finds fault with, does not refuse the picture.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_user_limits(png, pngMaxSide, pngMaxSide);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, 8 * 1024 * 1024);

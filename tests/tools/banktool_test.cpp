@@ -168,6 +168,14 @@ TEST(PngReader, RefusesDamagedPictures) {
     ASSERT_EQ(huge.size(), 129u);
     EXPECT_FALSE(decodePngFrame(huge.data(), huge.size(), &out, &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    // Ancillary chunks play no part in the pixels: a gamma chunk of the wrong length after the
+    // header, which libpng reports as a benign error, leaves the picture readable.
+    const uint8_t badGamma[] = {0, 0, 0, 3, 'g', 'A', 'M', 'A', 0, 0, 0, 0x94, 0xB2, 0xD7, 0x7C};
+    std::vector<uint8_t> withGamma = bytes;
+    withGamma.insert(withGamma.begin() + 33, std::begin(badGamma), std::end(badGamma));
+    BankFrame gamma;
+    ASSERT_TRUE(decodePngFrame(withGamma.data(), withGamma.size(), &gamma, &error)) << error;
+    EXPECT_EQ(gamma.pixels, f.pixels);
 }
 
 TEST(BankReader, RefusesDamagedBanks) {
