@@ -1,5 +1,4 @@
-// SpriteDecoder: reads the frames of a ".spr" bank one after another as 0xRRGGBB pixels, and says
-// where and why a damaged bank stops; the game's loader and the bank tool both read through it.
+// SpriteDecoder: the ".spr" bank decoder that the game's loader and the bank tool share.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,8 @@ struct DecodedFrame {
     std::vector<uint32_t> pixels;  // 0xRRGGBB
 };
 
+// Reads the frames of a bank one after another as 0xRRGGBB pixels, and says where and why a
+// damaged bank stops.
 class SpriteDecoder {
 public:
     // Reads the frame count from the start of the file; the file stays open for next().
