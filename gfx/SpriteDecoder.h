@@ -44,10 +44,10 @@ private:
     bool readFrame(DecodedFrame* frame, std::vector<int32_t>* words,
                    std::vector<int32_t>* rowLength);
 
-    FILE* file_;  // borrowed
+    FILE* file_;                      // borrowed
     std::vector<int32_t> words_;      // the current frame's row words, one row after another
     std::vector<int32_t> rowLength_;  // the current frame's word count of each row
-    long left_;   // bytes not read yet
+    long left_;                       // bytes not read yet
     uint32_t declared_;
     uint32_t room_;
     uint32_t decoded_;

@@ -73,8 +73,7 @@ std::string describeDamage(const BankContents& contents) {
 
 namespace {
 
-bool intact(bool read, BankContents& contents, std::vector<BankFrame>* frames,
-            std::string* error) {
+bool intact(bool read, BankContents& contents, std::vector<BankFrame>* frames, std::string* error) {
     if (!read) return false;
     if (!contents.damage.empty()) {
         if (error) *error = "damaged bank: " + describeDamage(contents);

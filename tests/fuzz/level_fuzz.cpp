@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MatchSettings settings;
     settings.pointsToWin = 1000000;
     MatchDriver driver;
-    if (!driver.setUp(settings, level.path(), nullptr, static_cast<int>(size), 8, 0xFF,
-                      nullptr)) {
+    if (!driver.setUp(settings, level.path(), nullptr, static_cast<int>(size), 8, 0xFF, nullptr)) {
         std::fprintf(stderr, "%s\n", driver.failure().c_str());
         std::abort();
     }

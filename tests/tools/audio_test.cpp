@@ -76,7 +76,8 @@ TEST_F(Mixer, EveryEffectStartsAndEndsAtSilenceWithoutOffset) {
         for (int16_t s : samples) sum += s;
         // Two channels: the first and the last sample frame.
         for (size_t at : {size_t(0), size_t(1), samples.size() - 2, samples.size() - 1})
-            EXPECT_LE(std::abs(samples[at]) / fullScale, 0.01) << "effect " << i << " sample " << at;
+            EXPECT_LE(std::abs(samples[at]) / fullScale, 0.01)
+                << "effect " << i << " sample " << at;
         EXPECT_LE(std::fabs(sum / samples.size()) / fullScale, 0.01) << "effect " << i;
     }
 }

@@ -263,9 +263,7 @@ double luminance(double r, double g, double b) {
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
-double contrast(double a, double b) {
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 // Meal, bonus and the four shots read well on their own floor, also for players who tell few
 // colours apart: a quarter of each item's pixels, an outline or a highlight being enough, reach
@@ -288,8 +286,8 @@ TEST(GeneratedThemes, ItemsStandOutFromTheFloorByLuminance) {
                 double l = luminance((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
                 standing += contrast(l, floor) >= 3;
             }
-            EXPECT_GE(4 * standing, pixels) << name << " frame " << i << ": " << standing
-                                           << " of " << pixels << " pixels stand out";
+            EXPECT_GE(4 * standing, pixels) << name << " frame " << i << ": " << standing << " of "
+                                            << pixels << " pixels stand out";
         }
     }
 }

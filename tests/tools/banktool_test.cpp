@@ -162,9 +162,8 @@ TEST(PngReader, RefusesDamagedPictures) {
     // 129 bytes whose text chunk claims 2 GB: refused for its size (under the fuzz target's malloc
     // limit, an allocation of the claimed length fails the run), not for ending early.
     std::vector<uint8_t> huge;
-    ASSERT_TRUE(readBinaryFile(std::string(TAVRIN_SOURCE_DIR) +
-                                   "/tests/fuzz/corpus/png/huge_text_chunk.png",
-                               &huge));
+    ASSERT_TRUE(readBinaryFile(
+        std::string(TAVRIN_SOURCE_DIR) + "/tests/fuzz/corpus/png/huge_text_chunk.png", &huge));
     ASSERT_EQ(huge.size(), 129u);
     EXPECT_FALSE(decodePngFrame(huge.data(), huge.size(), &out, &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
@@ -264,10 +263,10 @@ std::vector<BankFrame> framesOf(const Vrek_Sprite& bank) {
         frame.extra = f.extra;
         for (int y = 0; y < frame.height; y++)
             for (int x = 0; x < frame.width; x++)
-                frame.pixels.push_back(reinterpret_cast<const Uint32*>(
-                                           static_cast<const Uint8*>(f.surface->pixels) +
-                                           y * f.surface->pitch)[x] &
-                                       0xFFFFFF);
+                frame.pixels.push_back(
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(f.surface->pixels) +
+                                                    y * f.surface->pitch)[x] &
+                    0xFFFFFF);
         frames.push_back(frame);
     }
     return frames;

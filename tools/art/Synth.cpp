@@ -62,7 +62,8 @@ void fadeEdges(Wave& wave, double inSeconds, double outSeconds, int rate) {
     size_t in = std::min(n, static_cast<size_t>(inSeconds * rate) + 1);
     size_t out = std::min(n, static_cast<size_t>(outSeconds * rate) + 1);
     // Gain 0 at the first and the last sample, rising to 1 over each fade.
-    for (size_t i = 0; i < in; i++) wave[i] *= static_cast<float>(0.5 - 0.5 * std::cos(pi * i / in));
+    for (size_t i = 0; i < in; i++)
+        wave[i] *= static_cast<float>(0.5 - 0.5 * std::cos(pi * i / in));
     for (size_t i = 0; i < out; i++)
         wave[n - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(pi * i / out));
 }

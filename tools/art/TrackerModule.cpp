@@ -27,7 +27,8 @@ namespace {
 // instrument's, a volume alone sets it, a release silences the channel.
 int volumeAfter(const TrackerSong& song, const ModuleCell& c, int volume) {
     if (c.release) return 0;
-    if (c.note >= 0 && c.instrument > 0 && c.instrument <= static_cast<int>(song.instruments.size()))
+    if (c.note >= 0 && c.instrument > 0 &&
+        c.instrument <= static_cast<int>(song.instruments.size()))
         return c.volume >= 0 ? c.volume : song.instruments[c.instrument - 1].volume;
     return c.volume >= 0 ? c.volume : volume;
 }
