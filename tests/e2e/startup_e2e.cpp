@@ -99,6 +99,25 @@ TEST(StartupCommandLine, FullScreenCentresThePicture) {
               std::string::npos);
 }
 
+TEST(StartupMissingData, EachMenuBankThatCannotBeLoadedIsNamedWithItsFolder) {
+    XvfbServer x;
+    ASSERT_TRUE(x.start(24));
+    GameDirectory dir({}, false);
+    writeQuadrantBackground(dir.file("fond01.spr"));
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    ASSERT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8));
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0);
+    // The background was there; the three fonts and the two selector banks were not.
+    std::string expected;
+    for (const char* name : {"fntbigb.spr", "fntltlw.spr", "fntmdlw.spr", "ctrltype.spr",
+                             "ctrlwho.spr"})
+        expected += std::string("SPR : Couldn't load ") + name + " from " + dir.path() + "\n";
+    EXPECT_EQ(game.errors(), expected);
+}
+
 TEST(StartupFailure, NoDisplayMeansExitStatusOne) {
     GameDirectory dir({}, false);
     GameProcess game;
