@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -213,6 +216,63 @@ TEST(Generator, SameDataOnEveryRun) {
         ASSERT_TRUE(readBinaryFile(dataPath(name), &built)) << name;
         ASSERT_TRUE(readBinaryFile("again/" + name, &again)) << name;
         EXPECT_TRUE(built == again) << name << " differs between two runs";
+    }
+}
+
+TEST(Generator, ShippedListNamesEveryFileItWrote) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string command =
+        toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " + TAVRIN_FONT_DIR;
+    ASSERT_EQ(run(command), 0);
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(readBinaryFile("again/.shipped", &list));
+    std::vector<std::string> listed = {".shipped"};
+    std::string name;
+    for (uint8_t c : list) {
+        if (c != '\n') {
+            name += static_cast<char>(c);
+        } else {
+            listed.push_back(name);
+            name.clear();
+        }
+    }
+    EXPECT_TRUE(name.empty()) << "the last line has no end";
+    std::vector<std::string> found;
+    DIR* folder = opendir("again");
+    ASSERT_NE(folder, nullptr);
+    while (dirent* entry = readdir(folder))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            found.push_back(entry->d_name);
+    closedir(folder);
+    std::sort(listed.begin(), listed.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, listed);
+}
+
+TEST(Generator, IconsAreTheSameOnEveryRunWithClearCornersAndAnOpaqueTile) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(run(toolPath("tavrin-datagen") + " --icons icons"), 0);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string name = "icon" + std::to_string(size) + ".png";
+        std::vector<uint8_t> built, again;
+        ASSERT_TRUE(readBinaryFile(std::string(TAVRIN_DATA_DIR) + "/../icons/" + name, &built));
+        ASSERT_TRUE(readBinaryFile("icons/" + name, &again));
+        EXPECT_TRUE(built == again) << name << " differs between two runs";
+        BankFrame icon;
+        std::string error;
+        ASSERT_TRUE(readPngFrame("icons/" + name, &icon, &error)) << error;
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        // The rounded corners are clear; the tile, the snake and the meal inside are not.
+        for (int corner : {0, size - 1}) {
+            EXPECT_EQ(icon.pixels[corner], T) << name;
+            EXPECT_EQ(icon.pixels[(size - 1) * size + corner], T) << name;
+        }
+        int opaque = 0;
+        for (uint32_t p : icon.pixels) opaque += p != T;
+        EXPECT_GT(opaque, size * size * 2 / 3) << name;
     }
 }
 
