@@ -59,6 +59,13 @@ TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
                                  "VID : Screen set to 640x480x" + depth + " bpp window\n"
                                  "MIX : Audio closed\n";
     EXPECT_EQ(log, expected);
+    // The background was there; the three fonts and the two selector banks were not, and each
+    // is named with the folder it was looked for in.
+    std::string errors;
+    for (const char* name : {"fntbigb.spr", "fntltlw.spr", "fntmdlw.spr", "ctrltype.spr",
+                             "ctrlwho.spr"})
+        errors += std::string("SPR : Couldn't load ") + name + " from " + dir.path() + "\n";
+    EXPECT_EQ(game.errors(), errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StartupTest, ::testing::Values(16, 24));
@@ -97,25 +104,6 @@ TEST(StartupCommandLine, FullScreenCentresThePicture) {
     EXPECT_EQ(game.waitForExit(), 0);
     EXPECT_NE(game.output().find("VID : Screen set to 640x480x16 bpp fullscreen\n"),
               std::string::npos);
-}
-
-TEST(StartupMissingData, EachMenuBankThatCannotBeLoadedIsNamedWithItsFolder) {
-    XvfbServer x;
-    ASSERT_TRUE(x.start(24));
-    GameDirectory dir({}, false);
-    writeQuadrantBackground(dir.file("fond01.spr"));
-    GameProcess game;
-    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n"}));
-    ASSERT_TRUE(game.waitForWindow()) << game.errors();
-    ASSERT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8));
-    game.closeWindow();
-    EXPECT_EQ(game.waitForExit(), 0);
-    // The background was there; the three fonts and the two selector banks were not.
-    std::string expected;
-    for (const char* name : {"fntbigb.spr", "fntltlw.spr", "fntmdlw.spr", "ctrltype.spr",
-                             "ctrlwho.spr"})
-        expected += std::string("SPR : Couldn't load ") + name + " from " + dir.path() + "\n";
-    EXPECT_EQ(game.errors(), expected);
 }
 
 TEST(StartupFailure, NoDisplayMeansExitStatusOne) {

@@ -147,13 +147,16 @@ TEST_F(LauncherTest, LinksLeftDanglingByAnUpgradeAreDroppedAndNewFilesLinked) {
     ASSERT_TRUE(copyTree(shipped + "/maze.arn", shipped + "/spiral.arn"));
     ASSERT_EQ(symlink("/nonexistent/mine.arn", (userDir() + "/away.arn").c_str()), 0);
     {
+        // A relative XDG_DATA_HOME is no base directory; the default stands.
         GameProcess game;
-        start(game);
+        start(game, "relative/data");
         quit(game);
     }
     EXPECT_FALSE(lexists(userDir() + "/zigzag.arn"));
     EXPECT_TRUE(isLink(userDir() + "/spiral.arn"));
     EXPECT_TRUE(isLink(userDir() + "/away.arn"));
+    EXPECT_EQ(folderEntries(elsewhere.path()),
+              (std::vector<std::string>{"stderr.log", "stdout.log"}));
 }
 
 // A snake bank of 20 frames in one colour no shipped snake has.

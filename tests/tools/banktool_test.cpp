@@ -198,12 +198,16 @@ TEST(ContactSheetPicture, ShowsEveryFrameOnACheckerboard) {
     }
 }
 
+// Runs the data generator again into the folder "again" of the working directory.
+int generateAgain() {
+    return run(toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " +
+               TAVRIN_FONT_DIR);
+}
+
 TEST(Generator, SameDataOnEveryRun) {
     ScopedTempDir dir;
     ASSERT_TRUE(dir.ok());
-    std::string command =
-        toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " + TAVRIN_FONT_DIR;
-    ASSERT_EQ(run(command), 0);
+    ASSERT_EQ(generateAgain(), 0);
     std::vector<std::string> names = {
         "fond01.spr",   "fntbigb.spr", "fntmdlw.spr",   "fntltlw.spr",
         "ctrltype.spr", "ctrlwho.spr", "ctrlwho1J.spr", "ctrlwho2J.spr",
@@ -222,9 +226,7 @@ TEST(Generator, SameDataOnEveryRun) {
 TEST(Generator, ShippedListNamesEveryFileItWrote) {
     ScopedTempDir dir;
     ASSERT_TRUE(dir.ok());
-    std::string command =
-        toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " + TAVRIN_FONT_DIR;
-    ASSERT_EQ(run(command), 0);
+    ASSERT_EQ(generateAgain(), 0);
     std::vector<uint8_t> list;
     ASSERT_TRUE(readBinaryFile("again/.shipped", &list));
     std::vector<std::string> listed = {".shipped"};
