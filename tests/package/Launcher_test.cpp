@@ -70,7 +70,7 @@ protected:
 
     // Starts the launcher from a working directory of its own and waits for the main menu.
     void start(GameProcess& game, const std::string& xdgDataHome = "") {
-        game.setProgram(root + "/usr/games/tavrin");
+        game.setProgram(launcher.empty() ? root + "/usr/games/tavrin" : launcher);
         ASSERT_TRUE(game.start(elsewhere.path(), x.display(), {"-n"},
                                {"HOME=" + home.path(), "XDG_DATA_HOME=" + xdgDataHome}));
         ASSERT_TRUE(game.waitForWindow()) << game.errors();
@@ -88,6 +88,7 @@ protected:
     XvfbServer x;
     std::string root;
     std::string shipped;
+    std::string launcher;  // what the test starts; empty: the launcher of the package
 };
 
 TEST_F(LauncherTest, SettingsAndLevelsLandInTheUserDirectoryAndShippedFilesStayAsTheyWere) {
@@ -136,6 +137,9 @@ TEST_F(LauncherTest, SettingsAndLevelsLandInTheUserDirectoryAndShippedFilesStayA
 
 TEST_F(LauncherTest, LinksLeftDanglingByAnUpgradeAreDroppedAndNewFilesLinked) {
     {
+        // Started through a link of its own elsewhere, the launcher still finds its tree.
+        launcher = tree.path() + "/tavrin";
+        ASSERT_EQ(symlink((root + "/usr/games/tavrin").c_str(), launcher.c_str()), 0);
         GameProcess game;
         start(game);
         quit(game);
