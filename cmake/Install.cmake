@@ -22,6 +22,8 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/${TAVRIN_APP_ID}.metainfo.xml
                ${staged}/${TAVRIN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${staged}/changelog @ONLY)
 # The licence notes: the project's own licence, then the fonts'.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE.fonts)
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE project_licence)
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE.fonts fonts_licence)
 file(WRITE ${staged}/copyright
