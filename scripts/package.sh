@@ -21,8 +21,14 @@ done
 if [[ -z $tree ]]; then
   bash "$top/scripts/setup.sh" package
   tree=$top/build-package
+  # Debian's own build flags, hardening on, the way a Debian build of the package would get them.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  flags() { (cd "$top" && dpkg-buildflags --get "$1"); }
+  cflags="$(flags CFLAGS) $(flags CPPFLAGS)"
+  cxxflags="$(flags CXXFLAGS) $(flags CPPFLAGS)"
   bash "$top/scripts/build.sh" "$tree" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_TESTS=OFF \
-    -DTAVRIN_BENCH=OFF
+    -DTAVRIN_BENCH=OFF "-DCMAKE_C_FLAGS=$cflags" "-DCMAKE_CXX_FLAGS=$cxxflags" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(flags LDFLAGS)"
   copy_to_top=1
 fi
 tree=$(cd "$tree" && pwd)

@@ -213,4 +213,29 @@ TEST_F(LauncherTest, PlayersOwnSnakeOfAShippedNameIsTheOneLoaded) {
     EXPECT_FALSE(lexists(home.path() + "/.local"));
 }
 
+// Without a HOME (and no XDG_DATA_HOME) there is no place for the player's files, and a launcher
+// copied away from its tree has no game to start: both end with status 1 before the game starts
+// and make nothing. A launcher that went on would start the game: timeout bounds the wait.
+TEST(LauncherRefusal, NoHomeOrNoInstalledGameEndsWithStatusOne) {
+    GameDirectory away{{}, false};
+    ASSERT_EQ(runCommand({"mkdir", "-p", away.path() + "/games"}, {}), 0);
+    ASSERT_TRUE(copyTree(std::string(TAVRIN_PACKAGE_ROOT) + "/usr/games/tavrin",
+                         away.path() + "/games/tavrin"));
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+    } cases[] = {
+        {"no HOME",
+         {"timeout", "20", "env", "-u", "HOME", "-u", "XDG_DATA_HOME", "SDL_VIDEODRIVER=dummy",
+          std::string(TAVRIN_PACKAGE_ROOT) + "/usr/games/tavrin", "-n"}},
+        {"no game",
+         {"timeout", "20", "env", "HOME=" + away.path(), "SDL_VIDEODRIVER=dummy", away.path() + "/games/tavrin",
+          "-n"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runCommand(c.command, {}), 1) << c.what;
+        EXPECT_EQ(folderEntries(away.path()), std::vector<std::string>{"games"}) << c.what;
+    }
+}
+
 }  // namespace
