@@ -138,8 +138,8 @@ bool readPngFrame(const std::string& path, BankFrame* frame, std::string* error)
 
 namespace {
 
-bool encodeRows(png_structp png, png_infop info, FILE* file, int width, int height,
-                int channels, const std::vector<uint8_t>& bytes) {
+bool encodeRows(png_structp png, png_infop info, FILE* file, int width, int height, int channels,
+                const std::vector<uint8_t>& bytes) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     int colourType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
@@ -148,8 +148,8 @@ bool encodeRows(png_structp png, png_infop info, FILE* file, int width, int heig
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     for (int y = 0; y < height; y++) {
-        png_write_row(png, const_cast<uint8_t*>(bytes.data()) +
-                               static_cast<size_t>(y) * width * channels);
+        png_write_row(
+            png, const_cast<uint8_t*>(bytes.data()) + static_cast<size_t>(y) * width * channels);
     }
     png_write_end(png, nullptr);
     return true;

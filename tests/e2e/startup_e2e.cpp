@@ -62,8 +62,8 @@ TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
     // The background was there; the three fonts and the two selector banks were not, and each
     // is named with the folder it was looked for in.
     std::string errors;
-    for (const char* name : {"fntbigb.spr", "fntltlw.spr", "fntmdlw.spr", "ctrltype.spr",
-                             "ctrlwho.spr"})
+    for (const char* name :
+         {"fntbigb.spr", "fntltlw.spr", "fntmdlw.spr", "ctrltype.spr", "ctrlwho.spr"})
         errors += std::string("SPR : Couldn't load ") + name + " from " + dir.path() + "\n";
     EXPECT_EQ(game.errors(), errors);
 }

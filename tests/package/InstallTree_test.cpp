@@ -2,6 +2,8 @@
 // prefix and DESTDIR, and the package holds the same tree under /usr.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,9 +64,9 @@ void expectInstallTree(const std::string& prefix) {
                   readFileBytes(std::string(TAVRIN_DATA_DIR) + "/" + name))
             << name;
 
-    EXPECT_NE(readFileBytes(prefix + "/share/applications/" + appId + ".desktop")
-                  .find("\nExec=tavrin\n"),
-              std::string::npos);
+    EXPECT_NE(
+        readFileBytes(prefix + "/share/applications/" + appId + ".desktop").find("\nExec=tavrin\n"),
+        std::string::npos);
     EXPECT_NE(readFileBytes(prefix + "/share/metainfo/" + appId + ".metainfo.xml")
                   .find("<id>" + appId + "</id>"),
               std::string::npos);
@@ -77,8 +79,8 @@ void expectInstallTree(const std::string& prefix) {
                   size);
         EXPECT_EQ(height, size);
     }
-    for (const char* page : {"man/man6/tavrin.6.gz", "man/man1/tavrin-bank.1.gz",
-                             "doc/tavrin/changelog.gz"})
+    for (const char* page :
+         {"man/man6/tavrin.6.gz", "man/man1/tavrin-bank.1.gz", "doc/tavrin/changelog.gz"})
         EXPECT_TRUE(isGzip(prefix + "/share/" + page)) << page;
     std::string copyright = readFileBytes(prefix + "/share/doc/tavrin/copyright");
     EXPECT_NE(copyright.find("MIT License"), std::string::npos);

@@ -229,8 +229,8 @@ TEST(LauncherRefusal, NoHomeOrNoInstalledGameEndsWithStatusOne) {
          {"timeout", "20", "env", "-u", "HOME", "-u", "XDG_DATA_HOME", "SDL_VIDEODRIVER=dummy",
           std::string(TAVRIN_PACKAGE_ROOT) + "/usr/games/tavrin", "-n"}},
         {"no game",
-         {"timeout", "20", "env", "HOME=" + away.path(), "SDL_VIDEODRIVER=dummy", away.path() + "/games/tavrin",
-          "-n"}},
+         {"timeout", "20", "env", "HOME=" + away.path(), "SDL_VIDEODRIVER=dummy",
+          away.path() + "/games/tavrin", "-n"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(runCommand(c.command, {}), 1) << c.what;

@@ -49,8 +49,8 @@ double snakeDistance(Point p, double* along) {
             best = d;
             *along = travelled + at;
         }
-        travelled += std::hypot(snakePath[i + 1].x - snakePath[i].x,
-                                snakePath[i + 1].y - snakePath[i].y);
+        travelled +=
+            std::hypot(snakePath[i + 1].x - snakePath[i].x, snakePath[i + 1].y - snakePath[i].y);
     }
     return best;
 }
@@ -94,7 +94,8 @@ Sample shade(Point p) {
     }
     if (toMeal < mealRadius) {
         double shine = std::hypot(p.x - (meal.x - 0.025), p.y - (meal.y - 0.025));
-        s.colour = shine < 0.022 ? 0xFFD0C8 : scaleColour(0xD8342A, 1.1 - 0.6 * toMeal / mealRadius);
+        s.colour =
+            shine < 0.022 ? 0xFFD0C8 : scaleColour(0xD8342A, 1.1 - 0.6 * toMeal / mealRadius);
     }
     return s;
 }
