@@ -118,9 +118,12 @@ TEST_F(LauncherTest, SettingsAndLevelsLandInTheUserDirectoryAndShippedFilesStayA
     game.click(dialog::saveEntry.x, dialog::saveEntry.y);
     game.pressKey("End");
     for (int i = 0; i < 16; i++) game.pressKey("BackSpace");
-    game.typeText("mine");
+    // Saved under a shipped level's name: the player's own file takes the link's place.
+    ASSERT_TRUE(isLink(userDir() + "/maze.arn"));
+    game.typeText("maze");
     game.click(dialog::ok.x, dialog::ok.y);
-    ASSERT_TRUE(waitForFile(userDir() + "/mine.arn"));
+    ASSERT_TRUE(waitForFile(userDir() + "/maze.arn"));
+    EXPECT_NE(readFileBytes(userDir() + "/maze.arn"), readFileBytes(shipped + "/maze.arn"));
     game.click(toolbar::exit.x, toolbar::exit.y);
     ASSERT_TRUE(waitForMainMenu(game));
     quit(game);
