@@ -3,10 +3,11 @@
 // The mock-up pictures of docs/ from a data folder:
 //        tavrin-datagen --preview DATA OUT.png | --levels DATA OUT.png |
 //                       --arena DATA THEME SNAKE... OUT.png
-// The desktop icons, icon16.png to icon256.png:  tavrin-datagen --icons OUTPUT_FOLDER
+// The desktop icons, iconN.png for each size N:  tavrin-datagen --icons OUTPUT_FOLDER N...
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -145,9 +146,17 @@ bool copySource(const std::string& sourceDir, const std::string& name) {
     return ok;
 }
 
-bool makeIcons(const std::string& folder) {
+// Sizes come from the command line (the build's list); each is a whole number of pixels.
+bool makeIcons(const std::string& folder, char** sizes, int count) {
     mkdir(folder.c_str(), 0755);  // an existing folder is fine
-    for (int size : iconSizes) {
+    for (int i = 0; i < count; i++) {
+        char* end = nullptr;
+        long size = std::strtol(sizes[i], &end, 10);
+        if (end == sizes[i] || *end != '\0' || size < 1 || size > iconMaxSize) {
+            std::fprintf(stderr, "tavrin-datagen: %s is no icon size (1 to %d)\n", sizes[i],
+                         iconMaxSize);
+            return false;
+        }
         std::string name = folder + "/icon" + std::to_string(size) + ".png";
         if (!writePngRgba(name, size, size, makeIcon(size))) {
             std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
@@ -171,7 +180,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> snakes(argv + 4, argv + argc - 1);
         return writeArenaPreview(argv[2], argv[3], snakes, argv[argc - 1]) ? 0 : 1;
     }
-    if (argc == 3 && std::string(argv[1]) == "--icons") return makeIcons(argv[2]) ? 0 : 1;
+    if (argc >= 4 && std::string(argv[1]) == "--icons")
+        return makeIcons(argv[2], argv + 3, argc - 3) ? 0 : 1;
     if (argc != 4) {
         std::fprintf(stderr, "Usage: tavrin-datagen OUTPUT_FOLDER SOURCE_FOLDER FONT_FOLDER\n");
         return 2;

@@ -255,7 +255,10 @@ TEST(Generator, ShippedListNamesEveryFileItWrote) {
 TEST(Generator, IconsAreTheSameOnEveryRunWithClearCornersAndAnOpaqueTile) {
     ScopedTempDir dir;
     ASSERT_TRUE(dir.ok());
-    ASSERT_EQ(run(toolPath("tavrin-datagen") + " --icons icons"), 0);
+    // The sizes the build draws, and a side no icon may have.
+    ASSERT_EQ(run(toolPath("tavrin-datagen") + " --icons icons 16 32 48 64 128 256"), 0);
+    EXPECT_NE(run(toolPath("tavrin-datagen") + " --icons bad 16 0 2>/dev/null"), 0);
+    EXPECT_NE(run(toolPath("tavrin-datagen") + " --icons bad 16x 2>/dev/null"), 0);
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::string name = "icon" + std::to_string(size) + ".png";
         std::vector<uint8_t> built, again;

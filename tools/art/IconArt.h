@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// The sizes of the icon shipped in the hicolor theme, in pixels.
-constexpr int iconSizes[] = {16, 32, 48, 64, 128, 256};
-
 // size x size pixels of 4 bytes (red, green, blue, alpha), row by row; edges are smoothed by
 // sampling every pixel on a grid, so the same size always gives the same bytes.
 std::vector<uint8_t> makeIcon(int size);
+
+// The largest side makeIcon is asked for; the hicolor theme stops at 512.
+constexpr int iconMaxSize = 1024;
