@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -214,12 +216,16 @@ TEST(ContactSheetPicture, ShowsEveryFrameOnACheckerboard) {
     }
 }
 
+// Runs the data generator again into the folder "again" of the working directory.
+int generateAgain() {
+    return run(toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " +
+               TAVRIN_FONT_DIR);
+}
+
 TEST(Generator, SameDataOnEveryRun) {
     ScopedTempDir dir;
     ASSERT_TRUE(dir.ok());
-    std::string command =
-        toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " + TAVRIN_FONT_DIR;
-    ASSERT_EQ(run(command), 0);
+    ASSERT_EQ(generateAgain(), 0);
     std::vector<std::string> names = {
         "fond01.spr",   "fntbigb.spr", "fntmdlw.spr",   "fntltlw.spr",
         "ctrltype.spr", "ctrlwho.spr", "ctrlwho1J.spr", "ctrlwho2J.spr",
@@ -350,6 +356,62 @@ TEST_F(BankTool, InfoAndSheetKeepExactlyTheFramesTheGameKeeps) {
         EXPECT_EQ(picture.width, expected.width) << c.what;
         EXPECT_EQ(picture.height, expected.height) << c.what;
         EXPECT_TRUE(picture.pixels == expected.pixels) << c.what << ": the sheet differs";
+
+TEST(Generator, ShippedListNamesEveryFileItWrote) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(generateAgain(), 0);
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(readBinaryFile("again/.shipped", &list));
+    std::vector<std::string> listed = {".shipped"};
+    std::string name;
+    for (uint8_t c : list) {
+        if (c != '\n') {
+            name += static_cast<char>(c);
+        } else {
+            listed.push_back(name);
+            name.clear();
+        }
+    }
+    EXPECT_TRUE(name.empty()) << "the last line has no end";
+    std::vector<std::string> found;
+    DIR* folder = opendir("again");
+    ASSERT_NE(folder, nullptr);
+    while (dirent* entry = readdir(folder))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            found.push_back(entry->d_name);
+    closedir(folder);
+    std::sort(listed.begin(), listed.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, listed);
+}
+
+TEST(Generator, IconsAreTheSameOnEveryRunWithClearCornersAndAnOpaqueTile) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    // The sizes the build draws, and a side no icon may have.
+    ASSERT_EQ(run(toolPath("tavrin-datagen") + " --icons icons 16 32 48 64 128 256"), 0);
+    EXPECT_NE(run(toolPath("tavrin-datagen") + " --icons bad 16 0 2>/dev/null"), 0);
+    EXPECT_NE(run(toolPath("tavrin-datagen") + " --icons bad 16x 2>/dev/null"), 0);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string name = "icon" + std::to_string(size) + ".png";
+        std::vector<uint8_t> built, again;
+        ASSERT_TRUE(readBinaryFile(std::string(TAVRIN_DATA_DIR) + "/../icons/" + name, &built));
+        ASSERT_TRUE(readBinaryFile("icons/" + name, &again));
+        EXPECT_TRUE(built == again) << name << " differs between two runs";
+        BankFrame icon;
+        std::string error;
+        ASSERT_TRUE(readPngFrame("icons/" + name, &icon, &error)) << error;
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        // The rounded corners are clear; the tile, the snake and the meal inside are not.
+        for (int corner : {0, size - 1}) {
+            EXPECT_EQ(icon.pixels[corner], T) << name;
+            EXPECT_EQ(icon.pixels[(size - 1) * size + corner], T) << name;
+        }
+        int opaque = 0;
+        for (uint32_t p : icon.pixels) opaque += p != T;
+        EXPECT_GT(opaque, size * size * 2 / 3) << name;
     }
 }
 
