@@ -356,6 +356,8 @@ TEST_F(BankTool, InfoAndSheetKeepExactlyTheFramesTheGameKeeps) {
         EXPECT_EQ(picture.width, expected.width) << c.what;
         EXPECT_EQ(picture.height, expected.height) << c.what;
         EXPECT_TRUE(picture.pixels == expected.pixels) << c.what << ": the sheet differs";
+    }
+}
 
 TEST(Generator, ShippedListNamesEveryFileItWrote) {
     ScopedTempDir dir;
