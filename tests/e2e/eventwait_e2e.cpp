@@ -35,6 +35,8 @@ protected:
         ASSERT_TRUE(x.start(24));
         setenv("DISPLAY", x.display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL 2 under sdl12-compat drops a click into a window without the focus otherwise.
+        setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_NE(SDL_SetVideoMode(640, 480, 16, SDL_ANYFORMAT), nullptr) << SDL_GetError();
         SDL_SysWMinfo info;
@@ -42,9 +44,9 @@ protected:
         ASSERT_GT(SDL_GetWMInfo(&info), 0);
         ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
         inputWindow = info.info.x11.window;
-        managedWindow = info.info.x11.wmwindow;
         injector = XOpenDisplay(x.display().c_str());
         ASSERT_NE(injector, nullptr);
+        managedWindow = topLevelOf(inputWindow);
         // Keys go to the window under the pointer while no window manager gives the focus.
         movePointer(320, 240);
     }
@@ -53,6 +55,19 @@ protected:
         SDL_Quit();
     }
 
+    // The window that speaks the window-manager protocols: the input window's ancestor just
+    // below the root.
+    Window topLevelOf(Window window) {
+        for (;;) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(injector, window, &root, &parent, &children, &count)) return window;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return window;
+            window = parent;
+        }
+    }
     void movePointer(int wx, int wy) {
         int rootX = 0, rootY = 0;
         Window child;
@@ -170,6 +185,23 @@ TEST_F(EventWaitX11Test, InputKeepsItsOrder) {
     }
     EXPECT_EQ(types, expected);
     EXPECT_EQ(keys, std::vector<int>({SDLK_a, SDLK_b}));
+}
+
+// SDL makes its key repeats itself when it is pumped; a wait that slept on regardless would hold
+// them back until the next input.
+TEST_F(EventWaitX11Test, AHeldKeyRepeatsWhileTheWaitSleeps) {
+    // The server's own repeat would wake the wait too; only SDL's is under test.
+    XAutoRepeatOff(injector);
+    XSync(injector, False);
+    SDL_EnableKeyRepeat(100, 30);
+    key(XK_a, true);
+    int presses = 0;
+    SDL_Event event = {};
+    const Uint32 end = SDL_GetTicks() + 3000;
+    while (presses < 4 && waitForEventUntil(&event, end, eventWaitInput) == eventWaitGotEvent)
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_a) ++presses;
+    key(XK_a, false);
+    EXPECT_EQ(presses, 4) << "the press and three repeats";
 }
 
 TEST_F(EventWaitX11Test, WaitingWithNothingToDoHardlyWakesTheThread) {
