@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/GameProcess.h"
 #include "tests/e2e/XvfbServer.h"
 #include "tests/support/ThreadState.h"
 
@@ -84,16 +84,8 @@ protected:
         XTestFakeButtonEvent(injector, 1, down, CurrentTime);
         XSync(injector, False);
     }
-    // What a window manager sends when the player closes the window.
     void closeWindow() {
-        XEvent event;
-        std::memset(&event, 0, sizeof event);
-        event.xclient.type = ClientMessage;
-        event.xclient.window = managedWindow;
-        event.xclient.message_type = XInternAtom(injector, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(injector, "WM_DELETE_WINDOW", False));
-        XSendEvent(injector, managedWindow, False, NoEventMask, &event);
+        sendWindowClose(injector, managedWindow);
         XSync(injector, False);
     }
 
