@@ -17,6 +17,7 @@
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
+#include "gfx/EventWait.h"
 #include "gfx/FileSearch.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
@@ -166,7 +167,7 @@ private:
 // Waits for a key or a mouse press after the notice of a cut replay.
 void waitForAnyPress() {
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
             event.type == SDL_QUIT)

@@ -6,6 +6,7 @@
 #include "game/LiveTickInput.h"
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
+#include "gfx/EventWait.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -91,25 +92,22 @@ const char* textOf(const MatchContext& context, const char* key) {
 
 void waitForReturnOrClick() {
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         if (event.type == SDL_MOUSEBUTTONDOWN) return;
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) return;
     }
 }
 
-// Gathers the local commands of every pending event into *local; false when the match ends.
-bool gatherFrameEvents(const MatchState& match, const MatchContext& context, TickInput& input,
-                       TickCommands* local) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (handleSoundEvent(event)) continue;
-        const TickEventResult taken = input.handleEvent(event);
-        if (taken == tickEventEndsMatch) return false;
-        if (taken == tickEventTaken) continue;
-        if (gatherMatchEvent(match, context, event, local) == matchQuit) return false;
-    }
-    return true;
+// One event of a tick: the input's, or the local players' commands into *local; false when it
+// ends the match.
+bool takeTickEvent(const MatchState& match, const MatchContext& context, TickInput& input,
+                   const SDL_Event& event, TickCommands* local) {
+    if (handleSoundEvent(event)) return true;
+    const TickEventResult taken = input.handleEvent(event);
+    if (taken == tickEventEndsMatch) return false;
+    if (taken == tickEventTaken) return true;
+    return gatherMatchEvent(match, context, event, local) != matchQuit;
 }
 
 }  // namespace
@@ -197,7 +195,7 @@ bool pauseMenu(const MatchContext& context) {
     pauseSaver.save(context.screen, pauseX, pauseY, pauseW, pauseH);
     drawPauseMenu(context);
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         pauseScreen.handleEvent(event, context.screen);
         if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
@@ -249,8 +247,16 @@ void runMatch(MatchState& match, const MatchContext& context, TickInput& input) 
     TickCommands commands;
     int tick = 0;
     for (;;) {
-        SDL_Delay(tickDelay(*context.gameSpeed));
-        if (!gatherFrameEvents(match, context, input, &local)) {
+        // Asleep until the tick is over; only the program's own events (the music) come in
+        // before. The input of the tick is gathered at its end, as one batch.
+        const Uint32 tickEnd = SDL_GetTicks() + static_cast<Uint32>(tickDelay(*context.gameSpeed));
+        SDL_Event event;
+        bool goesOn = true;
+        while (goesOn && waitForEventUntil(&event, tickEnd, eventWaitPosted) == eventWaitGotEvent)
+            goesOn = takeTickEvent(match, context, input, event, &local);
+        while (goesOn && SDL_PollEvent(&event))
+            goesOn = takeTickEvent(match, context, input, event, &local);
+        if (!goesOn) {
             input.matchEnded(tick, -1);
             return;
         }
