@@ -99,7 +99,9 @@ bool matchesFile(const std::string& name, uint64_t hash) {
     return isBareFileName(name) && fileContentHash(name.c_str(), &found) && found == hash;
 }
 
-std::string chooseTheme(const ReplayHeader& header) {
+}  // namespace
+
+std::string replayTheme(const ReplayHeader& header) {
     if (matchesFile(header.themeName, header.themeHash)) return header.themeName;
     FileSearchRecord record;
     const FileSearchHandle search = findFirstFile("*.thm", &record);
@@ -110,7 +112,7 @@ std::string chooseTheme(const ReplayHeader& header) {
     return first;
 }
 
-std::vector<Vrek_Sprite*> chooseSnakeBanks(const ReplayHeader& header) {
+std::vector<Vrek_Sprite*> replaySnakeBanks(const ReplayHeader& header) {
     std::vector<Vrek_Sprite*> banks;
     for (const ReplayPlayer& p : header.players) {
         Vrek_Sprite* chosen = snakeBanks ? static_cast<Vrek_Sprite*>(snakeBanks->at(0)) : nullptr;
@@ -126,6 +128,8 @@ std::vector<Vrek_Sprite*> chooseSnakeBanks(const ReplayHeader& header) {
     }
     return banks;
 }
+
+namespace {
 
 constexpr int noticeX = 20;
 constexpr int noticeY = 220;
@@ -238,8 +242,8 @@ void pruneReplays(const char* folder, int keep) {
 
 int watchReplay(ReplayReader& reader) {
     const ReplayHeader& header = reader.header();
-    const std::string theme = chooseTheme(header);
-    std::vector<Vrek_Sprite*> banks = chooseSnakeBanks(header);
+    const std::string theme = replayTheme(header);
+    std::vector<Vrek_Sprite*> banks = replaySnakeBanks(header);
     MatchState replayed;
     replayed.sounds = soundEffects;
     setUpReplayMatch(header, replayed, screen, theme.empty() ? nullptr : theme.c_str(),
