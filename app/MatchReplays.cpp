@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +39,8 @@
 namespace {
 
 // The names newReplayFileName gives: date, time, maybe a number, the extension.
-const char* const ownReplayPattern = "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9]*.rpl";
+const char* const ownReplayPattern =
+    "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9]*.rpl";
 
 // The date and time, then the number of a second replay of the same second ("-2"; none: 1).
 bool isOlderReplay(const std::string& a, const std::string& b) {
@@ -121,7 +122,8 @@ std::vector<Vrek_Sprite*> replaySnakeBanks(const ReplayHeader& header) {
         if (k < snakeBankFiles.size() && matchesFile(p.snakeBank, p.snakeHash))
             chosen = static_cast<Vrek_Sprite*>(snakeBanks->at(static_cast<int>(k)));
         else
-            std::fprintf(stderr, "RPL : snake %s of %s is missing or differs; the replay shows %s\n",
+            std::fprintf(stderr,
+                         "RPL : snake %s of %s is missing or differs; the replay shows %s\n",
                          p.snakeBank.c_str(), p.name.c_str(),
                          snakeBankFiles.empty() ? "none" : snakeBankFiles[0].c_str());
         banks.push_back(chosen);
@@ -204,7 +206,8 @@ std::string newReplayFileName(std::time_t when) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = std::string(replayFolder) + "/" + stamp;
     std::string name = base + ".rpl";
-    for (int n = 2; fileExists(name) && n < 1000; ++n) name = base + "-" + std::to_string(n) + ".rpl";
+    for (int n = 2; fileExists(name) && n < 1000; ++n)
+        name = base + "-" + std::to_string(n) + ".rpl";
     return name;
 }
 

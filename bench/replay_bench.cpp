@@ -65,8 +65,8 @@ void simulateBenchmark(benchmark::State& state, std::string level) {
         benchmark::DoNotOptimize(run.hash);
     }
     unlink(file);
-    state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["ticks_per_s"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 void describeMatch(const MatchState& m, ReplayHeader* h) {
     h->seed = m.seed;
     const int32_t options[replayOptionCount - 1] = {
-        m.defaultSnakeLength, m.snakeLengthIncrease, m.mealCount,     m.mealChangeTime,
-        m.bonusCount,         m.bonusChangeTime,     m.pointsToWin,   m.pointsPerMeal,
-        m.pointsPerShotHit,   m.pointsPerBodyHit,    m.crashPenalty,  m.hitPenalty};
+        m.defaultSnakeLength, m.snakeLengthIncrease, m.mealCount,    m.mealChangeTime,
+        m.bonusCount,         m.bonusChangeTime,     m.pointsToWin,  m.pointsPerMeal,
+        m.pointsPerShotHit,   m.pointsPerBodyHit,    m.crashPenalty, m.hitPenalty};
     std::copy(options, options + replayOptionCount - 1, h->options + 1);
     h->maxAmmo = m.maxAmmo;
     // Before the first tick only spawn markers have been written into the level, and only on

@@ -59,11 +59,13 @@ void ReplayWriter::flush() {
     closeEmptyRun();
     ticksUnflushed_ = 0;
     if (pending_.empty()) return;
-    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
-                         std::fflush(file_) == 0;
+    const bool written =
+        std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
+        std::fflush(file_) == 0;
     pending_.clear();
     if (!written) {
-        std::fprintf(stderr, "RPL : %s: cannot write the replay (%s); the match goes on unrecorded\n",
+        std::fprintf(stderr,
+                     "RPL : %s: cannot write the replay (%s); the match goes on unrecorded\n",
                      name_.c_str(), std::strerror(errno));
         std::fclose(file_);
         file_ = nullptr;

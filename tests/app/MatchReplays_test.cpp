@@ -46,7 +46,8 @@ TEST(MatchReplays, TheNewestAreKeptAndOtherFilesLeftAlone) {
     ScopedTempDir dir;
     ASSERT_TRUE(makeDirectory("r"));
     std::vector<std::string> own;
-    for (int day = 10; day < 16; ++day) own.push_back("202612" + std::to_string(day) + "-101010.rpl");
+    for (int day = 10; day < 16; ++day)
+        own.push_back("202612" + std::to_string(day) + "-101010.rpl");
     own.push_back("20261215-101010-2.rpl");
     for (const std::string& name : own) ASSERT_TRUE(writeTextFile("r/" + name, "x"));
     for (const char* other : {"from-a-friend.rpl", "notes.txt", "2026121-101010.rpl"})
@@ -71,7 +72,9 @@ uint64_t hashOf(const char* name) {
 }
 
 // Lines of standard error.
-int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(MatchReplays, BanksThatAreMissingOrDifferAreReplacedByTheFirst) {
     ScopedTempDir dir;
@@ -119,7 +122,8 @@ TEST(MatchReplays, BanksThatAreMissingOrDifferAreReplacedByTheFirst) {
     const std::vector<Vrek_Sprite*> shown = replaySnakeBanks(header);
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_EQ(shown.size(), 5u);
-    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], players[i].shown) << players[i].bank;
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], players[i].shown) << players[i].bank;
     EXPECT_EQ(lineCount(errors), 3) << errors;
     EXPECT_NE(errors.find("RPL : snake z.snk of  is missing or differs; the replay shows y.snk\n"),
               std::string::npos)

@@ -1,6 +1,7 @@
 // End-to-end test of replays: a live match with keyboard and computer players is recorded,
 // checked headless by tavrin-replay, and watched again with tavrin -r down to the last pixel.
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,10 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "gfx/Vrek_Sprite.h"
 #include "game/PlayerState.h"
+#include "gfx/Vrek_Sprite.h"
 #include "replay/ReplayReader.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Screens.h"
@@ -27,7 +26,8 @@ std::vector<std::string> namesIn(const std::string& dir, const std::string& pref
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (std::string(e->d_name).rfind(prefix, 0) == 0) names.push_back(dir + "/" + e->d_name);
+            if (std::string(e->d_name).rfind(prefix, 0) == 0)
+                names.push_back(dir + "/" + e->d_name);
         closedir(d);
     }
     std::sort(names.begin(), names.end());
@@ -58,7 +58,8 @@ RecordedCommands readReplay(const std::string& file) {
     ReplayTickResult r;
     while ((r = reader.nextTick(&commands)) == replayTickRead)
         for (const TickCommand& c : commands)
-            if (c.player < 2) ++(c.command == commandFire ? recorded.shots : recorded.moves)[c.player];
+            if (c.player < 2)
+                ++(c.command == commandFire ? recorded.shots : recorded.moves)[c.player];
     recorded.complete = r == replayFinished;
     return recorded;
 }
@@ -153,8 +154,8 @@ TEST_F(ReplayTest, ALiveMatchIsRecordedCheckedAndWatchedAgainTheSame) {
     game.click(setupScreen::play.x, setupScreen::play.y);
 
     // Both key sets steer and fire while the two computer players play, until someone wins.
-    const char* keys[] = {"Right", "f", "Return", "space", "Down", "d",      "Return", "space",
-                          "Left",  "s", "Up",     "e",     "Return", "space"};
+    const char* keys[] = {"Right", "f",    "Return", "space", "Down", "d",      "Return",
+                          "space", "Left", "s",      "Up",    "e",    "Return", "space"};
     std::string replay;
     bool finished = false;
     for (int i = 0; i < 1500 && !finished; ++i) {

@@ -41,7 +41,8 @@ void checkDeterminism() {
     ReplayRun run;
     simulateReplay(reader, 0, &run);
     if (static_cast<uint32_t>(run.hash) != expected || !run.problem.empty()) {
-        std::fprintf(stderr, "replay_fuzz: this build plays %s.rpl to %08" PRIx32 ", not %08" PRIx32 "\n",
+        std::fprintf(stderr,
+                     "replay_fuzz: this build plays %s.rpl to %08" PRIx32 ", not %08" PRIx32 "\n",
                      base.c_str(), static_cast<uint32_t>(run.hash), expected);
         std::abort();
     }

@@ -17,8 +17,8 @@
 namespace {
 
 const std::string folder = TAVRIN_SOURCE_DIR "/tests/replay/regression/";
-const char* const levels[] = {"checkers", "cross",  "fortress", "maze",  "open",
-                              "pillars",  "rings",  "rooms",    "zigzag"};
+const char* const levels[] = {"checkers", "cross", "fortress", "maze",  "open",
+                              "pillars",  "rings", "rooms",    "zigzag"};
 constexpr int regressionTicks = 600;
 
 // One line per tick: the low 32 bits of the state hash after it (line 0: after the set-up).

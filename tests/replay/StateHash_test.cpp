@@ -38,7 +38,8 @@ TEST(StateHash, EveryPartOfTheRulesStateChangesIt) {
         {"a meal", [&] { m.meals->positions[0].x++; }},
         {"a timer", [&] { m.bonusTimer++; }},
         {"a shot", [&] { m.shots.addShot(5, 5, 1, 0, 0, 0); }},
-        {"the remains", [&] {
+        {"the remains",
+         [&] {
              CellPos at[1] = {{30, 30}};
              m.corpses.pushFront(new Corpse(std::vector<CellPos>(at, at + 1),
                                             std::vector<int>(1, 0), 0, m.map, nullptr, 5));
@@ -67,7 +68,8 @@ TEST(ReplayMatch, AMatchDescribedAndSetUpAgainIsTheSameMatch) {
     const uint64_t original = matchStateHash(driver.match());
     std::vector<uint64_t> live;
     for (int t = 0; t < 300; ++t) {
-        for (const TickCommand& c : scriptedCommands(t, 2)) driver.addCommand(t, c.player, c.command);
+        for (const TickCommand& c : scriptedCommands(t, 2))
+            driver.addCommand(t, c.player, c.command);
         driver.step();
         live.push_back(matchStateHash(driver.match()));
     }

@@ -63,7 +63,8 @@ TEST(ReplayTool, BadFilesGiveOneLineAndStatusOneACutFilePlaysOn) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(readBinaryFile(maze + ".rpl", &bytes));
     ASSERT_TRUE(writeBinaryFile("cut.rpl", std::vector<uint8_t>(bytes.begin(), bytes.end() - 40)));
-    ASSERT_TRUE(writeBinaryFile("short.rpl", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 60)));
+    ASSERT_TRUE(
+        writeBinaryFile("short.rpl", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 60)));
     bytes[8] = 9;
     ASSERT_TRUE(writeBinaryFile("v9.rpl", bytes));
     struct Case {
@@ -86,7 +87,8 @@ TEST(ReplayTool, BadFilesGiveOneLineAndStatusOneACutFilePlaysOn) {
     }
     Result cut = runTool("cut.rpl");
     EXPECT_EQ(cut.status, 0);
-    EXPECT_EQ(cut.err.rfind("RPL : cut.rpl: the replay is cut off; played to its last complete tick, ", 0),
+    EXPECT_EQ(cut.err.rfind(
+                  "RPL : cut.rpl: the replay is cut off; played to its last complete tick, ", 0),
               0u)
         << cut.err;
     EXPECT_NE(cut.out.find("\nhash "), std::string::npos);
