@@ -226,8 +226,8 @@ TEST_F(LauncherTest, AReplayNamedFromWhereThePlayerIsIsFoundThere) {
     ASSERT_NE(file, nullptr);
     std::fputs("TAVRPLAY", file);
     std::fclose(file);
-    const std::string refusal =
-        "RPL : " + elsewhere.file("sent.rpl") + ": the file ends inside the format version at byte 8\n";
+    const std::string refusal = "RPL : " + elsewhere.file("sent.rpl") +
+                                ": the file ends inside the format version at byte 8\n";
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"-n", "-r", "sent.rpl"}, std::vector<std::string>{"-rsent.rpl"},
           std::vector<std::string>{"-R", elsewhere.file("sent.rpl")}}) {
