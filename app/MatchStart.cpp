@@ -145,12 +145,12 @@ void playMatchFromSetup() {
     } else {
         match = createMatchFromSetup();
         ReplayWriter replay;
-        startMatchReplay(*match, &replay);
+        const bool recorded = startMatchReplay(*match, &replay);
         LiveTickInput live(&replay);
         MatchContext context;
         fillMatchContext(context);
         runMatch(*match, context, live);
-        if (!replay.fileName().empty())
+        if (recorded)
             std::printf("RPL : %s: %s\n", replay.fileName().c_str(),
                         matchEndSummary(*match, replay.ticksRecorded()).c_str());
         match->teardownMatch();
