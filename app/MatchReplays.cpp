@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
+#include "gfx/EventWait.h"
 #include "gfx/FileSearch.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
@@ -36,7 +39,19 @@
 namespace {
 
 // The names newReplayFileName gives: date, time, maybe a number, the extension.
-const char* const ownReplayPattern = "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9]*.rpl";
+const char* const ownReplayPattern =
+    "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9]*.rpl";
+
+// The date and time, then the number of a second replay of the same second ("-2"; none: 1).
+bool isOlderReplay(const std::string& a, const std::string& b) {
+    const size_t stampLength = 15;
+    const int c = a.compare(0, stampLength, b, 0, stampLength);
+    if (c != 0) return c < 0;
+    const auto number = [](const std::string& name) {
+        return name[stampLength] == '-' ? std::atoi(name.c_str() + stampLength + 1) : 1;
+    };
+    return number(a) < number(b);
+}
 
 bool fileExists(const std::string& name) {
     struct stat info;
@@ -77,7 +92,9 @@ bool matchesFile(const std::string& name, uint64_t hash) {
     return isBareFileName(name) && fileContentHash(name.c_str(), &found) && found == hash;
 }
 
-std::string chooseTheme(const ReplayHeader& header) {
+}  // namespace
+
+std::string replayTheme(const ReplayHeader& header) {
     if (matchesFile(header.themeName, header.themeHash)) return header.themeName;
     FileSearchRecord record;
     const FileSearchHandle search = findFirstFile("*.thm", &record);
@@ -88,7 +105,7 @@ std::string chooseTheme(const ReplayHeader& header) {
     return first;
 }
 
-std::vector<Vrek_Sprite*> chooseSnakeBanks(const ReplayHeader& header) {
+std::vector<Vrek_Sprite*> replaySnakeBanks(const ReplayHeader& header) {
     std::vector<Vrek_Sprite*> banks;
     for (const ReplayPlayer& p : header.players) {
         Vrek_Sprite* chosen = snakeBanks ? static_cast<Vrek_Sprite*>(snakeBanks->at(0)) : nullptr;
@@ -97,13 +114,16 @@ std::vector<Vrek_Sprite*> chooseSnakeBanks(const ReplayHeader& header) {
         if (k < snakeBankFiles.size() && matchesFile(p.snakeBank, p.snakeHash))
             chosen = static_cast<Vrek_Sprite*>(snakeBanks->at(static_cast<int>(k)));
         else
-            std::fprintf(stderr, "RPL : snake %s of %s is missing or differs; the replay shows %s\n",
+            std::fprintf(stderr,
+                         "RPL : snake %s of %s is missing or differs; the replay shows %s\n",
                          p.snakeBank.c_str(), p.name.c_str(),
                          snakeBankFiles.empty() ? "none" : snakeBankFiles[0].c_str());
         banks.push_back(chosen);
     }
     return banks;
 }
+
+namespace {
 
 constexpr int noticeX = 20;
 constexpr int noticeY = 220;
@@ -145,7 +165,7 @@ private:
 // Waits for a key or a mouse press after the notice of a cut replay.
 void waitForAnyPress() {
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
             event.type == SDL_QUIT)
@@ -186,7 +206,8 @@ std::string newReplayFileName(std::time_t when) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = std::string(replayFolder) + "/" + stamp;
     std::string name = base + ".rpl";
-    for (int n = 2; fileExists(name) && n < 1000; ++n) name = base + "-" + std::to_string(n) + ".rpl";
+    for (int n = 2; fileExists(name) && n < 1000; ++n)
+        name = base + "-" + std::to_string(n) + ".rpl";
     return name;
 }
 
@@ -213,7 +234,7 @@ void pruneReplays(const char* folder, int keep) {
         while (findNextFile(search, &record));
     }
     closeFileSearch(search);
-    // The names sort by date and time: the oldest come first.
+    std::sort(names.begin(), names.end(), isOlderReplay);
     for (size_t i = 0; i + static_cast<size_t>(keep) < names.size(); ++i) {
         const std::string path = std::string(folder) + "/" + names[i];
         if (std::remove(path.c_str()) != 0)
@@ -224,8 +245,8 @@ void pruneReplays(const char* folder, int keep) {
 
 int watchReplay(ReplayReader& reader) {
     const ReplayHeader& header = reader.header();
-    const std::string theme = chooseTheme(header);
-    std::vector<Vrek_Sprite*> banks = chooseSnakeBanks(header);
+    const std::string theme = replayTheme(header);
+    std::vector<Vrek_Sprite*> banks = replaySnakeBanks(header);
     MatchState replayed;
     replayed.sounds = soundEffects;
     setUpReplayMatch(header, replayed, screen, theme.empty() ? nullptr : theme.c_str(),
@@ -236,6 +257,8 @@ int watchReplay(ReplayReader& reader) {
     context.gameSpeed = &header.options[0];
     ReplayViewer viewer(reader);
     runMatch(replayed, context, viewer);
+    std::printf("RPL : watched %s: %s\n", reader.fileName().c_str(),
+                matchEndSummary(replayed, reader.ticksRead()).c_str());
     const int status = reportOutcome(reader, viewer.outcome());
     replayed.teardownMatch();
     return status;

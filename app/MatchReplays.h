@@ -3,10 +3,13 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 class MatchState;
 class ReplayReader;
 class ReplayWriter;
+class Vrek_Sprite;
+struct ReplayHeader;
 
 constexpr const char* replayFolder = "replays";
 constexpr int keptReplayCount = 100;
@@ -22,6 +25,12 @@ bool startMatchReplay(const MatchState& match, ReplayWriter* writer);
 // Removes the oldest replays the game named itself from `folder` until `keep` remain; files
 // named otherwise (a replay a friend sent) are left alone.
 void pruneReplays(const char* folder, int keep);
+// The theme a replay is shown with: the one it names when that file is here with the same content,
+// else the first theme here (or none), with one stderr line.
+std::string replayTheme(const ReplayHeader& header);
+// The snake bank each player is drawn with, from snakeBanks: the one the replay names when it was
+// loaded from a file with the same content, else the first bank, with one stderr line each.
+std::vector<Vrek_Sprite*> replaySnakeBanks(const ReplayHeader& header);
 // The file name of the snake bank chosen in a setup row ("" without banks).
 const char* snakeBankFileOf(int slot);
 // Plays an opened replay in the window at its recorded speed, then its winner screen. The

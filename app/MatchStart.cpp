@@ -1,6 +1,7 @@
 // MatchStart: a match built from the game-setup screen, played, and taken down again.
 #include "app/MatchStart.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "app/AppGlobals.h"
@@ -17,8 +18,9 @@
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
-#include "replay/ReplayWriter.h"
 #include "gfx/text.h"
+#include "replay/ReplayMatch.h"
+#include "replay/ReplayWriter.h"
 #include "sound/sound.h"
 #include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
@@ -144,11 +146,14 @@ void playMatchFromSetup() {
     } else {
         match = createMatchFromSetup();
         ReplayWriter replay;
-        startMatchReplay(*match, &replay);
+        const bool recorded = startMatchReplay(*match, &replay);
         LiveTickInput live(&replay);
         MatchContext context;
         fillMatchContext(context);
         runMatch(*match, context, live);
+        if (recorded)
+            std::printf("RPL : %s: %s\n", replay.fileName().c_str(),
+                        matchEndSummary(*match, replay.ticksRecorded()).c_str());
         match->teardownMatch();
         delete match;
         match = nullptr;

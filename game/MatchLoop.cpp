@@ -99,8 +99,8 @@ void waitForReturnOrClick() {
     }
 }
 
-// One event of a tick: the input's first, then the local players' commands into *local; false
-// when it ends the match.
+// One event of a tick: the input's, or the local players' commands into *local; false when it
+// ends the match.
 bool takeTickEvent(const MatchState& match, const MatchContext& context, TickInput& input,
                    const SDL_Event& event, TickCommands* local) {
     if (handleSoundEvent(event)) return true;
@@ -247,8 +247,8 @@ void runMatch(MatchState& match, const MatchContext& context, TickInput& input) 
     TickCommands commands;
     int tick = 0;
     for (;;) {
-        // Asleep until the tick is over; only the program's own events (the music, the network)
-        // come in before. The input of the tick is gathered at its end, as one batch.
+        // Asleep until the tick is over; only the program's own events (the music) come in
+        // before. The input of the tick is gathered at its end, as one batch.
         const Uint32 tickEnd = SDL_GetTicks() + static_cast<Uint32>(tickDelay(*context.gameSpeed));
         SDL_Event event;
         bool goesOn = true;

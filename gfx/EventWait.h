@@ -22,6 +22,9 @@ enum EventWaitResult {
     eventWaitFailed,    // SDL's queue is not running; the deadline has been waited for anyway
 };
 
+// The waits run on the main thread, the one that set the video mode. Every event a waiting loop
+// is given leaves through them, so a translation every loop needs belongs inside.
+
 // Takes the next event into *event, sleeping until one comes without a polling interval. False
 // when waiting failed (SDL's event queue is not running), as SDL_WaitEvent returns 0.
 bool waitForEvent(SDL_Event* event);
@@ -32,8 +35,8 @@ bool waitForEvent(SDL_Event* event);
 EventWaitResult waitForEventUntil(SDL_Event* event, Uint32 deadline, EventWaitSources sources);
 
 // Wakes a wait in progress so that it looks at SDL's queue again; a wake given while nobody waits
-// makes the next wait look once more and sleep again. Safe from any thread and from a signal
-// handler. Code that posts an event from another thread calls postEvent instead.
+// makes the next wait look once more and sleep again. Safe from any thread. Code that posts an
+// event from another thread calls postEvent instead.
 void wakeEventWait();
 
 // SDL_PushEvent followed by wakeEventWait: how another thread hands the main thread an event.

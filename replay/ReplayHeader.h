@@ -19,7 +19,7 @@ struct ReplayPlayer {
     int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks
     int steering = 0;  // 1 relative, 0 absolute
     bool computer = false;
-    std::string snakeBank;  // the bank's file name
+    std::string snakeBank;   // the bank's file name
     uint64_t snakeHash = 0;  // content hash of that file (see fileContentHash)
 };
 

@@ -2,16 +2,19 @@
 #include "replay/ReplayMatch.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 
 #include "game/MatchState.h"
 #include "replay/ReplayHeader.h"
+#include "replay/StateHash.h"
 
 void describeMatch(const MatchState& m, ReplayHeader* h) {
     h->seed = m.seed;
     const int32_t options[replayOptionCount - 1] = {
-        m.defaultSnakeLength, m.snakeLengthIncrease, m.mealCount,     m.mealChangeTime,
-        m.bonusCount,         m.bonusChangeTime,     m.pointsToWin,   m.pointsPerMeal,
-        m.pointsPerShotHit,   m.pointsPerBodyHit,    m.crashPenalty,  m.hitPenalty};
+        m.defaultSnakeLength, m.snakeLengthIncrease, m.mealCount,    m.mealChangeTime,
+        m.bonusCount,         m.bonusChangeTime,     m.pointsToWin,  m.pointsPerMeal,
+        m.pointsPerShotHit,   m.pointsPerBodyHit,    m.crashPenalty, m.hitPenalty};
     std::copy(options, options + replayOptionCount - 1, h->options + 1);
     h->maxAmmo = m.maxAmmo;
     // Before the first tick only spawn markers have been written into the level, and only on
@@ -50,4 +53,12 @@ void setUpReplayMatch(const ReplayHeader& h, MatchState& m, SDL_Surface* screen,
         player.snake.bank = snakeBanks ? snakeBanks[i] : nullptr;
         player.snake.placeSpawnMarker(screen, 0);
     }
+}
+
+std::string matchEndSummary(const MatchState& m, int ticks) {
+    std::string text = std::to_string(ticks) + " ticks, scores";
+    for (int i = 0; i < m.playerCount; ++i) text += " " + std::to_string(m.players[i].score);
+    char hash[32];
+    std::snprintf(hash, sizeof hash, ", state hash %016" PRIx64, matchStateHash(m));
+    return text + hash;
 }

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 class MatchState;
 class Vrek_Sprite;
 struct ReplayHeader;
@@ -17,3 +19,6 @@ void describeMatch(const MatchState& match, ReplayHeader* header);
 // outlive the match (the names are borrowed from it).
 void setUpReplayMatch(const ReplayHeader& header, MatchState& match, SDL_Surface* screen,
                       const char* themeFile, Vrek_Sprite* const* snakeBanks);
+// "412 ticks, scores 3 1 0 -2, state hash 0123456789abcdef": how a match ended, as the game logs
+// it for a live match and a watched replay, so the two can be compared.
+std::string matchEndSummary(const MatchState& match, int ticks);

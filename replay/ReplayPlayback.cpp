@@ -29,6 +29,8 @@ TickEventResult ReplayPlayback::handleEvent(const SDL_Event& event) {
         if (event.key.keysym.sym == SDLK_RIGHT) fast_ = false;
         return tickEventTaken;
     }
+    // Closing the window ends watching (a live match keeps going: nobody should lose one so).
+    if (event.type == SDL_QUIT) return tickEventEndsMatch;
     if (event.type == SDL_JOYAXISMOTION || event.type == SDL_JOYBUTTONDOWN) return tickEventTaken;
     return tickEventNotMine;
 }

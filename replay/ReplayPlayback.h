@@ -15,8 +15,8 @@ public:
     // replay, at a cut and at damage (see outcome).
     TickInputResult commandsForTick(int tick, const TickCommands& local,
                                     TickCommands* out) override;
-    // Space pauses and resumes, Right held fast-forwards, Escape ends; every other key and stick
-    // is taken too, so nothing reaches the players' controls.
+    // Space pauses and resumes, Right held fast-forwards, Escape and closing the window end; every
+    // other key and stick is taken too, so nothing reaches the players' controls.
     TickEventResult handleEvent(const SDL_Event& event) override;
     int ticksThisFrame() override;
 

@@ -14,7 +14,7 @@ ReplayReader::ReplayReader()
 bool ReplayReader::open(const char* fileName) {
     name_ = fileName ? fileName : "";
     FILE* file = std::fopen(name_.c_str(), "rb");
-    if (!file) return fail(std::string("cannot open it: ") + std::strerror(errno));
+    if (!file) return failWhole(std::string("cannot open it: ") + std::strerror(errno));
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
     size_t got;
@@ -28,14 +28,14 @@ bool ReplayReader::open(const char* fileName) {
     }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
-    if (readError) return fail("cannot read it");
-    if (tooBig) return fail("bigger than a replay can be (16 MB)");
+    if (readError) return failWhole("cannot read it");
+    if (tooBig) return failWhole("bigger than a replay can be (16 MB)");
     return openBytes(bytes.data(), bytes.size(), name_.c_str());
 }
 
 bool ReplayReader::openBytes(const uint8_t* data, size_t size, const char* name) {
     name_ = name ? name : "";
-    if (size > replayMaxFileBytes) return fail("bigger than a replay can be (16 MB)");
+    if (size > replayMaxFileBytes) return failWhole("bigger than a replay can be (16 MB)");
     bytes_.assign(data, data + size);
     at_ = 0;
     ticks_ = 0;
@@ -48,6 +48,11 @@ bool ReplayReader::openBytes(const uint8_t* data, size_t size, const char* name)
 
 bool ReplayReader::fail(const std::string& what) {
     if (error_.empty()) error_ = name_ + ": " + what + " at byte " + std::to_string(at_);
+    return false;
+}
+
+bool ReplayReader::failWhole(const std::string& what) {
+    if (error_.empty()) error_ = name_ + ": " + what;
     return false;
 }
 

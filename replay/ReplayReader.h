@@ -44,7 +44,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    bool fail(const std::string& what);
+    bool fail(const std::string& what);       // what is wrong at the byte being read
+    bool failWhole(const std::string& what);  // what is wrong with the whole file
     bool readByte(int* value, const char* what);
     bool readU16(uint32_t* value, const char* what);
     bool readU32(uint32_t* value, const char* what);

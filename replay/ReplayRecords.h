@@ -26,7 +26,7 @@ constexpr int replayMaxStringBytes = 255;
 constexpr int replayMaxLevelRuns = arenaCellCount;
 // The level is stored in whichever of two layouts is smaller. Cells are numbered by their code:
 // 0 free, 1 to 4 the walls 10 to 13.
-constexpr int replayLevelRuns = 0;    // u16 run count, then a byte per run: number * 51 + length - 1
+constexpr int replayLevelRuns = 0;  // u16 run count, then a byte per run: number * 51 + length - 1
 constexpr int replayLevelPacked = 1;  // three cells a byte: first + 5 * second + 25 * third
 constexpr int replayLevelCodes = 5;
 constexpr int replayMaxRunLength = 51;

@@ -13,12 +13,12 @@ struct ReplayCheck {
 };
 
 struct ReplayRun {
-    int ticks = 0;                        // ticks simulated
+    int ticks = 0;                          // ticks simulated
     ReplayTickResult end = replayTickRead;  // replayFinished, replayCut or replayDamaged
-    int winner = -1;                      // of the simulation
-    std::vector<int> scores;              // final, by player
-    uint64_t hash = 0;                    // state hash after the last tick
-    std::vector<ReplayCheck> checks;      // the state hash every `every` ticks, if asked
+    int winner = -1;                        // of the simulation
+    std::vector<int> scores;                // final, by player
+    uint64_t hash = 0;                      // state hash after the last tick
+    std::vector<ReplayCheck> checks;        // the state hash every `every` ticks, if asked
     // Empty, or why the simulation and the file disagree (or the file's damage).
     std::string problem;
 };

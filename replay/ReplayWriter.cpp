@@ -7,7 +7,7 @@
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayRecords.h"
 
-ReplayWriter::ReplayWriter() : file_(nullptr), emptyRun_(0), ticksUnflushed_(0) {}
+ReplayWriter::ReplayWriter() : file_(nullptr), emptyRun_(0), ticksUnflushed_(0), ticks_(0) {}
 
 ReplayWriter::~ReplayWriter() { close(); }
 
@@ -23,13 +23,14 @@ bool ReplayWriter::open(const char* fileName, const ReplayHeader& header) {
     pending_.clear();
     emptyRun_ = 0;
     ticksUnflushed_ = 0;
+    ticks_ = 0;
     encodeReplayHeader(header, &pending_);
     flush();
     return file_ != nullptr;
 }
 
 void ReplayWriter::recordTick(int tick, const TickCommands& commands) {
-    (void)tick;
+    ticks_ = tick + 1;
     if (!file_) return;
     if (commands.empty()) {
         if (++emptyRun_ == replayMaxEmptyRun) closeEmptyRun();
@@ -58,11 +59,13 @@ void ReplayWriter::flush() {
     closeEmptyRun();
     ticksUnflushed_ = 0;
     if (pending_.empty()) return;
-    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
-                         std::fflush(file_) == 0;
+    const bool written =
+        std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
+        std::fflush(file_) == 0;
     pending_.clear();
     if (!written) {
-        std::fprintf(stderr, "RPL : %s: cannot write the replay (%s); the match goes on unrecorded\n",
+        std::fprintf(stderr,
+                     "RPL : %s: cannot write the replay (%s); the match goes on unrecorded\n",
                      name_.c_str(), std::strerror(errno));
         std::fclose(file_);
         file_ = nullptr;

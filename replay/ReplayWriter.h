@@ -30,6 +30,9 @@ public:
     void recordEnd(int ticks, int winner) override;
 
     bool isOpen() const { return file_ != nullptr; }
+    const std::string& fileName() const { return name_; }
+    // Ticks recorded so far (every tick counts, also after a failed write).
+    int ticksRecorded() const { return ticks_; }
 
 private:
     void closeEmptyRun();
@@ -41,4 +44,5 @@ private:
     std::vector<uint8_t> pending_;
     int emptyRun_;        // ticks without commands not encoded yet
     int ticksUnflushed_;  // ticks since the last write
+    int ticks_;
 };

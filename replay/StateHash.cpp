@@ -20,11 +20,20 @@ public:
 };
 
 void foldOptions(StateFold& f, const MatchState& m) {
-    const int32_t options[] = {m.defaultSnakeLength, m.snakeLengthIncrease, m.mealCount,
-                               m.mealChangeTime,     m.bonusCount,          m.bonusChangeTime,
-                               m.seed,               m.maxAmmo,             m.pointsToWin,
-                               m.pointsPerMeal,      m.pointsPerShotHit,    m.pointsPerBodyHit,
-                               m.crashPenalty,       m.hitPenalty};
+    const int32_t options[] = {m.defaultSnakeLength,
+                               m.snakeLengthIncrease,
+                               m.mealCount,
+                               m.mealChangeTime,
+                               m.bonusCount,
+                               m.bonusChangeTime,
+                               m.seed,
+                               m.maxAmmo,
+                               m.pointsToWin,
+                               m.pointsPerMeal,
+                               m.pointsPerShotHit,
+                               m.pointsPerBodyHit,
+                               m.crashPenalty,
+                               m.hitPenalty};
     for (int32_t v : options) f.word(v);
 }
 

@@ -108,10 +108,10 @@ bool GameProcess::start(const std::string& workDir, const std::string& displayNa
         setenv("SDL_DISKAUDIODELAY", "0", 1);
         for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TAVRIN_BINARY));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TAVRIN_BINARY, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     if (!displayName.empty()) display = XOpenDisplay(displayName.c_str());
@@ -251,19 +251,23 @@ void GameProcess::killNow() {
     exited = true;
 }
 
+void sendWindowClose(Display* display, Window window) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+}
+
 void GameProcess::closeWindow() {
     // SDL's first toplevel window is the one that speaks the window-manager protocols; the
     // full-screen window above it does not.
     for (Window w : topLevelWindows(false)) {
-        XEvent event;
-        std::memset(&event, 0, sizeof event);
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, w, False, NoEventMask, &event);
+        sendWindowClose(display, w);
         break;
     }
     XFlush(display);

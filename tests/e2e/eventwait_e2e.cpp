@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/GameProcess.h"
 #include "tests/e2e/XvfbServer.h"
 #include "tests/support/ThreadState.h"
 
@@ -35,6 +35,8 @@ protected:
         ASSERT_TRUE(x.start(24));
         setenv("DISPLAY", x.display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL 2 under sdl12-compat drops a click into a window without the focus otherwise.
+        setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_NE(SDL_SetVideoMode(640, 480, 16, SDL_ANYFORMAT), nullptr) << SDL_GetError();
         SDL_SysWMinfo info;
@@ -42,9 +44,9 @@ protected:
         ASSERT_GT(SDL_GetWMInfo(&info), 0);
         ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
         inputWindow = info.info.x11.window;
-        managedWindow = info.info.x11.wmwindow;
         injector = XOpenDisplay(x.display().c_str());
         ASSERT_NE(injector, nullptr);
+        managedWindow = topLevelOf(inputWindow);
         // Keys go to the window under the pointer while no window manager gives the focus.
         movePointer(320, 240);
     }
@@ -53,6 +55,19 @@ protected:
         SDL_Quit();
     }
 
+    // The window that speaks the window-manager protocols: the input window's ancestor just
+    // below the root.
+    Window topLevelOf(Window window) {
+        for (;;) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(injector, window, &root, &parent, &children, &count)) return window;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return window;
+            window = parent;
+        }
+    }
     void movePointer(int wx, int wy) {
         int rootX = 0, rootY = 0;
         Window child;
@@ -69,16 +84,8 @@ protected:
         XTestFakeButtonEvent(injector, 1, down, CurrentTime);
         XSync(injector, False);
     }
-    // What a window manager sends when the player closes the window.
     void closeWindow() {
-        XEvent event;
-        std::memset(&event, 0, sizeof event);
-        event.xclient.type = ClientMessage;
-        event.xclient.window = managedWindow;
-        event.xclient.message_type = XInternAtom(injector, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(injector, "WM_DELETE_WINDOW", False));
-        XSendEvent(injector, managedWindow, False, NoEventMask, &event);
+        sendWindowClose(injector, managedWindow);
         XSync(injector, False);
     }
 
@@ -170,6 +177,23 @@ TEST_F(EventWaitX11Test, InputKeepsItsOrder) {
     }
     EXPECT_EQ(types, expected);
     EXPECT_EQ(keys, std::vector<int>({SDLK_a, SDLK_b}));
+}
+
+// SDL makes its key repeats itself when it is pumped; a wait that slept on regardless would hold
+// them back until the next input.
+TEST_F(EventWaitX11Test, AHeldKeyRepeatsWhileTheWaitSleeps) {
+    // The server's own repeat would wake the wait too; only SDL's is under test.
+    XAutoRepeatOff(injector);
+    XSync(injector, False);
+    SDL_EnableKeyRepeat(100, 30);
+    key(XK_a, true);
+    int presses = 0;
+    SDL_Event event = {};
+    const Uint32 end = SDL_GetTicks() + 3000;
+    while (presses < 4 && waitForEventUntil(&event, end, eventWaitInput) == eventWaitGotEvent)
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_a) ++presses;
+    key(XK_a, false);
+    EXPECT_EQ(presses, 4) << "the press and three repeats";
 }
 
 TEST_F(EventWaitX11Test, WaitingWithNothingToDoHardlyWakesTheThread) {

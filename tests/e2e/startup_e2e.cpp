@@ -59,6 +59,13 @@ TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
                                  "VID : Screen set to 640x480x" + depth + " bpp window\n"
                                  "MIX : Audio closed\n";
     EXPECT_EQ(log, expected);
+    // The background was there; the three fonts and the two selector banks were not, and each
+    // is named with the folder it was looked for in.
+    std::string errors;
+    for (const char* name :
+         {"fntbigb.spr", "fntltlw.spr", "fntmdlw.spr", "ctrltype.spr", "ctrlwho.spr"})
+        errors += std::string("SPR : Couldn't load ") + name + " from " + dir.path() + "\n";
+    EXPECT_EQ(game.errors(), errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StartupTest, ::testing::Values(16, 24));
@@ -77,7 +84,10 @@ TEST(StartupCommandLine, HelpPrintsTheUsageAndTheGameStillStarts) {
                            "\t-F or -f        : fullscreen\n"
                            "\t-N or -n        : no audio\n"
                            "\t-L[k] or -l[k]  : set language to k\n"
-                           "\t-H or -h or -?  : this help screen\n\n"
+                           "\t-R FILE or -r FILE : watch the replay FILE, then end\n"
+                           "\t-H or -h or -?  : this help screen\n"
+                           "\t--host[=PORT]   : host online play (port 26420)\n"
+                           "\t--join=HOST[:PORT] : join online play\n\n"
                            "CMD : Command -q not recognised\n"
                            "SDL : SDL correctly initialized without audio support\n";
     EXPECT_EQ(game.output().substr(0, expected.size()), expected);

@@ -472,9 +472,9 @@ TEST_F(MatchDispatch, TheLoopPlaysWhatItsInputGivesTickByTick) {
     match.pointsToWin = 1000;  // nobody wins in these ticks
     ScriptedInput input;
     input.endTick = 40;
-    input.script = {{0, {0, commandRight}},  {0, {1, commandUp}},    {4, {0, commandFire}},
-                    {12, {0, commandDown}},  {12, {1, commandFire}}, {20, {1, commandTurnLeft}},
-                    {30, {3, commandLeft}},  {31, {0, commandLeft}}};
+    input.script = {{0, {0, commandRight}}, {0, {1, commandUp}},    {4, {0, commandFire}},
+                    {12, {0, commandDown}}, {12, {1, commandFire}}, {20, {1, commandTurnLeft}},
+                    {30, {3, commandLeft}}, {31, {0, commandLeft}}};
     runMatch(match, context, input);
     std::vector<int> everyTick;
     for (int t = 0; t < 40; ++t) everyTick.push_back(t);
@@ -528,14 +528,15 @@ public:
 
 TEST_F(MatchDispatch, TheLiveInputQueuesAndRecordsTheGatheredCommands) {
     speed = 1000;
-    pushKey(SDLK_RIGHT);  // key set 1, absolute
-    pushKey(SDLK_a);      // nobody's
+    pushKey(SDLK_RIGHT);                // key set 1, absolute
+    pushKey(SDLK_a);                    // nobody's
     pushKey(static_cast<SDLKey>('f'));  // key set 2, relative, still waiting
     match.pointsToWin = 1000;
     QuittingRecorder recorder;
     LiveTickInput live(&recorder);
     runMatch(match, context, live);
-    EXPECT_EQ(recorder.first, (TickCommands{{0, commandRight}, {1, commandTurnRight}, {1, commandRight}}));
+    EXPECT_EQ(recorder.first,
+              (TickCommands{{0, commandRight}, {1, commandTurnRight}, {1, commandRight}}));
     EXPECT_EQ(recorder.ticks, (std::vector<int>{0, 1}));
     EXPECT_EQ(recorder.ends, (std::vector<std::pair<int, int>>{{2, -1}}));
 }

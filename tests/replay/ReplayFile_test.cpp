@@ -203,17 +203,33 @@ TEST(ReplayFile, DamageIsRefusedWithWhatAndWhere) {
     // level name 74, layout 75, run count 76, runs 78.
     const Damage cases[] = {
         {"magic", 0, false, {'X'}, "not a replay (no TAVRPLAY mark) at byte 0", true},
-        {"version", 8, false, {2, 0}, "format version 2, this game reads version 1 at byte 8",
+        {"version",
+         8,
+         false,
+         {2, 0},
+         "format version 2, this game reads version 1 at byte 8",
          true},
-        {"control character", 11, false, {7}, "a control character in the game version at byte 11",
+        {"control character",
+         11,
+         false,
+         {7},
+         "a control character in the game version at byte 11",
          true},
         {"speed 0", 18, false, {0, 0, 0, 0}, "option 0 is 0 at byte 18", true},
         {"huge option", 22, false, {0xFF, 0xFF, 0, 0}, "option 1 is 65535 at byte 22", true},
         {"layout", 75, false, {7}, "the unknown level layout 7 at byte 75", true},
         {"no runs", 76, false, {0, 0}, "0 runs of cells in the level at byte 76", true},
-        {"too few runs", 76, false, {1, 0}, "the level holds 51 of the arena's 4480 cells at byte 79",
+        {"too few runs",
+         76,
+         false,
+         {1, 0},
+         "the level holds 51 of the arena's 4480 cells at byte 79",
          true},
-        {"cell number", 78, false, {255}, "a run of 1 cells numbered 5 after 0 cells at byte 78",
+        {"cell number",
+         78,
+         false,
+         {255},
+         "a run of 1 cells numbered 5 after 0 cells at byte 78",
          true},
         {"end ticks", 5, true, {41}, "the end names 41 ticks after 40 at byte ", false},
         {"end winner", 1, true, {5}, "the end names player 5 the winner at byte ", false},
@@ -272,8 +288,8 @@ TEST(ReplayFile, TickRecordsOutsideTheMatchAreRefused) {
     const size_t countAt = nine.size() - 8 * (1 + 2 + 4 + 1 + 11 + 8) - 1;
     nine[countAt] = 9;
     EXPECT_FALSE(reader.openBytes(nine.data(), nine.size(), "n.rpl"));
-    EXPECT_EQ(reader.error(), "n.rpl: 9 players, at most 8 can play at byte " +
-                                  std::to_string(countAt));
+    EXPECT_EQ(reader.error(),
+              "n.rpl: 9 players, at most 8 can play at byte " + std::to_string(countAt));
 }
 
 TEST(ReplayFile, AFileThatIsNoReplayOrMissingSaysSo) {
