@@ -135,6 +135,14 @@ protected:
         });
     }
 
+    // Ann and Bob take rows 1 and 2 and the four-player match starts.
+    void joinAndStart(NetClientSession& ann, NetClientSession& bob) {
+        host.setRemoteSlots(0x06);
+        join(ann, "Ann");
+        join(bob, "Bob");
+        startMatch(ann, bob);
+    }
+
     void startMatch(NetClientSession& a, NetClientSession& b) {
         ASSERT_TRUE(host.startMatch(fourPlayers()));
         NetMessage::MatchStart received[2];
@@ -205,11 +213,8 @@ TEST_F(NetSessionTest, ThreeMachinesPlayTheSameTicksAndAgreeOnEveryHash) {
 }
 
 TEST_F(NetSessionTest, AStateMismatchEndsTheMatchOnEveryMachine) {
-    host.setRemoteSlots(0x06);
     NetClientSession ann, bob;
-    join(ann, "Ann");
-    join(bob, "Bob");
-    startMatch(ann, bob);
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
     std::mt19937 random(9);
     NetMessage::MatchEnd end[2];
     ::testing::internal::CaptureStderr();
@@ -228,11 +233,8 @@ TEST_F(NetSessionTest, AStateMismatchEndsTheMatchOnEveryMachine) {
 }
 
 TEST_F(NetSessionTest, APauseFromAJoinerHoldsEveryMachineWithItsName) {
-    host.setRemoteSlots(0x06);
     NetClientSession ann, bob;
-    join(ann, "Ann");
-    join(bob, "Bob");
-    startMatch(ann, bob);
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
     std::mt19937 random(3);
     ASSERT_TRUE(playTicks(20, random));
     bob.requestPause(true, "Bob");
@@ -256,11 +258,8 @@ TEST_F(NetSessionTest, APauseFromAJoinerHoldsEveryMachineWithItsName) {
 }
 
 TEST_F(NetSessionTest, AJoinerWhoLeavesIsSteeredByTheComputerAndTheMatchGoesOn) {
-    host.setRemoteSlots(0x06);
     NetClientSession ann, bob;
-    join(ann, "Ann");
-    join(bob, "Bob");
-    startMatch(ann, bob);
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
     std::mt19937 random(4);
     ASSERT_TRUE(playTicks(40, random));
     ::testing::internal::CaptureStderr();
@@ -276,11 +275,8 @@ TEST_F(NetSessionTest, AJoinerWhoLeavesIsSteeredByTheComputerAndTheMatchGoesOn) 
 }
 
 TEST_F(NetSessionTest, TheHostQuitsTheMatchThenClosesTheGame) {
-    host.setRemoteSlots(0x06);
     NetClientSession ann, bob;
-    join(ann, "Ann");
-    join(bob, "Bob");
-    startMatch(ann, bob);
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
     std::mt19937 random(6);
     ASSERT_TRUE(playTicks(10, random));
     host.endMatch(NetEndReason::hostQuit);
@@ -478,11 +474,8 @@ TEST_F(NetSessionTest, DamagedMessagesAreCountedOnOneLineAndTheHostGoesOn) {
 }
 
 TEST_F(NetSessionTest, AHundredThousandRandomDatagramsLeaveTheMatchAlone) {
-    host.setRemoteSlots(0x06);
     NetClientSession ann, bob;
-    join(ann, "Ann");
-    join(bob, "Bob");
-    startMatch(ann, bob);
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
     const int flooder = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(flooder, 0);
     sockaddr_in target{};

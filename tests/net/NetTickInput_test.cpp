@@ -28,6 +28,22 @@ namespace {
 
 constexpr int playerCount = 3;  // 0 on the host, 1 on the joiner, 2 the computer's
 
+// The match every test starts: rows 0 to 2, the last one the computer's.
+NetMessage::MatchStart threePlayers() {
+    NetMessage::MatchStart start;
+    start.gameSpeed = 12;
+    for (int p = 0; p < playerCount; ++p) {
+        NetMessage::MatchPlayer player;
+        player.slot = static_cast<uint8_t>(p);
+        player.computer = p == 2;
+        start.players.push_back(player);
+    }
+    start.theme.fileName = "t.thm";
+    start.banks.resize(1);
+    start.banks[0].fileName = "s.snk";
+    return start;
+}
+
 // One machine: its own match, its session's link and the input the match loop would use.
 struct Machine {
     MatchDriver driver;
@@ -86,18 +102,7 @@ protected:
         hello.snakeFile = "emerald.snk";
         ASSERT_TRUE(joiner.connect("127.0.0.1", host.port(), hello));
         ASSERT_TRUE(pump([&] { return joiner.state() == NetClientState::joined; }));
-        NetMessage::MatchStart start;
-        start.gameSpeed = 12;
-        for (int p = 0; p < playerCount; ++p) {
-            NetMessage::MatchPlayer player;
-            player.slot = static_cast<uint8_t>(p);
-            player.computer = p == 2;
-            start.players.push_back(player);
-        }
-        start.theme.fileName = "t.thm";
-        start.banks.resize(1);
-        start.banks[0].fileName = "s.snk";
-        ASSERT_TRUE(host.startMatch(start));
+        ASSERT_TRUE(host.startMatch(threePlayers()));
         NetMessage::MatchStart received;
         ASSERT_TRUE(pump([&] { return joiner.takeMatchStart(received); }));
         ASSERT_TRUE(hostMachine.setUp(host, "Host", nullptr));
@@ -259,18 +264,7 @@ TEST(NetTickInputProcessTest, AHostAndAJoinerProcessPlayTheSameRealMatch) {
     const uint32_t begin = netNowMs();
     while (!host.peerInSlot(1) && netNowMs() - begin < 10000) host.service(5);
     ASSERT_NE(host.peerInSlot(1), nullptr);
-    NetMessage::MatchStart start;
-    start.gameSpeed = 12;
-    for (int p = 0; p < playerCount; ++p) {
-        NetMessage::MatchPlayer player;
-        player.slot = static_cast<uint8_t>(p);
-        player.computer = p == 2;
-        start.players.push_back(player);
-    }
-    start.theme.fileName = "t.thm";
-    start.banks.resize(1);
-    start.banks[0].fileName = "s.snk";
-    ASSERT_TRUE(host.startMatch(start));
+    ASSERT_TRUE(host.startMatch(threePlayers()));
     Machine machine;
     machine.recordHashes = true;
     ASSERT_TRUE(machine.setUp(host, "Host", matchStateHash));
