@@ -111,7 +111,10 @@ struct Machine {
         args.insert(args.end(), arguments.begin(), arguments.end());
         ASSERT_TRUE(game.start(dir.path(), x.display(), args,
                                {std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER,
-                                "TAVRIN_FRAME_PAIR=" + dir.path()}));
+                                "TAVRIN_FRAME_PAIR=" + dir.path(),
+                                // The recorder comes before the sanitizer's runtime in a
+                                // sanitized build.
+                                "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"}));
         ASSERT_TRUE(game.waitForWindow()) << game.errors();
     }
 
