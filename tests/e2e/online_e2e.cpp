@@ -118,10 +118,15 @@ struct Machine {
         ASSERT_TRUE(game.waitForWindow()) << game.errors();
     }
 
-    // The picture the game showed just before the last one (the winner screen).
+    // The picture the game showed just before the last one (the winner screen). The recorder
+    // may still be writing on a busy machine: it is read again until it loads, for 10 s at most.
     std::vector<uint8_t> frameBeforeLast() {
         std::vector<uint8_t> pixels;
-        SDL_Surface* frame = SDL_LoadBMP(dir.file("previous.bmp").c_str());
+        SDL_Surface* frame = nullptr;
+        for (int attempt = 0; attempt < 100 && !frame; ++attempt) {
+            frame = SDL_LoadBMP(dir.file("previous.bmp").c_str());
+            if (!frame) sleepMs(100);
+        }
         if (!frame) return pixels;
         const uint8_t* row = static_cast<const uint8_t*>(frame->pixels);
         for (int y = 0; y < frame->h; ++y, row += frame->pitch)
@@ -209,7 +214,7 @@ TEST_F(OnlineTest, ThreeMachinesPlayOneMatchToTheSameEnd) {
         ASSERT_TRUE(waitForMatchScreen(m->game, false, 90000)) << m->game.errors();
     sleepMs(300);
     const std::vector<uint8_t> hostEnd = host.frameBeforeLast();
-    ASSERT_FALSE(hostEnd.empty());
+    ASSERT_FALSE(hostEnd.empty()) << host.game.errors();
     EXPECT_TRUE(joe.frameBeforeLast() == hostEnd) << "Joe's last arena differs from the host's";
     EXPECT_TRUE(kim.frameBeforeLast() == hostEnd) << "Kim's last arena differs from the host's";
 
