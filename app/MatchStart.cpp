@@ -7,6 +7,7 @@
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
+#include "game/LevelMap.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/List.h"
@@ -32,11 +33,12 @@ int tickedSlotCount() {
     return count;
 }
 
-bool themeHasPictures(const char* name) {
+// The same test the editor makes of a theme: the arena must show its floor and its walls.
+bool themeIsUsable(const char* name) {
     if (!name) return false;
     Vrek_Sprite theme;
     theme.load(name, screen->format);
-    const bool usable = theme.frameCount > 0;
+    const bool usable = isUsableTheme(theme);
     theme.release();
     return usable;
 }
@@ -95,7 +97,7 @@ void showRefusal(const char* reason) {
 }  // namespace
 
 const char* matchRefusal() {
-    if (!themeHasPictures(currentThemeName())) return "No usable theme file (.thm) to play on";
+    if (!themeIsUsable(currentThemeName())) return "No usable theme file (.thm) to play on";
     if (tickedSlotCount() > 0 && (!snakeBanks || snakeBanks->count == 0))
         return "No snake graphics file (.snk) for the players";
     return nullptr;

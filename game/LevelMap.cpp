@@ -20,6 +20,15 @@ bool isLevelCode(int32_t code) {
 
 }  // namespace
 
+bool isUsableTheme(const Vrek_Sprite& bank) {
+    if (bank.frames == nullptr || bank.frameCount < themeArenaFrames) return false;
+    for (unsigned i = 0; i < themeArenaFrames; ++i) {
+        const SDL_Surface* surface = bank.frames[i].surface;
+        if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+    }
+    return true;
+}
+
 LevelMap::LevelMap() : top(arenaTop), theme(nullptr) { reset(); }
 
 void LevelMap::reset() {

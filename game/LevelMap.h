@@ -33,6 +33,11 @@ constexpr unsigned themeFrameBonus = 6;
 constexpr unsigned themeFrameShot = 7;           // + the shot's direction
 constexpr unsigned themeFrameSpawnWaiting = 11;  // start delay running
 constexpr unsigned themeFrameSpawnReady = 12;    // the snake may start
+constexpr unsigned themeArenaFrames = 5;         // the floor and the four walls, frames 0 to 4
+
+// True when the bank has the frames 0 to 4, each with a picture of at least one pixel: what an
+// arena needs to show its floor and walls. The editor and the match both ask this one question.
+bool isUsableTheme(const Vrek_Sprite& bank);
 
 class LevelMap {
 public:

@@ -370,6 +370,29 @@ TEST_F(NoSnakes, PlayIsRefusedOnlyWhenATickedPlayerWouldHaveNoSnake) {
     EXPECT_EQ(matchRefusal(), nullptr);
 }
 
+// A theme with a floor and no walls: the walls of every level would be invisible.
+class FloorOnlyTheme : public StateMachine {
+protected:
+    void prepareFiles() override {
+        ASSERT_TRUE(writeTestBank("floor.thm", {appworld::themeFrames()[0]}));
+    }
+};
+
+TEST_F(FloorOnlyTheme, PlayAndTheEditorBothRefuseIt) {
+    click(mainMenuScreen, mainMenuGame);
+    const char* refusal = matchRefusal();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_NE(std::string(refusal).find("theme"), std::string::npos) << refusal;
+    showScreen(MainMenu);
+    testing::internal::CaptureStderr();
+    click(mainMenuScreen, mainMenuEditor);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(errors.find("built-in theme"), std::string::npos) << errors;
+    delete editor;
+    editor = nullptr;
+}
+
 // Two levels that differ in cell (5, 5): a block in "block.arn", free in "free.arn".
 class TwoLevels : public StateMachine {
 protected:
