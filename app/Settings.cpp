@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/AppGlobals.h"
 #include "app/AtomicFile.h"
 #include "app/SetupScreen.h"
 #include "gfx/List.h"
@@ -178,6 +179,11 @@ void saveControls() {
         for (int c = 0; c < playerControlCount; ++c)
             appendLittleEndian(bytes, controlField(set, c));
     saveBytes(controlsFileName, bytes);
+}
+
+int defaultSnakeChoice(int slot) {
+    const int banks = snakeBanks ? snakeBanks->count : 0;
+    return banks > 0 && slot >= 0 ? slot % banks : 0;
 }
 
 void loadPlayerSetup() {

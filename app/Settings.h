@@ -34,5 +34,8 @@ void clampOptions(GameOptions& options);
 // defaults when it cannot be opened or read. Only records that are complete in the file are
 // applied.
 void loadPlayerSetup();
+// The snake a slot shows until a stored choice replaces it: slot i gets snake i modulo the number
+// of snake banks, so a first match shows distinct snakes. 0 without banks.
+int defaultSnakeChoice(int slot);
 // Writes the eight slots of the game-setup screen to "pname.ctl".
 void savePlayerSetup();
