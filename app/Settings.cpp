@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
-#include "app/AtomicFile.h"
 #include "app/SetupScreen.h"
+#include "gfx/AtomicFile.h"
 #include "gfx/List.h"
 #include "gfx/Vrek_Sprite.h"
 #include "ui/CUICheckBox.h"

@@ -52,10 +52,10 @@ public:
     bool loadLevel(const char* fileName);
     // The same from an open stream (the stream stays open).
     void readLevel(FILE* file);
-    // Writes the cells with "%d\n" each. The file is written under a temporary name in the same
-    // directory and renamed over fileName only once complete, so a failed save never damages an
-    // existing level. False when the file cannot be created or written.
-    bool saveLevel(const char* fileName) const;
+    // Writes the cells with "%d\n" each, through writeFileAtomically (gfx/AtomicFile.h), so a
+    // failed save never damages an existing level. False when the file cannot be written; then
+    // *error (when not null) holds the reason as an errno value.
+    bool saveLevel(const char* fileName, int* error = nullptr) const;
     // Makes a loaded level safe to play: every code other than cellFree and the four wall codes
     // becomes cellFree, and every border cell that is not an unbreakable wall becomes
     // cellHardWallA, so snakes and shots never leave the grid and no cell names a player.
