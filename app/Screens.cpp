@@ -158,7 +158,7 @@ void destroyScreens() {
 
 void drawBackground() {
     SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
-    uiStyle->tileRect(screen, whole);
+    uiStyle->paintBackground(screen, whole);
 }
 
 void restoreBackground(int x, int y, int w, int h) {

@@ -188,7 +188,7 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
     SDL_Surface* screen = context.screen;
     if (context.style) {
         SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
-        context.style->tileRect(screen, whole);
+        context.style->paintBackground(screen, whole);
     }
     const char* winnerName = match.players[winner].name ? match.players[winner].name : "";
     char line[600];
