@@ -1,0 +1,139 @@
+// Tests of the key gate and the fresh-press wait: held keys, their repeats and releases, input
+// queued before a screen appeared, and close requests.
+#include "ui/KeyGate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/ui/UiTestSupport.h"
+#include "ui/FreshPress.h"
+
+namespace {
+
+SDL_Event keyUpEvent(SDLKey symbol) {
+    SDL_Event event = keyDownEvent(symbol);
+    event.type = event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    return event;
+}
+
+TEST(KeyGate, HeldKeysCountOnlyAfterTheirRelease) {
+    Uint8 keys[SDLK_LAST] = {};
+    keys[SDLK_RETURN] = 1;
+    keys[SDLK_a] = 1;
+    KeyGate gate;
+    EXPECT_TRUE(gate.passes(keyDownEvent(SDLK_RETURN)));  // never armed: everything passes
+    gate.arm(keys, SDLK_LAST);
+    EXPECT_TRUE(gate.armed());
+    struct Step {
+        SDL_Event event;
+        bool passes;
+        const char* what;
+    };
+    const Step steps[] = {
+        {keyDownEvent(SDLK_RETURN), false, "a repeat of the held key"},
+        {keyDownEvent(SDLK_b), true, "a key pressed after arming"},
+        {buttonEvent(true, 5, 5), true, "a mouse button"},
+        {keyUpEvent(SDLK_RETURN), false, "the held key's release"},
+        {keyDownEvent(SDLK_RETURN), true, "the key pressed again"},
+        {keyUpEvent(SDLK_RETURN), true, "that press's release"},
+        {keyDownEvent(SDLK_a), false, "the other held key"},
+    };
+    for (const Step& s : steps) EXPECT_EQ(gate.passes(s.event), s.passes) << s.what;
+    EXPECT_TRUE(gate.armed());
+    EXPECT_FALSE(gate.passes(keyUpEvent(SDLK_a)));
+    EXPECT_FALSE(gate.armed());
+    EXPECT_TRUE(gate.passes(keyDownEvent(SDLK_a)));
+    // Arming again forgets what was held before.
+    gate.arm(nullptr, 0);
+    EXPECT_FALSE(gate.armed());
+}
+
+class FreshPressTest : public UiTest {
+protected:
+    void TearDown() override {
+        FreshPress::afterShown = nullptr;
+        SDL_GetKeyState(nullptr)[SDLK_RETURN] = 0;
+        UiTest::TearDown();
+    }
+    static void push(const SDL_Event& event) {
+        SDL_Event copy = event;
+        SDL_PushEvent(&copy);
+    }
+    static std::vector<SDL_Event> left() {
+        std::vector<SDL_Event> events;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) events.push_back(event);
+        return events;
+    }
+};
+
+// Return held as the screen appears (SDL's own key state says so) repeats and is released;
+// only the press after that goes on, and what follows it stays queued.
+TEST_F(FreshPressTest, AKeyHeldWhenTheScreenAppearedMustBeReleasedFirst) {
+    SDL_GetKeyState(nullptr)[SDLK_RETURN] = 1;
+    push(keyDownEvent(SDLK_RETURN));  // queued before the screen appeared
+    FreshPress::afterShown = [] {
+        push(keyDownEvent(SDLK_RETURN));
+        push(keyDownEvent(SDLK_RETURN));
+        push(buttonEvent(false, 5, 5));  // a button released is no press
+        push(keyDownEvent(SDLK_x));
+        push(keyUpEvent(SDLK_RETURN));
+        push(keyDownEvent(SDLK_RETURN));
+        push(keyDownEvent(SDLK_y));
+    };
+    FreshPress press;
+    EXPECT_TRUE(press.wait(SDLK_RETURN, false));
+    std::vector<SDL_Event> rest = left();
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].key.keysym.sym, SDLK_y);
+}
+
+TEST_F(FreshPressTest, AnyKeyOrAButtonCanGoOn) {
+    SDL_GetKeyState(nullptr)[SDLK_RETURN] = 1;
+    FreshPress::afterShown = [] {
+        push(keyDownEvent(SDLK_RETURN));
+        push(keyDownEvent(SDLK_SPACE));
+        push(keyDownEvent(SDLK_z));
+    };
+    FreshPress press;
+    EXPECT_TRUE(press.wait(SDLK_UNKNOWN, false));
+    ASSERT_EQ(left().size(), 1u);
+    FreshPress::afterShown = [] { push(buttonEvent(true, 5, 5)); };
+    FreshPress click;
+    EXPECT_TRUE(click.wait(SDLK_RETURN, false));
+    EXPECT_TRUE(left().empty());
+}
+
+// A close request is kept for the main loop, whether it came before the screen or during it,
+// or passed over where the screen ignores it.
+TEST_F(FreshPressTest, ACloseRequestIsKeptOrIgnored) {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    for (bool before : {true, false}) {
+        if (before) push(quit);
+        void (*pushQuit)() = [] {
+            SDL_Event request = {};
+            request.type = SDL_QUIT;
+            SDL_PushEvent(&request);
+        };
+        FreshPress::afterShown = before ? nullptr : pushQuit;
+        FreshPress press;
+        EXPECT_FALSE(press.wait(SDLK_RETURN, true)) << before;
+        std::vector<SDL_Event> rest = left();
+        ASSERT_EQ(rest.size(), 1u) << before;
+        EXPECT_EQ(rest[0].type, SDL_QUIT) << before;
+    }
+    FreshPress::afterShown = [] {
+        SDL_Event request = {};
+        request.type = SDL_QUIT;
+        SDL_PushEvent(&request);
+        push(keyDownEvent(SDLK_RETURN));
+    };
+    FreshPress winner;
+    EXPECT_TRUE(winner.wait(SDLK_RETURN, false));
+    EXPECT_TRUE(left().empty());
+}
+
+}  // namespace
