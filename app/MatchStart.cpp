@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/AppGlobals.h"
+#include "app/NoticeBox.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
@@ -70,30 +71,6 @@ void fillPlayer(MatchState& state, int j, int slot) {
     player.snake.placeSpawnMarker(screen, 0);
 }
 
-// Waits for a key or a mouse press; a close request is put back for the main loop.
-void waitForAcknowledge() {
-    SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
-        if (handleSoundEvent(event)) continue;
-        if (event.type == SDL_QUIT) {
-            SDL_PushEvent(&event);
-            return;
-        }
-        if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) return;
-    }
-}
-
-void showRefusal(const char* reason) {
-    SDL_Rect box = {100, 100, 440, 100};
-    uiStyle->tileRect(screen, box);
-    drawGradientFrame(screen, 100, 100, 440, 100, uiStyle->colour1, uiStyle->colour2,
-                      uiStyle->colour3);
-    drawTextCentred(screen, mediumFont, 100, 125, 440, reason);
-    drawTextCentred(screen, mediumFont, 100, 160, 440, "Press a key");
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
-    waitForAcknowledge();
-}
-
 }  // namespace
 
 const char* matchRefusal() {
@@ -137,7 +114,7 @@ MatchState* createMatchFromSetup() {
 
 void playMatchFromSetup() {
     if (const char* reason = matchRefusal()) {
-        showRefusal(reason);
+        showNoticeBox(reason, nullptr);
     } else {
         match = createMatchFromSetup();
         MatchContext context;
@@ -146,6 +123,8 @@ void playMatchFromSetup() {
         match->teardownMatch();
         delete match;
         match = nullptr;
+        // The key that ended the winner screen may still be down on the game-setup screen.
+        heldKeys.armFromKeyboard();
     }
     screenDrawn = false;
     drawCurrentScreen();

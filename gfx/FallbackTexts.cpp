@@ -9,6 +9,7 @@ namespace {
 const FallbackText texts[] = {
     {"[LENOTSAVED]", "Level not saved!"},
     {"[LETHEMEBAD]", "Theme not usable!"},
+    {"[SETNOTSAVED]", "Settings not saved!"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

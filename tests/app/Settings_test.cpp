@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -184,12 +185,14 @@ TEST_F(SettingsFiles, OutOfRangeOptionsAreClampedAtLoad) {
 
 TEST_F(SettingsFiles, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     setDefaultOptions();
-    saveOptions();
+    EXPECT_TRUE(saveOptions());
     const std::vector<uint8_t> before = fileBytes("options.ctl");
     // A directory in the way of the rename: the write must fail as a whole.
     ASSERT_EQ(mkdir("control.ctl", 0755), 0);
     setDefaultControls();
-    saveControls();
+    int error = 0;
+    EXPECT_FALSE(saveControls(&error));
+    EXPECT_EQ(error, EISDIR);
     struct stat info;
     ASSERT_EQ(stat("control.ctl", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));

@@ -37,6 +37,7 @@ const int editorButton = 46 - 4;            // small font in 13-pixel buttons
 const int helpLine = 640 - 450 - 2;         // the editor's help line, small font
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
+const int noticeLine = 440 - 16;            // a notice box's lines
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -51,7 +52,7 @@ const std::vector<KeyUse>& keyUses() {
         {"[PLAY]", {{Big, sideButton}}},
         {"[RESGM]", {{Big, pauseButton}}},
         {"[QUITGM]", {{Big, pauseButton}}},
-        {"[PRESSKEY]", {{Big, 540 - 200}}},
+        {"[PRESSKEY]", {{Big, 540 - 200}, {Medium, noticeLine}}},
         {"[PLAYER1]", {{Medium, 150}}},
         {"[PLAYER2]", {{Medium, 150}}},
         {"[ABSLEFT]", {{Medium, betweenColumns}}},
@@ -102,6 +103,7 @@ const std::vector<KeyUse>& keyUses() {
         {"[LESAVEASK]", {{Medium, dialogTitle}}},
         {"[LENOTSAVED]", {{Small, helpLine}}},
         {"[LETHEMEBAD]", {{Small, helpLine}}},
+        {"[SETNOTSAVED]", {{Medium, noticeLine}}},
     };
     return uses;
 }
