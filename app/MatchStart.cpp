@@ -14,8 +14,6 @@
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
-#include "gfx/draw.h"
-#include "gfx/text.h"
 #include "sound/sound.h"
 #include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"

@@ -392,6 +392,14 @@ protected:
                     if (px > *right) *right = px;
                 }
     }
+    // Whether the pixels of one colour in row y run from `left` to `right`.
+    ::testing::AssertionResult rowRuns(int y, Uint8 r, Uint8 g, Uint8 b, int left, int right) {
+        int from, to;
+        rowExtent(y, 1, r, g, b, &from, &to);
+        if (from == left && to == right) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "row " << y << " runs from " << from << " to " << to
+                                             << ", not " << left << " to " << right;
+    }
     ScopedTempDir dir;
     Vrek_Sprite medium;
     Vrek_Sprite big;
@@ -406,10 +414,8 @@ TEST_F(WinnerScreen, NamesTheWinnerAndListsTheScoresFromTheHighest) {
     }
     drawWinnerScreen(match, 1, context);
     // "BBBBBB " (no text table: an empty winner word) centred by its width, 7 x 12, at y 50.
+    EXPECT_TRUE(rowRuns(50, 255, 255, 255, (640 - 7 * 12) / 2, (640 - 7 * 12) / 2 + 6 * 12 - 2));
     int left, right;
-    rowExtent(50, 1, 255, 255, 255, &left, &right);
-    EXPECT_EQ(left, (640 - 7 * 12) / 2);
-    EXPECT_EQ(right, left + 6 * 12 - 2);
     rowExtent(0, 50, 255, 255, 255, &left, &right);
     EXPECT_EQ(right, -1) << "the winner line starts above y 50";
     // Scores 0, 0, 1, -1 are listed as players 2, 1, 0, 3, at x 40 and 35 pixels apart.
@@ -440,17 +446,12 @@ TEST_F(WinnerScreen, LongNamesAreCutToFitTheirLines) {
     match.players[1].name = "Al";
     drawWinnerScreen(match, 0, context);
     // 49 letters and the dots of 12 pixels, then the blank before the (empty) winner word.
-    int left, right;
-    rowExtent(50, 1, 255, 255, 255, &left, &right);
-    EXPECT_EQ(left, (640 - 53 * 12) / 2);
-    EXPECT_EQ(right, left + 52 * 12 - 2);
+    const int titleLeft = (640 - 53 * 12) / 2;
+    EXPECT_TRUE(rowRuns(50, 255, 255, 255, titleLeft, titleLeft + 52 * 12 - 2));
     // " has 5 points" is 13 glyphs of 8: 54 letters and the dots fill the other 456 pixels.
-    rowExtent(130, 1, 255, 255, 0, &left, &right);
-    EXPECT_EQ(left, 40);
-    EXPECT_EQ(right, 40 + 560 - 2);
+    EXPECT_TRUE(rowRuns(130, 255, 255, 0, 40, 40 + 560 - 2));
     // A short name is drawn as before.
-    rowExtent(165, 1, 255, 255, 0, &left, &right);
-    EXPECT_EQ(right, 40 + 8 * static_cast<int>(std::string("Al has 0 points").size()) - 2);
+    EXPECT_TRUE(rowRuns(165, 255, 255, 0, 40, 40 + 8 * 15 - 2));  // "Al has 0 points"
 }
 
 }  // namespace
