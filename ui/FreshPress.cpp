@@ -23,6 +23,7 @@ bool FreshPress::wait(SDLKey key, bool keepClose) {
         SDL_PushEvent(&event);
         return false;
     }
+    int pressedButton = -1;  // the button of a click begun after the screen appeared
     while (SDL_WaitEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         if (event.type == SDL_QUIT && keepClose) {
@@ -30,7 +31,9 @@ bool FreshPress::wait(SDLKey key, bool keepClose) {
             return false;
         }
         if (!gate.passes(event)) continue;
-        if (event.type == SDL_MOUSEBUTTONDOWN) return true;
+        if (event.type == SDL_MOUSEBUTTONDOWN && pressedButton < 0)
+            pressedButton = event.button.button;
+        if (event.type == SDL_MOUSEBUTTONUP && event.button.button == pressedButton) return true;
         if (event.type == SDL_KEYDOWN && (key == SDLK_UNKNOWN || event.key.keysym.sym == key))
             return true;
     }

@@ -14,9 +14,11 @@ public:
     FreshPress(const FreshPress&) = delete;
     FreshPress& operator=(const FreshPress&) = delete;
 
-    // Waits for a fresh press of `key` (SDLK_UNKNOWN: of any key) or of a mouse button. A close
-    // request is put back on the queue and ends the wait when keepClose is true, and is ignored
-    // otherwise. False when it ended by a close request or because waiting failed.
+    // Waits for a fresh press of `key` (SDLK_UNKNOWN: of any key) or a fresh click: a mouse button
+    // pressed after the screen appeared goes on at its release, so that no release is left for
+    // the screen below (a release over its focused button would activate it). A close request is
+    // put back on the queue and ends the wait when keepClose is true, and is ignored otherwise.
+    // False when it ended by a close request or because waiting failed.
     bool wait(SDLKey key, bool keepClose);
 
     // Called at the end of every construction when set: lets a test press keys "after" the

@@ -292,4 +292,20 @@ TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
     leaveToMainMenuAndQuit();
 }
 
+// The click that ends the winner screen is the winner screen's: its release, over the place of
+// the focused "[PLAY]" button of the game-setup screen, must not start the next match.
+TEST_F(MatchTest, TheClickThatEndsTheResultsStartsNoNewMatch) {
+    writeBytes(dir.file("options.ctl"), options(30, 20, 10, 1));
+    start();
+    game.click(setupScreen::play.x, setupScreen::play.y);
+    ASSERT_TRUE(waitForMatch(game));
+    ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
+    game.click(setupScreen::play.x, setupScreen::play.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    sleepMs(1500);
+    Rgb corner = game.screenshot().at(20, 160);
+    EXPECT_TRUE(corner.r > 247 && corner.g > 247 && corner.b > 247) << "a new match started";
+    leaveToMainMenuAndQuit();
+}
+
 }  // namespace

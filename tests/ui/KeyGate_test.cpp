@@ -100,10 +100,24 @@ TEST_F(FreshPressTest, AnyKeyOrAButtonCanGoOn) {
     FreshPress press;
     EXPECT_TRUE(press.wait(SDLK_UNKNOWN, false));
     ASSERT_EQ(left().size(), 1u);
-    FreshPress::afterShown = [] { push(buttonEvent(true, 5, 5)); };
+}
+
+// A click goes on at its release, so no release is left for the screen below; a release whose
+// press came before the screen appeared is no click.
+TEST_F(FreshPressTest, AClickGoesOnAtItsReleaseAndLeavesNothing) {
+    push(buttonEvent(true, 5, 5));  // pressed before the screen appeared
+    FreshPress::afterShown = [] {
+        push(buttonEvent(false, 5, 5));
+        push(buttonEvent(true, 600, 400));
+        push(keyDownEvent(SDLK_a));  // not the key this screen waits for
+        push(buttonEvent(false, 600, 400));
+        push(keyDownEvent(SDLK_b));
+    };
     FreshPress click;
     EXPECT_TRUE(click.wait(SDLK_RETURN, false));
-    EXPECT_TRUE(left().empty());
+    std::vector<SDL_Event> rest = left();
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].key.keysym.sym, SDLK_b);
 }
 
 // A close request is kept for the main loop, whether it came before the screen or during it,
