@@ -72,9 +72,8 @@ void fillPlayer(MatchState& state, int j, int slot) {
 }  // namespace
 
 const char* matchRefusal() {
-    if (!themeIsUsable(currentThemeName())) return "No usable theme file (.thm) to play on";
-    if (tickedSlotCount() > 0 && (!snakeBanks || snakeBanks->count == 0))
-        return "No snake graphics file (.snk) for the players";
+    if (!themeIsUsable(currentThemeName())) return "[NOTHEME]";
+    if (tickedSlotCount() > 0 && (!snakeBanks || snakeBanks->count == 0)) return "[NOSNAKE]";
     return nullptr;
 }
 
@@ -112,7 +111,7 @@ MatchState* createMatchFromSetup() {
 
 void playMatchFromSetup() {
     if (const char* reason = matchRefusal()) {
-        showNoticeBox(reason, nullptr);
+        showNoticeBox(strings.getText(reason), nullptr);
     } else {
         match = createMatchFromSetup();
         MatchContext context;

@@ -10,6 +10,8 @@ const FallbackText texts[] = {
     {"[LENOTSAVED]", "Level not saved!"},
     {"[LETHEMEBAD]", "Theme not usable!"},
     {"[SETNOTSAVED]", "Settings not saved!"},
+    {"[NOTHEME]", "No usable theme file (.thm) to play on"},
+    {"[NOSNAKE]", "No snake graphics file (.snk) for the players"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

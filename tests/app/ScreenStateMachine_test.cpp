@@ -442,7 +442,7 @@ protected:
 
 TEST_F(NoSnakes, PlayIsRefusedOnlyWhenATickedPlayerWouldHaveNoSnake) {
     click(mainMenuScreen, mainMenuGame);
-    EXPECT_NE(matchRefusal(), nullptr);
+    EXPECT_STREQ(matchRefusal(), "[NOSNAKE]");
     for (int i = 0; i < setupSlotCount; ++i) slotCheckBox(i)->ticked = false;
     EXPECT_EQ(matchRefusal(), nullptr);
 }
@@ -459,7 +459,7 @@ TEST_F(FloorOnlyTheme, PlayAndTheEditorBothRefuseIt) {
     click(mainMenuScreen, mainMenuGame);
     const char* refusal = matchRefusal();
     ASSERT_NE(refusal, nullptr);
-    EXPECT_NE(std::string(refusal).find("theme"), std::string::npos) << refusal;
+    EXPECT_STREQ(refusal, "[NOTHEME]");
     showScreen(MainMenu);
     testing::internal::CaptureStderr();
     click(mainMenuScreen, mainMenuEditor);

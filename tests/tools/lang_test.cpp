@@ -104,6 +104,8 @@ const std::vector<KeyUse>& keyUses() {
         {"[LENOTSAVED]", {{Small, helpLine}}},
         {"[LETHEMEBAD]", {{Small, helpLine}}},
         {"[SETNOTSAVED]", {{Medium, noticeLine}}},
+        {"[NOTHEME]", {{Medium, noticeLine}}},
+        {"[NOSNAKE]", {{Medium, noticeLine}}},
     };
     return uses;
 }
