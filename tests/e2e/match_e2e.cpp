@@ -110,6 +110,20 @@ protected:
         return true;
     }
 
+    // A match that the first meal wins, started from the game-setup screen.
+    void startQuickMatch() {
+        writeBytes(dir.file("options.ctl"), options(30, 20, 10, 1));
+        start();
+        game.click(setupScreen::play.x, setupScreen::play.y);
+        ASSERT_TRUE(waitForMatch(game));
+    }
+    // Whether the game-setup screen is still shown after three times SDL's key-repeat delay.
+    bool setupScreenStaysUp() {
+        sleepMs(1500);
+        Rgb corner = game.screenshot().at(20, 160);
+        return corner.r > 247 && corner.g > 247 && corner.b > 247;
+    }
+
     void leaveToMainMenuAndQuit() {
         ASSERT_TRUE(waitForSetupScreen(game));
         game.click(setupScreen::cancel.x, setupScreen::cancel.y);
@@ -271,10 +285,7 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
 // press made after a screen appeared counts there. Absence can only be watched for a while: each
 // watch lasts three times SDL's key-repeat delay of half a second.
 TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
-    writeBytes(dir.file("options.ctl"), options(30, 20, 10, 1));
-    start();
-    game.click(setupScreen::play.x, setupScreen::play.y);
-    ASSERT_TRUE(waitForMatch(game));
+    startQuickMatch();
     game.keyDown("Return");
     ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
     sleepMs(1500);
@@ -285,9 +296,7 @@ TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
     // A fresh press goes on; held on the game-setup screen it starts nothing.
     game.keyDown("Return");
     ASSERT_TRUE(waitForSetupScreen(game));
-    sleepMs(1500);
-    Rgb corner = game.screenshot().at(20, 160);
-    EXPECT_TRUE(corner.r > 247 && corner.g > 247 && corner.b > 247) << "a new match started";
+    EXPECT_TRUE(setupScreenStaysUp()) << "a new match started";
     game.keyUp("Return");
     leaveToMainMenuAndQuit();
 }
@@ -295,16 +304,11 @@ TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
 // The click that ends the winner screen is the winner screen's: its release, over the place of
 // the focused "[PLAY]" button of the game-setup screen, must not start the next match.
 TEST_F(MatchTest, TheClickThatEndsTheResultsStartsNoNewMatch) {
-    writeBytes(dir.file("options.ctl"), options(30, 20, 10, 1));
-    start();
-    game.click(setupScreen::play.x, setupScreen::play.y);
-    ASSERT_TRUE(waitForMatch(game));
+    startQuickMatch();
     ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
     game.click(setupScreen::play.x, setupScreen::play.y);
     ASSERT_TRUE(waitForSetupScreen(game));
-    sleepMs(1500);
-    Rgb corner = game.screenshot().at(20, 160);
-    EXPECT_TRUE(corner.r > 247 && corner.g > 247 && corner.b > 247) << "a new match started";
+    EXPECT_TRUE(setupScreenStaysUp()) << "a new match started";
     leaveToMainMenuAndQuit();
 }
 

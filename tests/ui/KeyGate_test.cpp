@@ -67,6 +67,15 @@ protected:
         while (SDL_PollEvent(&event)) events.push_back(event);
         return events;
     }
+    // Whether a wait for `key` ended at the press it should have, leaving only `next` queued.
+    static ::testing::AssertionResult waitsLeaving(SDLKey key, SDLKey next) {
+        FreshPress press;
+        if (!press.wait(key, false)) return ::testing::AssertionFailure() << "the wait failed";
+        std::vector<SDL_Event> rest = left();
+        if (rest.size() == 1 && rest[0].type == SDL_KEYDOWN && rest[0].key.keysym.sym == next)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << rest.size() << " events left";
+    }
 };
 
 // Return held as the screen appears (SDL's own key state says so) repeats and is released;
@@ -83,11 +92,7 @@ TEST_F(FreshPressTest, AKeyHeldWhenTheScreenAppearedMustBeReleasedFirst) {
         push(keyDownEvent(SDLK_RETURN));
         push(keyDownEvent(SDLK_y));
     };
-    FreshPress press;
-    EXPECT_TRUE(press.wait(SDLK_RETURN, false));
-    std::vector<SDL_Event> rest = left();
-    ASSERT_EQ(rest.size(), 1u);
-    EXPECT_EQ(rest[0].key.keysym.sym, SDLK_y);
+    EXPECT_TRUE(waitsLeaving(SDLK_RETURN, SDLK_y));
 }
 
 TEST_F(FreshPressTest, AnyKeyOrAButtonCanGoOn) {
@@ -97,9 +102,7 @@ TEST_F(FreshPressTest, AnyKeyOrAButtonCanGoOn) {
         push(keyDownEvent(SDLK_SPACE));
         push(keyDownEvent(SDLK_z));
     };
-    FreshPress press;
-    EXPECT_TRUE(press.wait(SDLK_UNKNOWN, false));
-    ASSERT_EQ(left().size(), 1u);
+    EXPECT_TRUE(waitsLeaving(SDLK_UNKNOWN, SDLK_z));
 }
 
 // A click goes on at its release, so no release is left for the screen below; a release whose
@@ -113,11 +116,7 @@ TEST_F(FreshPressTest, AClickGoesOnAtItsReleaseAndLeavesNothing) {
         push(buttonEvent(false, 600, 400));
         push(keyDownEvent(SDLK_b));
     };
-    FreshPress click;
-    EXPECT_TRUE(click.wait(SDLK_RETURN, false));
-    std::vector<SDL_Event> rest = left();
-    ASSERT_EQ(rest.size(), 1u);
-    EXPECT_EQ(rest[0].key.keysym.sym, SDLK_b);
+    EXPECT_TRUE(waitsLeaving(SDLK_RETURN, SDLK_b));
 }
 
 // A close request is kept for the main loop, whether it came before the screen or during it,
