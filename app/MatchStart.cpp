@@ -1,19 +1,24 @@
 // MatchStart: a match built from the game-setup screen, played, and taken down again.
 #include "app/MatchStart.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "app/AppGlobals.h"
+#include "app/MatchReplays.h"
 #include "app/NoticeBox.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "game/LevelMap.h"
+#include "game/LiveTickInput.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
+#include "replay/ReplayMatch.h"
+#include "replay/ReplayWriter.h"
 #include "sound/sound.h"
 #include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
@@ -114,9 +119,15 @@ void playMatchFromSetup() {
         showNoticeBox(strings.getText(reason), nullptr);
     } else {
         match = createMatchFromSetup();
+        ReplayWriter replay;
+        const bool recorded = startMatchReplay(*match, &replay);
+        LiveTickInput live(&replay);
         MatchContext context;
         fillMatchContext(context);
-        runMatch(*match, context);
+        runMatch(*match, context, live);
+        if (recorded)
+            std::printf("RPL : %s: %s\n", replay.fileName().c_str(),
+                        matchEndSummary(*match, replay.ticksRecorded()).c_str());
         match->teardownMatch();
         delete match;
         match = nullptr;

@@ -14,6 +14,7 @@
 #include "app/Screens.h"
 #include "app/Settings.h"
 #include "editor/LevelEditor.h"
+#include "gfx/EventWait.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_DirLister.h"
@@ -46,7 +47,10 @@ void loadSnakeBanks() {
     snakeBanks = new List();
     Vrek_DirLister lister("snk");
     // Each bank goes to the front, so the one listed last becomes element 0.
-    while (const char* name = lister.next()) snakeBanks->pushFront(loadBank(name));
+    while (const char* name = lister.next()) {
+        snakeBanks->pushFront(loadBank(name));
+        snakeBankFiles.insert(snakeBankFiles.begin(), name);
+    }
 }
 
 void openJoysticks() {
@@ -71,7 +75,9 @@ void loadLanguage() {
 }  // namespace
 
 void startSdl() {
-    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK;
+    // No timer subsystem: SDL_GetTicks and SDL_Delay work without it, and its thread would wake
+    // the process a thousand times a second for nothing.
+    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
     if (!noAudio) flags |= SDL_INIT_AUDIO;
     if (SDL_Init(flags) < 0) {
         std::fprintf(stderr, "SDL : Couldn't initialize SDL: %s\n", SDL_GetError());
@@ -146,7 +152,7 @@ void showMainMenu() {
 void runMainLoop() {
     SDL_Event event;
     while (running) {
-        if (!SDL_WaitEvent(&event)) break;
+        if (!waitForEvent(&event)) break;
         if (event.type == SDL_QUIT) {
             running = false;
             continue;
@@ -182,6 +188,7 @@ void shutDown() {
         }
         delete snakeBanks;
         snakeBanks = nullptr;
+        snakeBankFiles.clear();
     }
     closeAudio();
 }

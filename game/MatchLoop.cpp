@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "game/LiveTickInput.h"
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
+#include "gfx/EventWait.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -36,11 +38,12 @@ bool isRelative(const MatchContext& context, const PlayerState& player) {
     return context.slotSteering[player.slot] == matchSteeringRelative;
 }
 
-void queueAll(MatchState& match, int player, const int* commands, int count) {
-    for (int c = 0; c < count; ++c) match.queueCommand(player, commands[c]);
+void gatherAll(TickCommands* out, int player, const int* commands, int count) {
+    for (int c = 0; c < count; ++c) out->push_back(TickCommand{player, commands[c]});
 }
 
-void handleKey(MatchState& match, const MatchContext& context, int symbol) {
+void gatherKey(const MatchState& match, const MatchContext& context, int symbol,
+               TickCommands* out) {
     for (int i = 0; i < match.playerCount; ++i) {
         const PlayerState& player = match.players[i];
         const int device = deviceOf(context, player);
@@ -48,24 +51,26 @@ void handleKey(MatchState& match, const MatchContext& context, int symbol) {
         int commands[matchKeyCommands + 1];
         const int count = keyCommands(context.keys[device], isRelative(context, player),
                                       player.snake.waiting, symbol, commands);
-        queueAll(match, i, commands, count);
+        gatherAll(out, i, commands, count);
     }
 }
 
-void handleJoyButton(MatchState& match, const MatchContext& context, int joystick) {
+void gatherJoyButton(const MatchState& match, const MatchContext& context, int joystick,
+                     TickCommands* out) {
     for (int i = 0; i < match.playerCount; ++i)
         if (deviceOf(context, match.players[i]) == matchDeviceJoystick1 + joystick)
-            match.queueCommand(i, commandFire);
+            out->push_back(TickCommand{i, commandFire});
 }
 
-void handleJoyAxis(MatchState& match, const MatchContext& context, const SDL_JoyAxisEvent& axis) {
+void gatherJoyAxis(const MatchState& match, const MatchContext& context,
+                   const SDL_JoyAxisEvent& axis, TickCommands* out) {
     for (int i = 0; i < match.playerCount; ++i) {
         const PlayerState& player = match.players[i];
         if (deviceOf(context, player) != matchDeviceJoystick1 + axis.which) continue;
         int commands[4];
         const int count = axisCommands(isRelative(context, player), player.snake.waiting, axis.axis,
                                        axis.value, commands);
-        queueAll(match, i, commands, count);
+        gatherAll(out, i, commands, count);
     }
 }
 
@@ -88,6 +93,17 @@ void drawPauseMenu(const MatchContext& context) {
 
 const char* textOf(const MatchContext& context, const char* key) {
     return context.strings ? context.strings->getText(key) : "";
+}
+
+// One event of a tick: the input's, or the local players' commands into *local; false when it
+// ends the match.
+bool takeTickEvent(const MatchState& match, const MatchContext& context, TickInput& input,
+                   const SDL_Event& event, TickCommands* local) {
+    if (handleSoundEvent(event)) return true;
+    const TickEventResult taken = input.handleEvent(event);
+    if (taken == tickEventEndsMatch) return false;
+    if (taken == tickEventTaken) return true;
+    return gatherMatchEvent(match, context, event, local) != matchQuit;
 }
 
 }  // namespace
@@ -136,14 +152,14 @@ void orderByScore(const int* scores, int count, int* order) {
     }
 }
 
-MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context,
-                                  const SDL_Event& event) {
+MatchEventResult gatherMatchEvent(const MatchState& match, const MatchContext& context,
+                                  const SDL_Event& event, TickCommands* out) {
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:
-            handleJoyButton(match, context, event.jbutton.which);
+            gatherJoyButton(match, context, event.jbutton.which, out);
             break;
         case SDL_JOYAXISMOTION:
-            handleJoyAxis(match, context, event.jaxis);
+            gatherJoyAxis(match, context, event.jaxis, out);
             break;
         case SDL_KEYDOWN:
             // Escape always pauses, even when a key set has it for a command.
@@ -152,7 +168,7 @@ MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context
                 if (!pauseMenu(context)) return matchQuit;
                 SDL_ShowCursor(0);
             } else {
-                handleKey(match, context, event.key.keysym.sym);
+                gatherKey(match, context, event.key.keysym.sym, out);
             }
             break;
         default:
@@ -163,11 +179,19 @@ MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context
     return matchContinues;
 }
 
+MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context,
+                                  const SDL_Event& event) {
+    TickCommands commands;
+    const MatchEventResult result = gatherMatchEvent(match, context, event, &commands);
+    queueTickCommands(match, commands);
+    return result;
+}
+
 bool pauseMenu(const MatchContext& context) {
     pauseSaver.save(context.screen, pauseX, pauseY, pauseW, pauseH);
     drawPauseMenu(context);
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         pauseScreen.handleEvent(event, context.screen);
         if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
@@ -219,19 +243,48 @@ void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& c
 }
 
 void runMatch(MatchState& match, const MatchContext& context) {
+    LiveTickInput live;
+    runMatch(match, context, live);
+}
+
+void runMatch(MatchState& match, const MatchContext& context, TickInput& input) {
     match.drawMatch(context.screen);
     SDL_ShowCursor(0);
+    TickCommands local;
+    TickCommands commands;
+    int tick = 0;
     for (;;) {
-        SDL_Delay(tickDelay(*context.gameSpeed));
+        // Asleep until the tick is over; only the program's own events (the music) come in
+        // before. The input of the tick is gathered at its end, as one batch.
+        const Uint32 tickEnd = SDL_GetTicks() + static_cast<Uint32>(tickDelay(*context.gameSpeed));
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (handleSoundEvent(event)) continue;
-            if (handleMatchEvent(match, context, event) == matchQuit) return;
-        }
-        const int winner = match.stepMatch(context.screen);
-        if (winner >= 0) {
-            showWinnerScreen(match, winner, context);
+        bool goesOn = true;
+        while (goesOn && waitForEventUntil(&event, tickEnd, eventWaitPosted) == eventWaitGotEvent)
+            goesOn = takeTickEvent(match, context, input, event, &local);
+        while (goesOn && SDL_PollEvent(&event))
+            goesOn = takeTickEvent(match, context, input, event, &local);
+        if (!goesOn) {
+            input.matchEnded(tick, -1);
             return;
+        }
+        const int steps = input.ticksThisFrame();
+        for (int s = 0; s < steps; ++s) {
+            commands.clear();
+            const TickInputResult answer = input.commandsForTick(tick, local, &commands);
+            local.clear();
+            if (answer == tickOver) {
+                input.matchEnded(tick, -1);
+                return;
+            }
+            if (answer == tickNotReady) break;
+            const int winner = playTick(match, commands, context.screen);
+            input.tickStepped(tick, match, winner);
+            ++tick;
+            if (winner >= 0) {
+                input.matchEnded(tick, winner);
+                showWinnerScreen(match, winner, context);
+                return;
+            }
         }
         SDL_UpdateRect(context.screen, 0, 0, 0, 0);
     }

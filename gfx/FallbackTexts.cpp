@@ -9,6 +9,8 @@ namespace {
 const FallbackText texts[] = {
     {"[LENOTSAVED]", "Level not saved!"},
     {"[LETHEMEBAD]", "Theme not usable!"},
+    {"[RPLPAUSED]", "Replay paused - Space goes on"},
+    {"[RPLCUT]", "The replay is cut off here"},
     {"[SETNOTSAVED]", "Settings not saved!"},
     {"[NOTHEME]", "No usable theme file (.thm) to play on"},
     {"[NOSNAKE]", "No snake graphics file (.snk) for the players"},

@@ -1,6 +1,7 @@
 // FreshPress: the wait of a screen that goes on at a key or button pressed after it appeared.
 #include "ui/FreshPress.h"
 
+#include "gfx/EventWait.h"
 #include "sound/sound.h"
 
 void (*FreshPress::afterShown)() = nullptr;
@@ -24,7 +25,7 @@ bool FreshPress::wait(SDLKey key, bool keepClose) {
         return false;
     }
     int pressedButton = -1;  // the button of a click begun after the screen appeared
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         if (event.type == SDL_QUIT && keepClose) {
             SDL_PushEvent(&event);

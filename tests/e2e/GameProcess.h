@@ -21,6 +21,10 @@ struct Screenshot {
     bool savePng(const std::string& path) const;
 };
 
+// What a window manager sends a window when the player closes it (WM_DELETE_WINDOW); the caller
+// flushes the connection.
+void sendWindowClose(Display* display, Window window);
+
 class GameProcess {
 public:
     GameProcess() = default;
@@ -49,6 +53,7 @@ public:
 
     std::string output() const;
     std::string errors() const;
+    pid_t processId() const { return pid; }
 
     // Player input, in window coordinates.
     void moveTo(int x, int y);

@@ -84,6 +84,7 @@ TEST(StartupCommandLine, HelpPrintsTheUsageAndTheGameStillStarts) {
                            "\t-F or -f        : fullscreen\n"
                            "\t-N or -n        : no audio\n"
                            "\t-L[k] or -l[k]  : set language to k\n"
+                           "\t-R FILE or -r FILE : watch the replay FILE, then end\n"
                            "\t-H or -h or -?  : this help screen\n\n"
                            "CMD : Command -q not recognised\n"
                            "SDL : SDL correctly initialized without audio support\n";
