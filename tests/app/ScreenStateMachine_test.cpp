@@ -271,7 +271,9 @@ TEST_F(StateMachine, AKeyHeldWhenANoticeEndsWaitsForItsRelease) {
     release.type = release.key.type = SDL_KEYUP;
     release.key.state = SDL_RELEASED;
     handleScreenEvent(release);
-    handleScreenEvent(keyEvent(SDLK_b, 'b'));  // pressed again: it counts
+    // Pressed again, later than a repeat of the X server would come: it counts.
+    SDL_Delay(KeyGate::autoRepeatPairMs + 10);
+    handleScreenEvent(keyEvent(SDLK_b, 'b'));
     EXPECT_EQ(std::string(name->buffer).find('b'), 3u) << name->buffer;
 }
 

@@ -110,12 +110,21 @@ protected:
         return true;
     }
 
-    // A match that the first meal wins, started from the game-setup screen.
-    void startQuickMatch() {
+    // A match that the first meal wins, started from the game-setup screen: with a click, or
+    // with Return pressed on "[PLAY]" (a button held on it gives it the focus) and held on, so
+    // that the key is down before the match can end however slow the machine is.
+    void startQuickMatch(bool holdingReturn) {
         writeBytes(dir.file("options.ctl"), options(30, 20, 10, 1));
         start();
-        game.click(setupScreen::play.x, setupScreen::play.y);
-        ASSERT_TRUE(waitForMatch(game));
+        if (holdingReturn) {
+            game.pressButton(setupScreen::play.x, setupScreen::play.y);
+            game.keyDown("Return");
+            ASSERT_TRUE(waitForMatch(game));
+            game.releaseButton();
+        } else {
+            game.click(setupScreen::play.x, setupScreen::play.y);
+            ASSERT_TRUE(waitForMatch(game));
+        }
     }
     // Whether the game-setup screen is still shown after three times SDL's key-repeat delay.
     bool setupScreenStaysUp() {
@@ -285,8 +294,7 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
 // press made after a screen appeared counts there. Absence can only be watched for a while: each
 // watch lasts three times SDL's key-repeat delay of half a second.
 TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
-    startQuickMatch();
-    game.keyDown("Return");
+    startQuickMatch(true);
     ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
     sleepMs(1500);
     EXPECT_TRUE(showsBackground(game.screenshot())) << "the held key skipped the results";
@@ -304,7 +312,7 @@ TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
 // The click that ends the winner screen is the winner screen's: its release, over the place of
 // the focused "[PLAY]" button of the game-setup screen, must not start the next match.
 TEST_F(MatchTest, TheClickThatEndsTheResultsStartsNoNewMatch) {
-    startQuickMatch();
+    startQuickMatch(false);
     ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
     game.click(setupScreen::play.x, setupScreen::play.y);
     ASSERT_TRUE(waitForSetupScreen(game));

@@ -40,14 +40,48 @@ TEST(KeyGate, HeldKeysCountOnlyAfterTheirRelease) {
         {keyUpEvent(SDLK_RETURN), true, "that press's release"},
         {keyDownEvent(SDLK_a), false, "the other held key"},
     };
-    for (const Step& s : steps) EXPECT_EQ(gate.passes(s.event), s.passes) << s.what;
+    Uint32 now = 1000;
+    for (const Step& s : steps) {
+        EXPECT_EQ(gate.passes(s.event, now), s.passes) << s.what;
+        now += KeyGate::autoRepeatPairMs;
+    }
     EXPECT_TRUE(gate.armed());
-    EXPECT_FALSE(gate.passes(keyUpEvent(SDLK_a)));
+    EXPECT_FALSE(gate.passes(keyUpEvent(SDLK_a), now));
     EXPECT_FALSE(gate.armed());
-    EXPECT_TRUE(gate.passes(keyDownEvent(SDLK_a)));
+    EXPECT_TRUE(gate.passes(keyDownEvent(SDLK_a), now + KeyGate::autoRepeatPairMs));
     // Arming again forgets what was held before.
     gate.arm(nullptr, 0);
     EXPECT_FALSE(gate.armed());
+}
+
+// A release and a press of the held key at nearly the same moment are the X server's repeat
+// that slipped through SDL: the key is still held. Released for longer, it counts again.
+TEST(KeyGate, AReleaseAndPressPairOfTheServersRepeatKeepsTheKeyHeld) {
+    Uint8 keys[SDLK_LAST] = {};
+    keys[SDLK_RETURN] = 1;
+    KeyGate gate;
+    gate.arm(keys, SDLK_LAST);
+    struct Step {
+        SDL_Event event;
+        Uint32 at;
+        bool passes;
+        bool armed;
+    };
+    const Uint32 pair = KeyGate::autoRepeatPairMs;
+    const Step steps[] = {
+        {keyUpEvent(SDLK_RETURN), 1000, false, false},
+        {keyDownEvent(SDLK_RETURN), 1000, false, true},  // the same moment
+        {keyDownEvent(SDLK_RETURN), 1040, false, true},  // a repeat
+        {keyUpEvent(SDLK_RETURN), 1080, false, false},
+        {keyDownEvent(SDLK_RETURN), 1080 + pair - 1, false, true},
+        {keyUpEvent(SDLK_RETURN), 2000, false, false},
+        {keyDownEvent(SDLK_RETURN), 2000 + pair, true, false},  // the player's own press
+        {keyDownEvent(SDLK_RETURN), 2000 + pair + 1, true, false},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(gate.passes(s.event, s.at), s.passes) << s.at;
+        EXPECT_EQ(gate.armed(), s.armed) << s.at;
+    }
 }
 
 class FreshPressTest : public UiTest {
@@ -78,21 +112,21 @@ protected:
     }
 };
 
-// Return held as the screen appears (SDL's own key state says so) repeats and is released;
-// only the press after that goes on, and what follows it stays queued.
-TEST_F(FreshPressTest, AKeyHeldWhenTheScreenAppearedMustBeReleasedFirst) {
+// Return held as the screen appears (SDL's own key state says so) repeats and is released: none
+// of that goes on, and neither does what was queued before; the first fresh press does, and what
+// follows it stays queued. (When a released key counts again is the gate's own test above.)
+TEST_F(FreshPressTest, AKeyHeldWhenTheScreenAppearedDoesNotGoOn) {
     SDL_GetKeyState(nullptr)[SDLK_RETURN] = 1;
-    push(keyDownEvent(SDLK_RETURN));  // queued before the screen appeared
+    push(keyDownEvent(SDLK_x));  // queued before the screen appeared
     FreshPress::afterShown = [] {
         push(keyDownEvent(SDLK_RETURN));
         push(keyDownEvent(SDLK_RETURN));
         push(buttonEvent(false, 5, 5));  // a button released is no press
-        push(keyDownEvent(SDLK_x));
         push(keyUpEvent(SDLK_RETURN));
-        push(keyDownEvent(SDLK_RETURN));
+        push(keyDownEvent(SDLK_x));
         push(keyDownEvent(SDLK_y));
     };
-    EXPECT_TRUE(waitsLeaving(SDLK_RETURN, SDLK_y));
+    EXPECT_TRUE(waitsLeaving(SDLK_UNKNOWN, SDLK_y));
 }
 
 TEST_F(FreshPressTest, AnyKeyOrAButtonCanGoOn) {
