@@ -7,11 +7,10 @@ struct MatchContext;
 
 constexpr int matchMaxAmmo = 10;  // shots a player can hold, in every match
 
-// Why a match cannot start with the current choices, or null when it can: a match needs a theme
-// with pictures, and every ticked player needs a snake bank.
+// Why a match cannot start with the current choices, as the "lang.txt" key of its text, or null
+// when it can: a match needs a theme the editor would take too (isUsableTheme), and every ticked
+// player needs a snake bank.
 const char* matchRefusal();
-// A box in the middle of the screen with the text, until a key or a mouse press.
-void showRefusal(const char* reason);
 // Copies the twelve rule options (all but the speed) into a match.
 void copyOptions(MatchState& state, const GameOptions& options);
 // Fills the loop's view of the application: display, fonts, style, key sets, setup rows.

@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/MatchReplays.h"
 #include "app/MatchStart.h"
+#include "app/NoticeBox.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -468,7 +469,7 @@ void playHostedMatch() {
     runMatch(*match, context, input);
     if (input.outcome() == NetMatchOutcome::stateMismatch) {
         dumpMatchState(*match);
-        showRefusal(text("[NETMISMATCH]"));
+        showNoticeBox(text("[NETMISMATCH]"), nullptr);
     }
     match->teardownMatch();
     delete match;
@@ -489,7 +490,7 @@ void runJoiner(const char* target) {
     hello.device = static_cast<uint8_t>(slotDevice(0)->index);
     NetClientSession session;
     if (!session.connect(host, static_cast<uint16_t>(port), hello)) {
-        showRefusal(failureText(session.failure()));
+        showNoticeBox(failureText(session.failure()), nullptr);
         return;
     }
     NetServiceThread service;
@@ -506,7 +507,7 @@ void runJoiner(const char* target) {
         }
         if (session.state() == NetClientState::failed) {
             service.stop();
-            showRefusal(failureText(session.failure()));
+            showNoticeBox(failureText(session.failure()), nullptr);
             return;
         }
         NetMessage::MatchStart start;
@@ -514,7 +515,7 @@ void runJoiner(const char* target) {
             const NetMatchOutcome outcome = playJoinedMatch(session, start);
             NetMessage::MatchEnd end;
             session.takeMatchEnd(end);  // a won match's end comes after the winner screen
-            if (const char* why = outcomeText(outcome)) showRefusal(why);
+            if (const char* why = outcomeText(outcome)) showNoticeBox(why, nullptr);
             shownVersion = UINT32_MAX;
             if (session.state() == NetClientState::failed) {
                 service.stop();

@@ -5,6 +5,7 @@
 #include "app/GameOptions.h"
 #include "app/OptionsScreen.h"
 #include "app/OnlinePlay.h"
+#include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "gfx/StringTable.h"
@@ -76,8 +77,10 @@ void buildSlot(int i) {
     CUIImageCycler* device = new CUIImageCycler(X + 110, Y + 29, 34, 18, uiStyle, controllerBank, false);
     device->choices = offeredDeviceChoices();
     setupScreen->setWidget(first + 3, device);
-    setupScreen->setWidget(first + 4,
-                           new CUISkinSpinner(X + 160, Y + 29, 100, 18, uiStyle, snakeBanks, 18));
+    CUISkinSpinner* snake = new CUISkinSpinner(X + 160, Y + 29, 100, 18, uiStyle, snakeBanks, 18);
+    // Kept until "pname.ctl" gives the slot a stored choice.
+    snake->value = defaultSnakeChoice(i);
+    setupScreen->setWidget(first + 4, snake);
 }
 
 CUIFileSpinner* fileSpinner(int x, const char* extension) {
@@ -157,7 +160,7 @@ void destroyScreens() {
 
 void drawBackground() {
     SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
-    uiStyle->tileRect(screen, whole);
+    uiStyle->paintBackground(screen, whole);
 }
 
 void restoreBackground(int x, int y, int w, int h) {

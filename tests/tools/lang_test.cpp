@@ -37,6 +37,7 @@ const int editorButton = 46 - 4;            // small font in 13-pixel buttons
 const int helpLine = 640 - 450 - 2;         // the editor's help line, small font
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
+const int noticeLine = 440 - 16;            // a notice box's lines
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -51,7 +52,7 @@ const std::vector<KeyUse>& keyUses() {
         {"[PLAY]", {{Big, sideButton}}},
         {"[RESGM]", {{Big, pauseButton}}},
         {"[QUITGM]", {{Big, pauseButton}}},
-        {"[PRESSKEY]", {{Big, 540 - 200}}},
+        {"[PRESSKEY]", {{Big, 540 - 200}, {Medium, noticeLine}}},
         {"[PLAYER1]", {{Medium, 150}}},
         {"[PLAYER2]", {{Medium, 150}}},
         {"[ABSLEFT]", {{Medium, betweenColumns}}},
@@ -105,23 +106,26 @@ const std::vector<KeyUse>& keyUses() {
         // The replay viewer's notices, centred in a 600-pixel frame.
         {"[RPLPAUSED]", {{Medium, 600 - 4}}},
         {"[RPLCUT]", {{Medium, 600 - 4}}},
-        // Online play: the waiting screen, the pause box and the boxes of showRefusal.
+        {"[SETNOTSAVED]", {{Medium, noticeLine}}},
+        {"[NOTHEME]", {{Medium, noticeLine}}},
+        {"[NOSNAKE]", {{Medium, noticeLine}}},
+        // Online play: the waiting screen, the pause box and the notice boxes.
         {"[NETWAITING]", {{Big, 640}}},
         {"[NETCONNECTING]", {{Big, 640}}},
         {"[NETLEAVE]", {{Medium, 640}}},
         {"[NETCOMPUTER]", {{Medium, 200}}},
         {"[NETPAUSED]", {{Medium, 320}}},
         {"[NETPAUSEKEYS]", {{Medium, 320}}},
-        {"[NETUNREACH]", {{Medium, 440}}},
-        {"[NETVERSION]", {{Medium, 440}}},
-        {"[NETFULL]", {{Medium, 440}}},
-        {"[NETRUNNING]", {{Medium, 440}}},
-        {"[NETREFUSED]", {{Medium, 440}}},
-        {"[NETHOSTCLOSED]", {{Medium, 440}}},
-        {"[NETHOSTLOST]", {{Medium, 440}}},
-        {"[NETTIMEOUT]", {{Medium, 440}}},
-        {"[NETHOSTQUIT]", {{Medium, 440}}},
-        {"[NETMISMATCH]", {{Medium, 440}}},
+        {"[NETUNREACH]", {{Medium, noticeLine}}},
+        {"[NETVERSION]", {{Medium, noticeLine}}},
+        {"[NETFULL]", {{Medium, noticeLine}}},
+        {"[NETRUNNING]", {{Medium, noticeLine}}},
+        {"[NETREFUSED]", {{Medium, noticeLine}}},
+        {"[NETHOSTCLOSED]", {{Medium, noticeLine}}},
+        {"[NETHOSTLOST]", {{Medium, noticeLine}}},
+        {"[NETTIMEOUT]", {{Medium, noticeLine}}},
+        {"[NETHOSTQUIT]", {{Medium, noticeLine}}},
+        {"[NETMISMATCH]", {{Medium, noticeLine}}},
     };
     return uses;
 }
