@@ -17,7 +17,9 @@ join=tvj$id
 work=$(mktemp -d)
 filter=
 cleanup() {
-  [[ -n "$filter" ]] && kill "$filter" 2>/dev/null || true
+  # The filter runs in a session of its own (sleep | wirefilter under sh): end the whole group,
+  # or wirefilter outlives its sockets and spins on them.
+  [[ -n "$filter" ]] && kill -- -"$filter" 2>/dev/null || true
   for pidfile in "$work"/*.pid; do [[ -f "$pidfile" ]] && kill "$(cat "$pidfile")" 2>/dev/null || true; done
   ip netns del "$host" 2>/dev/null || true
   ip netns del "$join" 2>/dev/null || true
