@@ -7,6 +7,7 @@ SDL_Surface* screen = nullptr;
 bool fullscreen = false;
 bool noAudio = false;
 int languageIndex = 0;
+int displayScale = -1;
 
 Vrek_Sprite* backgroundBank = nullptr;
 Vrek_Sprite* bigFont = nullptr;

@@ -12,6 +12,7 @@ extern SDL_Surface* screen;  // borrowed from SDL: the 640 x 480 display surface
 extern bool fullscreen;
 extern bool noAudio;
 extern int languageIndex;
+extern int displayScale;  // -1 without -s; 0 fits the desktop; 1 to 4 a fixed scale
 
 extern Vrek_Sprite* backgroundBank;   // owned; frame 0 is the menu background and UI texture
 extern Vrek_Sprite* bigFont;          // owned; titles and large buttons

@@ -1,10 +1,22 @@
-// CommandLine: reads the program's options into fullscreen, noAudio and languageIndex.
+// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex and displayScale.
 #include "app/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/AppGlobals.h"
+#include "gfx/ScaleLayout.h"
+
+namespace {
+
+bool readScale(const char* argument) {
+    const char digit = argument[2];
+    if (digit < '0' || digit > '0' + maxDisplayScale || argument[3] != '\0') return false;
+    displayScale = digit - '0';
+    return true;
+}
+
+}  // namespace
 
 void printUsage(const char* programName) {
     std::printf("Usage : %s [options]\n\n", programName);
@@ -12,6 +24,7 @@ void printUsage(const char* programName) {
     std::printf("\t-F or -f        : fullscreen\n");
     std::printf("\t-N or -n        : no audio\n");
     std::printf("\t-L[k] or -l[k]  : set language to k\n");
+    std::printf("\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n");
     std::printf("\t-H or -h or -?  : this help screen\n\n");
 }
 
@@ -33,6 +46,12 @@ void parseCommandLine(int argc, char** argv) {
             case 'l':
                 // One digit only: -L35 is language 3; a bare -L changes nothing.
                 if (argument[2] != '\0') languageIndex = argument[2] - '0';
+                break;
+            case 'S':
+            case 's':
+                // Exactly one digit of the range; anything else is an unknown option.
+                if (!readScale(argument))
+                    std::printf("CMD : Command %s not recognised\n", argument);
                 break;
             case 'H':
             case 'h':

@@ -9,6 +9,7 @@
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
@@ -88,7 +89,7 @@ void showRefusal(const char* reason) {
                       uiStyle->colour3);
     drawTextCentred(screen, mediumFont, 100, 125, 440, reason);
     drawTextCentred(screen, mediumFont, 100, 160, 440, "Press a key");
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
     waitForAcknowledge();
 }
 
@@ -147,5 +148,5 @@ void playMatchFromSetup() {
     }
     screenDrawn = false;
     drawCurrentScreen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }

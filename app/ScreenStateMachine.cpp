@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "editor/LevelEditor.h"
+#include "gfx/DisplayPresenter.h"
 #include "ui/CUIArea.h"
 #include "ui/CUIScreen.h"
 
@@ -24,7 +25,7 @@ LevelEditor* editor = nullptr;
 
 namespace {
 
-void updateDisplay() { SDL_UpdateRect(screen, 0, 0, 0, 0); }
+void updateDisplay() { presentRect(screen, 0, 0, 0, 0); }
 
 void redrawCurrentScreen() {
     screenDrawn = false;

@@ -5,6 +5,7 @@
 
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -78,7 +79,7 @@ void drawPauseMenu(const MatchContext& context) {
     drawGradientFrame(context.screen, pauseX, pauseY, pauseW, pauseH, context.style->colour4,
                       context.style->colour5, context.style->colour6);
     pauseScreen.draw(context.screen);
-    SDL_UpdateRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+    presentRect(context.screen, pauseX, pauseY, pauseW, pauseH);
 }
 
 const char* textOf(const MatchContext& context, const char* key) {
@@ -172,11 +173,12 @@ bool pauseMenu(const MatchContext& context) {
     drawPauseMenu(context);
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
+        mapEventToGame(event);
         if (handleSoundEvent(event)) continue;
         pauseScreen.handleEvent(event, context.screen);
         if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
             pauseSaver.restore(context.screen);
-            SDL_UpdateRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+            presentRect(context.screen, pauseX, pauseY, pauseW, pauseH);
             return pauseScreen.activated == 0;
         }
     }
@@ -207,7 +209,7 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
         drawText(screen, context.mediumFont, 40, 130 + 35 * k, line);
     }
     drawTextCentred(screen, context.mediumFont, 0, 420, 640, textOf(context, "[PRESSENTER]"));
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
     waitForReturnOrClick();
 }
 
@@ -226,6 +228,6 @@ void runMatch(MatchState& match, const MatchContext& context) {
             showWinnerScreen(match, winner, context);
             return;
         }
-        SDL_UpdateRect(context.screen, 0, 0, 0, 0);
+        presentRect(context.screen, 0, 0, 0, 0);
     }
 }

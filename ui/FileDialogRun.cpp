@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "gfx/DisplayPresenter.h"
 #include "sound/sound.h"
 #include "ui/CUISDBDialog.h"
 #include "ui/CUIWidget.h"
@@ -32,6 +33,7 @@ bool FileDialogRun::loop(CUISDBDialog& dialog) {
     SDL_Event event;
     for (;;) {
         if (SDL_WaitEvent(&event) == 0) return false;
+        mapEventToGame(event);
         // The music keeps looping while the dialog is open.
         if (handleSoundEvent(event)) continue;
         if (dialog.handleEvent(event, surface)) return true;

@@ -1,0 +1,64 @@
+// DisplayPresenter: shows the game's 640 x 480 surface in the window, blown up to whole pixel blocks.
+#pragma once
+
+#include <vector>
+
+#include <SDL.h>
+
+// Without a scale the game draws on the window surface itself and showing a rectangle is
+// SDL_UpdateRect. With one, the game draws on a software surface of the window's format; showing
+// a rectangle compares it with what the window shows, scales the changed tiles (every game pixel
+// a k x k block, nearest neighbour) and updates only those parts of the window. Mouse positions
+// come back in game pixels.
+class DisplayPresenter {
+public:
+    DisplayPresenter();
+    ~DisplayPresenter();
+    DisplayPresenter(const DisplayPresenter&) = delete;
+    DisplayPresenter& operator=(const DisplayPresenter&) = delete;
+
+    // Puts the game picture at (offsetX, offsetY) of the window, scale times. A window of at
+    // least that size is required; scale 1 at (0, 0) passes straight through. False when the game
+    // surface cannot be made: the presenter then passes through.
+    bool open(SDL_Surface* window, int scale, int offsetX, int offsetY);
+    void close();
+
+    // Shows (x, y, w, h) of surface, where a zero width or height means the whole width or height,
+    // as with SDL_UpdateRect. Surfaces other than the game surface go straight to SDL_UpdateRect.
+    void present(SDL_Surface* surface, int x, int y, int w, int h);
+    // Turns the window positions of a mouse event into game positions.
+    void mapEvent(SDL_Event& event);
+    // SDL_GetMouseState in game positions.
+    Uint8 mouseState(int* x, int* y);
+
+    // The surface the game draws on: the window itself when passing through.
+    SDL_Surface* gameSurface() const;
+    int scale() const { return scale_; }
+    bool scaling() const { return game_ != nullptr; }
+
+private:
+    typedef void (*RowExpander)(const Uint8* source, Uint8* target, int pixels);
+
+    int toGameX(int windowX) const;
+    int toGameY(int windowY) const;
+    void presentScaled(int x, int y, int w, int h);
+    bool takeChangedTile(int x, int y, int w, int h);
+    void addChangedRun(int x, int y, int w, int h);
+    void scaleRect(const SDL_Rect& rect);
+
+    SDL_Surface* window_;           // borrowed from SDL: the video surface
+    SDL_Surface* game_;             // owned; null while passing through
+    std::vector<Uint8> shown_;      // the game pixels the window shows now, rows of game_'s pitch
+    std::vector<SDL_Rect> changed_; // game rectangles of one present, reused
+    std::vector<SDL_Rect> updates_; // the same rectangles in the window, reused
+    RowExpander expandRow_;         // one game row into one window row, for this depth and scale
+    int scale_;
+    int offsetX_, offsetY_;
+    int lastMouseX_, lastMouseY_;   // last mapped position, for relative motion in game pixels
+};
+
+// The program's one presenter, and the calls every screen shows its drawing through.
+DisplayPresenter& displayPresenter();
+void presentRect(SDL_Surface* surface, int x, int y, int w, int h);
+void mapEventToGame(SDL_Event& event);
+Uint8 gameMouseState(int* x, int* y);
