@@ -17,6 +17,7 @@ struct Parsed {
     bool noAudio;
     int language;
     std::string printed;
+    int scale;
 };
 
 // Runs the parser on a fresh set of defaults and collects what it printed on standard output.
@@ -24,6 +25,7 @@ Parsed parse(std::vector<std::string> words) {
     fullscreen = false;
     noAudio = false;
     languageIndex = 0;
+    displayScale = -1;
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     std::fflush(stdout);
@@ -38,7 +40,7 @@ Parsed parse(std::vector<std::string> words) {
     std::rewind(capture);
     for (int c; (c = std::fgetc(capture)) != EOF;) printed += static_cast<char>(c);
     std::fclose(capture);
-    return {fullscreen, noAudio, languageIndex, printed};
+    return {fullscreen, noAudio, languageIndex, printed, displayScale};
 }
 
 struct Case {
@@ -48,6 +50,7 @@ struct Case {
     bool noAudio;
     int language;
     const char* printed;
+    int scale = -1;
 };
 
 class CommandLineTest : public ::testing::TestWithParam<Case> {};
@@ -61,6 +64,7 @@ TEST_P(CommandLineTest, SecondCharacterDecides) {
     EXPECT_EQ(p.noAudio, c.noAudio);
     EXPECT_EQ(p.language, c.language);
     EXPECT_EQ(p.printed, c.printed);
+    EXPECT_EQ(p.scale, c.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"NotOptions", {"q", "-", ""}, false, false, 0, ""},
                       Case{"Unknown", {"-q"}, false, false, 0, "CMD : Command -q not recognised\n"},
                       Case{"Mixed", {"-f", "-n", "-l2", "-zz"}, true, true, 2,
-                           "CMD : Command -zz not recognised\n"}),
+                           "CMD : Command -zz not recognised\n"},
+                      Case{"s3", {"-s3"}, false, false, 0, "", 3},
+                      Case{"S0FitsTheDesktop", {"-S0"}, false, false, 0, "", 0},
+                      Case{"s4", {"-s4"}, false, false, 0, "", 4},
+                      Case{"LaterScaleWins", {"-s2", "-s1"}, false, false, 0, "", 1},
+                      Case{"s9", {"-s9"}, false, false, 0, "CMD : Command -s9 not recognised\n"},
+                      Case{"sx", {"-sx"}, false, false, 0, "CMD : Command -sx not recognised\n"},
+                      Case{"BareS", {"-s"}, false, false, 0, "CMD : Command -s not recognised\n"},
+                      Case{"TwoDigits", {"-s22"}, false, false, 0,
+                           "CMD : Command -s22 not recognised\n"},
+                      Case{"BadScaleKeepsAGoodOne", {"-s2", "-s5"}, false, false, 0,
+                           "CMD : Command -s5 not recognised\n", 2}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
@@ -90,6 +105,7 @@ TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
               "\t-F or -f        : fullscreen\n"
               "\t-N or -n        : no audio\n"
               "\t-L[k] or -l[k]  : set language to k\n"
+              "\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n"
               "\t-H or -h or -?  : this help screen\n\n");
     EXPECT_TRUE(p.noAudio);
     EXPECT_EQ(parse({"x", "-H"}).printed, parse({"x", "-h"}).printed);

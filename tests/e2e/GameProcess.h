@@ -12,10 +12,13 @@ struct Rgb {
     int r, g, b;
 };
 
-// A picture of the game's window, 640 x 480 pixels as the player sees them.
+// A picture of the game's window, 640 x 480 pixels as the player sees them. From a scaled
+// window it is the top-left pixel of every block, and unevenBlocks counts the blocks whose pixels
+// are not all alike (none when the window is exactly the picture blown up).
 struct Screenshot {
     int width = 0;
     int height = 0;
+    int unevenBlocks = 0;
     std::vector<Rgb> pixels;
     Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool savePng(const std::string& path) const;
@@ -44,7 +47,14 @@ public:
     std::string output() const;
     std::string errors() const;
 
-    // Player input, in window coordinates.
+    // The game shows its picture scale times (-s); input and screenshots are then in game
+    // pixels: a point goes to the middle of its block of the window, whose picture is centred.
+    void setPictureScale(int scale);
+    // The size of the game's window.
+    int windowWidth();
+    int windowHeight();
+
+    // Player input, in game pixels (window coordinates at scale 1).
     void moveTo(int x, int y);
     void click(int x, int y);
     void pressButton(int x, int y);
@@ -57,11 +67,15 @@ public:
     void closeWindow();
 
     Screenshot screenshot();
+    // One pixel of the window, in window coordinates.
+    Rgb windowPixel(int x, int y);
     // Waits until the pixel at (x, y) has the given colour (within tolerance per channel).
     bool waitForPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs = 5000);
 
 private:
     Window findGameWindow();
+    void pictureOrigin(int& left, int& top);
+    void toRoot(int x, int y, int& rootX, int& rootY);
     std::vector<Window> topLevelWindows(bool viewableOnly);
     void sync();
 
@@ -72,6 +86,7 @@ private:
     std::string errPath;
     Display* display = nullptr;  // owned connection to the private server
     Window topWindow = 0;        // the toplevel window SDL created
+    int pictureScale = 1;
 };
 
 // A fresh working directory under /tmp filled with copies of the given files of the data

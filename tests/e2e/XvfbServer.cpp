@@ -13,14 +13,15 @@
 
 XvfbServer::~XvfbServer() { stop(); }
 
-bool XvfbServer::start(int depth) {
+bool XvfbServer::start(int depth, int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
         close(fds[0]);
-        std::string screenSpec = "1024x768x" + std::to_string(depth);
+        std::string screenSpec =
+            std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         std::string fd = std::to_string(fds[1]);
         int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) {

@@ -12,9 +12,10 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    // Starts Xvfb with one 1024 x 768 screen of the given depth; the server picks a free display
-    // itself and tells its number through a pipe, so parallel tests never collide.
-    bool start(int depth);
+    // Starts Xvfb with one screen of the given depth and size (1024 x 768 unless given); the
+    // server picks a free display itself and tells its number through a pipe, so parallel tests
+    // never collide.
+    bool start(int depth, int width = 1024, int height = 768);
     void stop();
 
     const std::string& display() const { return displayName; }
