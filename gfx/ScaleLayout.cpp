@@ -19,7 +19,9 @@ ScaleLayout chooseScaleLayout(int requested, bool fullscreen, int desktopWidth,
     const bool desktopKnown = desktopWidth > 0 && desktopHeight > 0;
     ScaleLayout layout{requested, 0, 0, 0, 0};
     if (fullscreen) {
-        const int fitting = desktopKnown ? largestFittingScale(desktopWidth, desktopHeight) : 1;
+        // Without the desktop's size a fixed scale is taken as asked.
+        const int fitting = desktopKnown ? largestFittingScale(desktopWidth, desktopHeight)
+                                         : (requested > 0 ? requested : 1);
         if (requested == 0 || requested > fitting) layout.scale = fitting;
         if (desktopKnown) {
             layout.windowWidth = desktopWidth;

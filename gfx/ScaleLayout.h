@@ -19,6 +19,6 @@ struct ScaleLayout {
 
 // requested is 1 to maxDisplayScale, or 0 for the largest scale that fits the desktop. A window
 // is exactly the scaled picture; in full screen the window is the desktop (when its size is
-// known) and the picture, shrunk to the largest scale that fits, is centred in it. An unknown
-// desktop (size 0) fits only scale 1.
+// known) and the picture, shrunk to the largest scale that fits, is centred in it. On an unknown
+// desktop (size 0) -s0 gives scale 1 and a fixed scale is kept.
 ScaleLayout chooseScaleLayout(int requested, bool fullscreen, int desktopWidth, int desktopHeight);
