@@ -114,6 +114,9 @@ bool GameProcess::start(const std::string& workDir, const std::string& displayNa
         execv(TAVRIN_BINARY, argv.data());
         _exit(127);
     }
+    // sdl12-compat may replace its window while it sets a mode: a request on the old one is then
+    // an error to recover from (the window is looked up again), not the end of the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!displayName.empty()) display = XOpenDisplay(displayName.c_str());
     return displayName.empty() || display != nullptr;
 }
@@ -194,14 +197,19 @@ void GameProcess::sync() {
 
 void GameProcess::setPictureScale(int scale) { pictureScale = scale < 1 ? 1 : scale; }
 
-int GameProcess::windowWidth() {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, topWindow, &attributes) ? attributes.width : 0;
-}
+int GameProcess::windowWidth() { return windowAttributes().width; }
 
-int GameProcess::windowHeight() {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, topWindow, &attributes) ? attributes.height : 0;
+int GameProcess::windowHeight() { return windowAttributes().height; }
+
+// The attributes of the game's window, found again when the one known is gone.
+XWindowAttributes GameProcess::windowAttributes() {
+    XWindowAttributes attributes{};
+    XSync(display, False);
+    if (XGetWindowAttributes(display, topWindow, &attributes)) return attributes;
+    topWindow = findGameWindow();
+    if (!topWindow || !XGetWindowAttributes(display, topWindow, &attributes))
+        attributes = XWindowAttributes{};
+    return attributes;
 }
 
 // In full screen the picture sits centred in a larger window; a plain window is the picture.

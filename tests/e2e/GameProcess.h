@@ -24,6 +24,16 @@ struct Screenshot {
     bool savePng(const std::string& path) const;
 };
 
+// A colour of a screenshot against one worked out in a surface of the game window's depth. A
+// 16-bit window's 5-6-5 pixels reach the screen widened to 8 bits a channel, and each SDL library
+// widens them in its own way: only the bits the game drew are compared.
+inline bool sameAtDepth(Rgb shown, Rgb expected, int depth) {
+    if (depth == 16)
+        return shown.r >> 3 == expected.r >> 3 && shown.g >> 2 == expected.g >> 2 &&
+               shown.b >> 3 == expected.b >> 3;
+    return shown.r == expected.r && shown.g == expected.g && shown.b == expected.b;
+}
+
 class GameProcess {
 public:
     GameProcess() = default;
@@ -74,6 +84,7 @@ public:
 
 private:
     Window findGameWindow();
+    XWindowAttributes windowAttributes();
     void pictureOrigin(int& left, int& top);
     void toRoot(int x, int y, int& rootX, int& rootY);
     std::vector<Window> topLevelWindows(bool viewableOnly);

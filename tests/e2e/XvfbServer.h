@@ -19,8 +19,16 @@ public:
     void stop();
 
     const std::string& display() const { return displayName; }
+    // The depth a 640 x 480 window asked for with 16 bits and SDL_ANYFORMAT gets on this server
+    // from the SDL library this program runs on (classic SDL 1.2 takes the server's own depth,
+    // sdl12-compat keeps 16); 0 when no window could be opened. Probed by start().
+    int windowDepth() const { return probedDepth; }
 
 private:
+    // Opens that window once, in a child process, so this program's own SDL stays untouched.
+    void probeWindowDepth();
+
     pid_t pid = -1;
     std::string displayName;
+    int probedDepth = 0;
 };

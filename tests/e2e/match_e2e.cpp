@@ -141,8 +141,8 @@ TEST_F(MatchTest, DefaultFourPlayersPauseResumeAndQuit) {
 }
 
 // Where the only snake waits: the pixels of the spawn area that are not the theme's floor.
-Box spawnMarker(const Screenshot& shot, const char* themeFile) {
-    TestFormat format(32);
+Box spawnMarker(const Screenshot& shot, const char* themeFile, int depth) {
+    TestFormat format(depth);
     Vrek_Sprite theme;
     Box box;
     if (!theme.load(themeFile, format.format()) || theme.frameCount == 0) return box;
@@ -151,7 +151,7 @@ Box spawnMarker(const Screenshot& shot, const char* themeFile) {
     for (int y = 32 + 3 * 8; y < 32 + 53 * 8; y++)
         for (int x = 3 * 8; x < 77 * 8; x++) {
             SDL_Color c = pixelColour(floor, x % floor->w, (y - 32) % floor->h);
-            if (!same(shot.at(x, y), {c.r, c.g, c.b})) box.add(x, y);
+            if (!sameAtDepth(shot.at(x, y), {c.r, c.g, c.b}, depth)) box.add(x, y);
         }
     return box;
 }
@@ -171,7 +171,7 @@ TEST_F(MatchTest, KeyboardPlayerSteersItsSnake) {
     ASSERT_TRUE(waitForMatch(game));
     sleepMs(300);
     Screenshot waiting = game.screenshot();
-    Box marker = spawnMarker(waiting, dir.file("meadow.thm").c_str());
+    Box marker = spawnMarker(waiting, dir.file("meadow.thm").c_str(), x.windowDepth());
     ASSERT_FALSE(marker.empty());
     if (marker.width() > 40) waiting.savePng("e2e-failure-marker.png");
     ASSERT_LE(marker.width(), 40);
@@ -220,7 +220,8 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
     ASSERT_TRUE(waitForMatch(game));
 
     // The winner screen covers the whole screen with the background picture.
-    TestFormat format(32);
+    const int depth = x.windowDepth();
+    TestFormat format(depth);
     Vrek_Sprite background;
     ASSERT_TRUE(background.load(dir.file("fond01.spr").c_str(), format.format()));
     ASSERT_GT(background.frameCount, 0u);
@@ -229,7 +230,7 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
         for (Point p : {Point{3, 3}, Point{636, 3}, Point{3, 300}, Point{636, 300}, Point{3, 476},
                         Point{636, 476}, Point{320, 100}}) {
             SDL_Color c = pixelColour(picture, p.x, p.y);
-            if (!same(shot.at(p.x, p.y), {c.r, c.g, c.b})) return false;
+            if (!sameAtDepth(shot.at(p.x, p.y), {c.r, c.g, c.b}, depth)) return false;
         }
         return true;
     };
@@ -250,7 +251,7 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
         for (int y = 130 + 35 * k; y < 150 + 35 * k; y++)
             for (int px = 40; px < 400; px++) {
                 SDL_Color c = pixelColour(picture, px, y);
-                text += !same(shot.at(px, y), {c.r, c.g, c.b});
+                text += !sameAtDepth(shot.at(px, y), {c.r, c.g, c.b}, depth);
             }
         EXPECT_GT(text, 50) << "score line " << k;
     }

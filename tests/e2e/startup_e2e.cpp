@@ -53,7 +53,9 @@ TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
     std::string log = game.output();
-    std::string depth = std::to_string(GetParam() == 24 ? 32 : 16);
+    // Classic SDL gives a 24-bit server a 32-bit window; sdl12-compat keeps the 16 bits asked for.
+    std::string depth = std::to_string(x.windowDepth());
+    EXPECT_TRUE(depth == "16" || depth == "32") << depth;
     // With audio off nothing is opened or played, and shutdown still reports the audio closed.
     const std::string expected = "SDL : SDL correctly initialized without audio support\n"
                                  "VID : Screen set to 640x480x" + depth + " bpp window\n"
