@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libsdl1.2-dev libsdl-mixer1.2-dev
+  libsdl2-2.0-0
   libgtest-dev libbenchmark-dev
   libpng-dev libfreetype-dev fonts-dejavu-core
   xvfb xdotool libx11-dev libxtst-dev
