@@ -20,9 +20,26 @@ Uint32 mapColour(const SDL_Surface* surface, SDL_Color colour) {
     return SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
 }
 
+// One channel of a pixel widened to 8 bits the way classic SDL 1.2's SDL_GetRGB widens it: the
+// top bits repeated below, so a full channel reads 255. sdl12-compat rounds some values one lower;
+// widening here keeps every blend, gradient and zoom the same pixels on either library.
+Uint8 widenChannel(Uint32 pixel, Uint32 mask, unsigned shift, unsigned loss) {
+    const unsigned value = (pixel & mask) >> shift;
+    const int down = 8 - 2 * static_cast<int>(loss);
+    return static_cast<Uint8>((value << loss) + (down >= 0 ? value >> down : 0));
+}
+
 SDL_Color colourOfPixel(const SDL_Surface* surface, int x, int y) {
     SDL_Color colour = {0, 0, 0, 0};
-    SDL_GetRGB(readPixel(surface, x, y), surface->format, &colour.r, &colour.g, &colour.b);
+    const Uint32 pixel = readPixel(surface, x, y);
+    const SDL_PixelFormat* f = surface->format;
+    if (f->palette != nullptr) {
+        SDL_GetRGB(pixel, surface->format, &colour.r, &colour.g, &colour.b);
+        return colour;
+    }
+    colour.r = widenChannel(pixel, f->Rmask, f->Rshift, f->Rloss);
+    colour.g = widenChannel(pixel, f->Gmask, f->Gshift, f->Gloss);
+    colour.b = widenChannel(pixel, f->Bmask, f->Bshift, f->Bloss);
     return colour;
 }
 
