@@ -57,13 +57,6 @@ void openJoysticks() {
     controllerBank = loadBank(bankFile);
 }
 
-void printVideoMode() {
-    if (fullscreen)
-        std::printf("VID : Screen set to 640x480x16 bpp fullscreen\n");
-    else
-        std::printf("VID : Screen set to 640x480x%d bpp window\n", screen->format->BitsPerPixel);
-}
-
 // The window of a scaled picture, or in full screen the whole desktop; false when that mode cannot
 // be set or the game surface cannot be made, and the game falls back to its plain 640 x 480 mode.
 bool setScaledVideoMode() {
@@ -74,7 +67,8 @@ bool setScaledVideoMode() {
     // On sdl12-compat the window is the size asked for, never scaled again by the library.
     setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
     SDL_Surface* window = SDL_SetVideoMode(layout.windowWidth, layout.windowHeight, 16,
-                                           fullscreen ? SDL_FULLSCREEN : SDL_ANYFORMAT);
+                                           fullscreen ? SDL_FULLSCREEN | SDL_ANYFORMAT
+                                                      : SDL_ANYFORMAT);
     if (!window) {
         std::fprintf(stderr, "VID : Couldn't set %dx%dx16 video mode: %s\n", layout.windowWidth,
                      layout.windowHeight, SDL_GetError());
@@ -86,7 +80,9 @@ bool setScaledVideoMode() {
         return false;
     }
     screen = displayPresenter().gameSurface();
-    printVideoMode();
+    // A scaled full screen takes the desktop's depth as a window does, so the line tells it.
+    std::printf("VID : Screen set to 640x480x%d bpp %s\n", screen->format->BitsPerPixel,
+                fullscreen ? "fullscreen" : "window");
     std::printf("VID : Picture scaled %d times in a %dx%d %s\n", layout.scale, window->w, window->h,
                 fullscreen ? "fullscreen" : "window");
     return true;
@@ -122,7 +118,10 @@ void setVideoMode() {
         std::fprintf(stderr, "VID : Couldn't set 640x480x16 video mode: %s\n", SDL_GetError());
         std::exit(1);
     }
-    printVideoMode();
+    if (fullscreen)
+        std::printf("VID : Screen set to 640x480x16 bpp fullscreen\n");
+    else
+        std::printf("VID : Screen set to 640x480x%d bpp window\n", screen->format->BitsPerPixel);
 }
 
 void loadMenuBanks() {
