@@ -1,10 +1,12 @@
 // StartUp: the start-up sequence, the main event loop and the ordered shutdown of the program.
 #include "app/StartUp.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "app/AppGlobals.h"
 #include "app/LoadingScreen.h"
@@ -23,9 +25,15 @@
 
 namespace {
 
+// The bank stays empty when its file cannot be opened; the line names the file and the folder
+// it was looked for in, because the game started outside its data folder shows blank menus.
 Vrek_Sprite* loadBank(const char* fileName) {
     Vrek_Sprite* bank = new Vrek_Sprite();
-    bank->load(fileName, screen->format);
+    if (!bank->load(fileName, screen->format)) {
+        char folder[PATH_MAX];
+        const char* where = getcwd(folder, sizeof folder) ? folder : "the working directory";
+        std::fprintf(stderr, "SPR : Couldn't load %s from %s\n", fileName, where);
+    }
     return bank;
 }
 

@@ -10,113 +10,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "gfx/SpriteDecoder.h"
 #include "gfx/SurfaceLock.h"
 #include "gfx/draw.h"
 
 namespace {
-
-// Limits for damaged files. A side beyond 8192 or an area beyond 4 M pixels is no picture the
-// game can show; they also keep the surface pitch within SDL's 16-bit range.
-const int32_t maxFrameSide = 8192;
-const int64_t maxFramePixels = int64_t(1) << 22;
-const long frameHeaderBytes = 24;
-
-// Reads little-endian words from the bank file and knows how many bytes are left, so that
-// no count taken from the file can make the loader allocate more than the file holds.
-class BankReader {
-public:
-    BankReader(FILE* file) : file_(file), left_(0) {
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            long size = std::ftell(file);
-            if (size > 0) left_ = size;
-        }
-        if (std::fseek(file, 0, SEEK_SET) != 0) left_ = 0;
-    }
-
-    long left() const { return left_; }
-
-    bool readWords(int32_t* words, long count) {
-        if (count < 0 || count > left_ / 4) return false;
-        std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
-        if (count > 0 && std::fread(bytes.data(), 4, static_cast<size_t>(count), file_) !=
-                             static_cast<size_t>(count))
-            return false;
-        left_ -= count * 4;
-        for (long i = 0; i < count; i++) {
-            const uint8_t* b = &bytes[static_cast<size_t>(i) * 4];
-            words[i] = static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) |
-                                            (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
-        }
-        return true;
-    }
-
-private:
-    FILE* file_;  // borrowed
-    long left_;   // bytes not read yet
-};
-
-// The words of one frame as the file lays them out: the rows one after another, with the
-// index of each row's first word and its word count.
-struct FrameData {
-    int32_t header[6];  // size value S, width, height, extra, hot spot x, hot spot y
-    std::vector<int32_t> words;
-    std::vector<size_t> rowStart;
-    std::vector<int32_t> rowLength;
-};
-
-int16_t low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
-
-// Reads the header and the rows of a frame. `why` says what is damaged when it fails.
-bool readFrame(BankReader& reader, FrameData* data, const char** why) {
-    if (!reader.readWords(data->header, 6)) {
-        *why = "the file ends inside a frame header";
-        return false;
-    }
-    int32_t size = data->header[0], width = data->header[1], height = data->header[2];
-    if (width < 0 || height < 0 || size < 0) {
-        *why = "a frame has a negative size";
-        return false;
-    }
-    if (width > maxFrameSide || height > maxFrameSide || int64_t(width) * height > maxFramePixels) {
-        *why = "a frame is too large";
-        return false;
-    }
-    // Every row needs at least its word count, so the rows have to fit in what is left.
-    if (height > reader.left() / 4) {
-        *why = "the file ends inside a frame";
-        return false;
-    }
-    // The working buffer of 2 x S bytes holds the header, 8 bytes per row and every row word.
-    int64_t buffer = 2 * int64_t(size);
-    int64_t needed = frameHeaderBytes + 8 * int64_t(height);
-    if (needed > buffer) {
-        *why = "a frame's size value is too small for its rows";
-        return false;
-    }
-    data->rowStart.assign(static_cast<size_t>(height), 0);
-    data->rowLength.assign(static_cast<size_t>(height), 0);
-    data->words.clear();
-    for (int32_t row = 0; row < height; row++) {
-        int32_t count = 0;
-        if (!reader.readWords(&count, 1) || count < 0 || count > reader.left() / 4) {
-            *why = "the file ends inside a frame";
-            return false;
-        }
-        needed += 4 * int64_t(count);
-        if (needed > buffer) {
-            *why = "a frame's size value is too small for its rows";
-            return false;
-        }
-        data->rowStart[row] = data->words.size();
-        data->rowLength[row] = count;
-        data->words.resize(data->words.size() + static_cast<size_t>(count));
-        if (!reader.readWords(data->words.data() + data->rowStart[row], count)) {
-            *why = "the file ends inside a frame";
-            return false;
-        }
-    }
-    return true;
-}
 
 SDL_Surface* createFrameSurface(int width, int height, const SDL_PixelFormat* format) {
     SDL_Surface* surface =
@@ -135,74 +33,60 @@ SDL_Surface* createFrameSurface(int width, int height, const SDL_PixelFormat* fo
     return surface;
 }
 
-void putPixel(SDL_Surface* surface, int64_t x, int row, Uint32 value) {
-    if (x >= 0 && x < surface->w && row >= 0 && row < surface->h)
-        writePixel(surface, static_cast<int>(x), row, value);
-}
-
-// Decodes one row's runs: negative words skip transparent pixels, a word v >= 0 is followed by
-// v colour words. False when the row's words end before the row is complete.
-bool decodeRow(SDL_Surface* surface, const FrameData& data, int row) {
-    const int32_t* words = data.words.data() + data.rowStart[row];
-    int32_t count = data.rowLength[row];
-    Uint32 transparent = SDL_MapRGB(surface->format, 255, 0, 255);
-    int64_t width = surface->w;
-    int64_t x = 0;
-    int32_t next = 0;
-    while (x < width) {
-        if (next >= count) return false;
-        int32_t v = words[next++];
-        int64_t end = x - int64_t(v);
-        if (v < 0) {
-            for (; x < end && x < width; x++) putPixel(surface, x, row, transparent);
-            x = end;
-            continue;
+// Maps each decoded colour to the surface's format and hands it to store with its position; runs
+// of one colour, the usual case, are mapped once.
+template <typename Store>
+void mapPixels(const SDL_Surface* surface, const DecodedFrame& decoded, Store store) {
+    uint32_t last = spriteTransparent;
+    Uint32 value = SDL_MapRGB(surface->format, 255, 0, 255);
+    for (int y = 0; y < surface->h; y++) {
+        const uint32_t* line = decoded.pixels.data() + static_cast<size_t>(y) * surface->w;
+        for (int x = 0; x < surface->w; x++) {
+            if (line[x] != last) {
+                last = line[x];
+                value = SDL_MapRGB(surface->format, (last >> 16) & 0xFF, (last >> 8) & 0xFF,
+                                   last & 0xFF);
+            }
+            store(x, y, value);
         }
-        end = x + v;
-        // Colour words past the right edge are never looked at, so they need not be present.
-        for (; x < end && x < width; x++) {
-            if (next >= count) return false;
-            Uint32 c = static_cast<Uint32>(words[next++]);
-            putPixel(surface, x, row,
-                     SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-        }
-        x = end;
     }
-    return true;
 }
 
-bool decodeFrame(SDL_Surface* surface, const FrameData& data, const char** why) {
+// Writes the decoded colours into the surface, straight into its rows at the game's usual depths.
+bool fillFrame(SDL_Surface* surface, const DecodedFrame& decoded) {
     SurfaceLock lock(surface);
-    if (!lock.ok()) {
-        *why = "a frame surface cannot be locked";
-        return false;
-    }
-    for (int row = 0; row < surface->h; row++) {
-        if (!decodeRow(surface, data, row)) {
-            *why = "a row of a frame ends too early";
-            return false;
-        }
-    }
+    if (!lock.ok()) return false;
+    Uint8* pixels = static_cast<Uint8*>(surface->pixels);
+    const int pitch = surface->pitch;
+    if (surface->format->BytesPerPixel == 2)
+        mapPixels(surface, decoded, [&](int x, int y, Uint32 v) {
+            reinterpret_cast<Uint16*>(pixels + y * pitch)[x] = static_cast<Uint16>(v);
+        });
+    else if (surface->format->BytesPerPixel == 4)
+        mapPixels(surface, decoded, [&](int x, int y, Uint32 v) {
+            reinterpret_cast<Uint32*>(pixels + y * pitch)[x] = v;
+        });
+    else
+        mapPixels(surface, decoded, [&](int x, int y, Uint32 v) { writePixel(surface, x, y, v); });
     return true;
 }
 
-// Builds one frame from the file; on failure nothing is kept of it.
-bool loadFrame(BankReader& reader, const SDL_PixelFormat* format, SpriteFrame* frame,
+// Builds one frame's surface from its decoded pixels; on failure nothing is kept of it.
+bool makeFrame(const DecodedFrame& decoded, const SDL_PixelFormat* format, SpriteFrame* frame,
                const char** why) {
-    FrameData data;
-    if (!readFrame(reader, &data, why)) return false;
-    SDL_Surface* surface = createFrameSurface(data.header[1], data.header[2], format);
+    SDL_Surface* surface = createFrameSurface(decoded.width, decoded.height, format);
     if (!surface) {
         *why = "there is no memory for a frame";
         return false;
     }
-    if (!decodeFrame(surface, data, why)) {
+    if (!fillFrame(surface, decoded)) {
         SDL_FreeSurface(surface);
+        *why = "a frame surface cannot be locked";
         return false;
     }
-    frame->extra = low16(data.header[3]);
-    frame->hotX = low16(data.header[4]);
-    frame->hotY = low16(data.header[5]);
+    frame->extra = decoded.extra;
+    frame->hotX = decoded.hotX;
+    frame->hotY = decoded.hotY;
     frame->surface = surface;
     return true;
 }
@@ -570,34 +454,25 @@ bool Vrek_Sprite::load(const char* fileName, const SDL_PixelFormat* format) {
     FILE* file = std::fopen(fileName, "rb");
     if (!file) return false;
     release();
-    BankReader reader(file);
-    int32_t countWord = 0;
+    SpriteDecoder decoder(file);
     const char* why = nullptr;
-    uint32_t count = 0;
-    if (!reader.readWords(&countWord, 1)) {
-        why = "the file ends before the frame count";
-    } else {
-        count = static_cast<uint32_t>(countWord);
-    }
-    // Every frame takes at least its header, so the file size bounds the array.
-    uint32_t room = static_cast<uint32_t>(reader.left() / frameHeaderBytes);
-    uint32_t slots = count < room ? count : room;
+    uint32_t slots = decoder.frameRoom();
     if (slots > 0) frames = new (std::nothrow) SpriteFrame[slots];
     if (slots > 0 && !frames) why = "there is no memory for the frames";
     uint32_t loaded = 0;
-    while (!why && loaded < count) {
-        if (loaded == slots) {
-            why = "the file ends before the last frame";
-            break;
-        }
-        if (!loadFrame(reader, format, &frames[loaded], &why)) break;
+    DecodedFrame decoded;
+    while (!why && loaded < slots && decoder.next(&decoded)) {
+        if (!makeFrame(decoded, format, &frames[loaded], &why)) break;
         loaded++;
     }
+    // A bank cut short by its size has not been told so yet; asking for one more frame names it.
+    if (!why && !decoder.damage() && loaded < decoder.declaredCount()) decoder.next(&decoded);
+    if (!why) why = decoder.damage();
     frameCount = loaded;
     std::fclose(file);
     if (why)
         std::fprintf(stderr, "SPR : %s is damaged (%s); %u of %u frames kept\n", fileName, why,
-                     loaded, count);
+                     loaded, decoder.declaredCount());
     return true;
 }
 

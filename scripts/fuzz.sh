@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time on a copy of its committed seed corpus.
-# Any crash, leak, timeout or out-of-memory ends the run with a failure.
+# Any crash, leak, timeout or out-of-memory ends the run with a failure; so does any single
+# allocation beyond the malloc limit, such as one sized by a length claimed in a damaged file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)

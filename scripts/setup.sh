@@ -1,16 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tavrin needs to build, play and test, when any is missing.
+# Installs the Debian packages Tavrin needs, when any is missing: setup.sh play installs what
+# building and playing the game need, setup.sh package that plus the packaging tools, and
+# setup.sh test (the default) all of them and the test toolchain.
 # Quick when everything is there; as a normal user it prints the apt-get line to run instead.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
-  libsdl1.2-dev libsdl-mixer1.2-dev
-  libsdl2-2.0-0
-  libgtest-dev libbenchmark-dev
-  libpng-dev libfreetype-dev fonts-dejavu-core
-  xvfb xdotool libx11-dev libxtst-dev
+# Building the game and its data, and playing it.
+play_packages=(
+  build-essential
+  g++
+  cmake
+  ninja-build
+  pkg-config
+  libsdl1.2-dev
+  libsdl-mixer1.2-dev
+  libfreetype-dev
+  libpng-dev
+  fonts-dejavu-core
 )
+
+# Building the Debian package and checking it.
+package_packages=(
+  dpkg-dev
+  lintian
+  desktop-file-utils
+  appstream
+)
+
+# The tests, the fuzzers and the benchmarks.
+test_packages=(
+  clang
+  libclang-rt-14-dev
+  libgtest-dev
+  libbenchmark-dev
+  xvfb
+  xdotool
+  libx11-dev
+  libxtst-dev
+  libsdl2-2.0-0
+)
+
+case "${1:-test}" in
+  play) packages=("${play_packages[@]}") ;;
+  package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: setup.sh [play|package|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,10 +6,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 jobs=$(nproc)
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 echo "== plain build"
-bash scripts/build.sh build
+# The play command may have switched the tests and benchmarks off in the same tree.
+bash scripts/build.sh build -DTAVRIN_TESTS=ON -DTAVRIN_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 echo "== plain build and tests took ${SECONDS} s"

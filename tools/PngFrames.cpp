@@ -87,6 +87,14 @@ bool decodePngFrame(const uint8_t* data, size_t size, BankFrame* frame, std::str
         return false;
     }
     // Ancillary chunks are never needed; bounding them keeps a hostile file from hoarding memory.
+    // libpng reports a chunk beyond the malloc limit as a benign error, by default only a warning
+    // after which it still allocates the chunk's whole stated length: made an error, the chunk is
+    // refused before anything is allocated for it.
+    png_set_benign_errors(png, 0);
+    // Only the header, palette, transparency and image data make the pixels (no gamma or colour
+    // profile is applied), so every other chunk is skipped unread: an odd one in a modder's PNG,
+    // such as a colour profile libpng finds fault with, does not refuse the picture.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_user_limits(png, pngMaxSide, pngMaxSide);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
@@ -138,19 +146,36 @@ bool readPngFrame(const std::string& path, BankFrame* frame, std::string* error)
 
 namespace {
 
-bool encodeRows(png_structp png, png_infop info, FILE* file, const BankFrame& frame,
-                std::vector<uint8_t>* rgb) {
+bool encodeRows(png_structp png, png_infop info, FILE* file, int width, int height, int channels,
+                const std::vector<uint8_t>& bytes) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    int colourType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    for (int y = 0; y < frame.height; y++) {
-        png_write_row(png, rgb->data() + static_cast<size_t>(y) * frame.width * 3);
+    for (int y = 0; y < height; y++) {
+        png_write_row(
+            png, const_cast<uint8_t*>(bytes.data()) + static_cast<size_t>(y) * width * channels);
     }
     png_write_end(png, nullptr);
     return true;
+}
+
+// Writes rows of 3 (RGB) or 4 (RGBA) bytes a pixel; a file left half written is removed.
+bool writePngBytes(const std::string& path, int width, int height, int channels,
+                   const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, reportError, ignoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = info && encodeRows(png, info, file, width, height, channels, bytes);
+    png_destroy_write_struct(&png, &info);
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -165,14 +190,12 @@ bool writePngFrame(const std::string& path, const BankFrame& frame) {
         rgb[i * 3 + 1] = static_cast<uint8_t>(frame.pixels[i] >> 8);
         rgb[i * 3 + 2] = static_cast<uint8_t>(frame.pixels[i]);
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, reportError, ignoreWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = info && encodeRows(png, info, file, frame, &rgb);
-    png_destroy_write_struct(&png, &info);
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    return writePngBytes(path, frame.width, frame.height, 3, rgb);
+}
+
+bool writePngRgba(const std::string& path, int width, int height,
+                  const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return false;
+    return writePngBytes(path, width, height, 4, rgba);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/SpriteBankWriter.h"
 
@@ -20,3 +21,5 @@ bool readPngFrame(const std::string& path, BankFrame* frame, std::string* error)
 
 // Writes the frame as an 8-bit RGB PNG, magenta kept as magenta. Same frame, same bytes.
 bool writePngFrame(const std::string& path, const BankFrame& frame);
+// Writes width x height pixels of 4 bytes (red, green, blue, alpha) as an 8-bit RGBA PNG.
+bool writePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);

@@ -1,53 +1,85 @@
-// SpriteBankReader: decodes ".spr" bank files back into frames of 0xRRGGBB pixels.
+// SpriteBankReader: reads ".spr" bank files back into frames of 0xRRGGBB pixels, as the game does.
 #include "tools/SpriteBankReader.h"
 
 #include <cstdio>
+#include <utility>
+
+#include "gfx/SpriteDecoder.h"
 
 namespace {
 
-class WordCursor {
-public:
-    explicit WordCursor(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-    bool next(int32_t* value) {
-        if (bytes_.size() - offset_ < 4) return false;
-        uint32_t v = 0;
-        for (int i = 0; i < 4; i++) v |= uint32_t(bytes_[offset_ + i]) << (8 * i);
-        offset_ += 4;
-        *value = static_cast<int32_t>(v);
-        return true;
-    }
-    size_t wordsLeft() const { return (bytes_.size() - offset_) / 4; }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    size_t offset_ = 0;
-};
-
-bool decodeRow(WordCursor& in, BankFrame& frame, int row) {
-    int32_t count;
-    if (!in.next(&count) || count < 0 || static_cast<size_t>(count) > in.wordsLeft()) return false;
-    uint32_t* line = &frame.pixels[static_cast<size_t>(row) * frame.width];
-    int x = 0;
-    int32_t used = 0;
-    while (used < count) {
-        int32_t run = 0;
-        in.next(&run);
-        used++;
-        if (x >= frame.width) continue;  // words after the row is full are skipped
-        if (run < 0) {
-            // Transparent run: the pixels already hold magenta. -run cannot overflow past INT_MIN
-            // because it is only compared.
-            x = (run < -(frame.width - x)) ? frame.width : x - run;
-            continue;
+bool decodeFile(FILE* file, BankContents* contents, std::string* error, bool keepPixels) {
+    SpriteDecoder decoder(file);
+    BankContents read;
+    read.declared = decoder.declaredCount();
+    size_t pixels = 0;
+    DecodedFrame decoded;
+    while (decoder.next(&decoded)) {
+        BankFrame frame;
+        frame.width = decoded.width;
+        frame.height = decoded.height;
+        frame.extra = decoded.extra;
+        frame.hotX = decoded.hotX;
+        frame.hotY = decoded.hotY;
+        if (keepPixels) {
+            pixels += decoded.pixels.size();
+            if (pixels > bankMaxPixels) {
+                if (error) *error = "the frames hold more pixels than the tool keeps in memory";
+                return false;
+            }
+            frame.pixels = std::move(decoded.pixels);
         }
-        if (run > count - used) return false;
-        for (int32_t i = 0; i < run; i++) {
-            int32_t colour = 0;
-            in.next(&colour);
-            used++;
-            if (x < frame.width) line[x++] = static_cast<uint32_t>(colour) & 0xFFFFFF;
-        }
+        read.frames.push_back(std::move(frame));
     }
+    if (decoder.damage()) read.damage = decoder.damage();
+    *contents = std::move(read);
+    return true;
+}
+
+}  // namespace
+
+bool readBankAsGame(const std::string& path, BankContents* contents, std::string* error,
+                    bool keepPixels) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    bool ok = decodeFile(file, contents, error, keepPixels);
+    std::fclose(file);
+    return ok;
+}
+
+bool decodeBankAsGame(const std::vector<uint8_t>& bytes, BankContents* contents,
+                      std::string* error) {
+    // An empty buffer cannot back a stream; a one-byte stream reads as an empty file does, too
+    // short for the frame count.
+    static uint8_t none = 0;
+    FILE* file = bytes.empty() ? fmemopen(&none, 1, "rb")
+                               : fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+    if (!file) {
+        if (error) *error = "cannot read the bank from memory";
+        return false;
+    }
+    bool ok = decodeFile(file, contents, error, true);
+    std::fclose(file);
+    return ok;
+}
+
+std::string describeDamage(const BankContents& contents) {
+    return std::to_string(contents.frames.size()) + " of " + std::to_string(contents.declared) +
+           " frames kept, then " + contents.damage;
+}
+
+namespace {
+
+bool intact(bool read, BankContents& contents, std::vector<BankFrame>* frames, std::string* error) {
+    if (!read) return false;
+    if (!contents.damage.empty()) {
+        if (error) *error = "damaged bank: " + describeDamage(contents);
+        return false;
+    }
+    *frames = std::move(contents.frames);
     return true;
 }
 
@@ -55,66 +87,11 @@ bool decodeRow(WordCursor& in, BankFrame& frame, int row) {
 
 bool decodeSpriteBank(const std::vector<uint8_t>& bytes, std::vector<BankFrame>* frames,
                       std::string* error) {
-    WordCursor in(bytes);
-    int32_t count;
-    if (!in.next(&count) || count < 0 || static_cast<uint32_t>(count) > bankMaxFrames) {
-        if (error) *error = "bad frame count";
-        return false;
-    }
-    std::vector<BankFrame> decoded;
-    size_t totalPixels = 0;
-    for (int32_t f = 0; f < count; f++) {
-        int32_t header[6];
-        for (int32_t& word : header) {
-            if (!in.next(&word)) {
-                if (error) *error = "frame " + std::to_string(f) + ": file ends in the header";
-                return false;
-            }
-        }
-        BankFrame frame;
-        frame.width = header[1];
-        frame.height = header[2];
-        frame.extra = static_cast<int16_t>(header[3]);
-        frame.hotX = static_cast<int16_t>(header[4]);
-        frame.hotY = static_cast<int16_t>(header[5]);
-        // Every row costs at least one word, so a height beyond the words left is damage too.
-        if (frame.width < 0 || frame.height < 0 || frame.width > bankMaxSide ||
-            frame.height > bankMaxSide || static_cast<size_t>(frame.height) > in.wordsLeft()) {
-            if (error) *error = "frame " + std::to_string(f) + ": bad size";
-            return false;
-        }
-        totalPixels += static_cast<size_t>(frame.width) * frame.height;
-        if (totalPixels > bankMaxPixels) {
-            if (error) *error = "bank too large";
-            return false;
-        }
-        frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, bankTransparent);
-        for (int row = 0; row < frame.height; row++) {
-            if (!decodeRow(in, frame, row)) {
-                if (error)
-                    *error = "frame " + std::to_string(f) + ": damaged row " + std::to_string(row);
-                return false;
-            }
-        }
-        decoded.push_back(std::move(frame));
-    }
-    *frames = std::move(decoded);
-    return true;
+    BankContents contents;
+    return intact(decodeBankAsGame(bytes, &contents, error), contents, frames, error);
 }
 
 bool readSpriteBank(const std::string& path, std::vector<BankFrame>* frames, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (error) *error = "cannot open " + path;
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > (1u << 30)) break;
-    }
-    std::fclose(file);
-    return decodeSpriteBank(bytes, frames, error);
+    BankContents contents;
+    return intact(readBankAsGame(path, &contents, error), contents, frames, error);
 }

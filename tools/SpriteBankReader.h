@@ -1,4 +1,4 @@
-// SpriteBankReader: decodes ".spr" bank files back into frames of 0xRRGGBB pixels.
+// SpriteBankReader: reads ".spr" bank files back into frames of 0xRRGGBB pixels, as the game does.
 #pragma once
 
 #include <cstddef>
@@ -8,14 +8,29 @@
 
 #include "tools/SpriteBankWriter.h"
 
-// Limits that a real bank stays far below; a file beyond them is refused as damaged.
-constexpr uint32_t bankMaxFrames = 65536;
-constexpr int bankMaxSide = 8192;
-constexpr size_t bankMaxPixels = 64u * 1024 * 1024;  // over all frames
+// The most pixels, over all frames, that the tool keeps in memory for unpack and sheet; a real
+// bank stays far below. A bank beyond it is refused as a whole.
+constexpr size_t bankMaxPixels = 64u * 1024 * 1024;
 
-// Decodes every frame the way the game does (skip runs transparent, literal runs coloured, words
-// past the frame width ignored, pixels never reached transparent). A damaged file is refused with
-// a reason in error and frames untouched.
+// What the game keeps of a bank: the frames before any damage, in file order, the count the file
+// states and, when the game keeps fewer, the game's own words for why.
+struct BankContents {
+    std::vector<BankFrame> frames;
+    uint32_t declared = 0;
+    std::string damage;  // empty when every stated frame is kept
+};
+
+// Reads a bank through the game's own decoder. False only when the file cannot be opened, or
+// when keepPixels is set and the kept frames exceed bankMaxPixels; without keepPixels the
+// frames carry their sizes and header values only.
+bool readBankAsGame(const std::string& path, BankContents* contents, std::string* error,
+                    bool keepPixels = true);
+bool decodeBankAsGame(const std::vector<uint8_t>& bytes, BankContents* contents,
+                      std::string* error);
+// The same for callers that need an intact bank: false, with the damage in error and frames
+// untouched, unless every frame the file states is kept.
 bool decodeSpriteBank(const std::vector<uint8_t>& bytes, std::vector<BankFrame>* frames,
                       std::string* error);
 bool readSpriteBank(const std::string& path, std::vector<BankFrame>* frames, std::string* error);
+// One line on a damaged bank's contents: how many of the stated frames the game keeps and why.
+std::string describeDamage(const BankContents& contents);

@@ -3,14 +3,18 @@
 // The mock-up pictures of docs/ from a data folder:
 //        tavrin-datagen --preview DATA OUT.png | --levels DATA OUT.png |
 //                       --arena DATA THEME SNAKE... OUT.png
+// The desktop icons, iconN.png for each size N:  tavrin-datagen --icons OUTPUT_FOLDER N...
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tools/PngFrames.h"
 #include "tools/SpriteBankWriter.h"
 #include "tools/art/FontArt.h"
+#include "tools/art/IconArt.h"
 #include "tools/art/Levels.h"
 #include "tools/art/MenuArt.h"
 #include "tools/art/Preview.h"
@@ -22,9 +26,28 @@
 namespace {
 
 std::string outDir;
+std::vector<std::string> shipped;  // every file written to outDir, in order
+
+// The path of a data file, recorded for the list the install rules ship.
+std::string shippedPath(const std::string& name) {
+    shipped.push_back(name);
+    return outDir + "/" + name;
+}
+
+// ".shipped" names the generated files one a line, so that files the game itself writes into
+// the folder when it is played there (settings, levels saved in the editor) are never installed.
+bool writeShippedList() {
+    FILE* out = std::fopen((outDir + "/.shipped").c_str(), "wb");
+    bool ok = out != nullptr;
+    for (const std::string& name : shipped)
+        if (ok) ok = std::fprintf(out, "%s\n", name.c_str()) > 0;
+    if (out) ok = (std::fclose(out) == 0) && ok;
+    if (!ok) std::fprintf(stderr, "tavrin-datagen: cannot write .shipped\n");
+    return ok;
+}
 
 bool writeBank(const std::string& name, const std::vector<BankFrame>& frames) {
-    if (writeSpriteBank(outDir + "/" + name, frames)) return true;
+    if (writeSpriteBank(shippedPath(name), frames)) return true;
     std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
     return false;
 }
@@ -72,7 +95,7 @@ bool makeSnakesAndThemes() {
 
 bool makeLevels() {
     for (const NamedLevel& level : standardLevels()) {
-        if (!level.grid.save(outDir + "/" + level.file)) {
+        if (!level.grid.save(shippedPath(level.file))) {
             std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", level.file.c_str());
             return false;
         }
@@ -81,7 +104,7 @@ bool makeLevels() {
 }
 
 bool writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* out = std::fopen((outDir + "/" + name).c_str(), "wb");
+    FILE* out = std::fopen(shippedPath(name).c_str(), "wb");
     bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (out) ok = (std::fclose(out) == 0) && ok;
     if (!ok) std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
@@ -116,11 +139,31 @@ bool copySource(const std::string& sourceDir, const std::string& name) {
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
     std::fclose(in);
-    FILE* out = std::fopen((outDir + "/" + name).c_str(), "wb");
+    FILE* out = std::fopen(shippedPath(name).c_str(), "wb");
     bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (out) ok = (std::fclose(out) == 0) && ok;
     if (!ok) std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
     return ok;
+}
+
+// Sizes come from the command line (the build's list); each is a whole number of pixels.
+bool makeIcons(const std::string& folder, char** sizes, int count) {
+    mkdir(folder.c_str(), 0755);  // an existing folder is fine
+    for (int i = 0; i < count; i++) {
+        char* end = nullptr;
+        long size = std::strtol(sizes[i], &end, 10);
+        if (end == sizes[i] || *end != '\0' || size < 1 || size > iconMaxSize) {
+            std::fprintf(stderr, "tavrin-datagen: %s is no icon size (1 to %d)\n", sizes[i],
+                         iconMaxSize);
+            return false;
+        }
+        std::string name = folder + "/icon" + std::to_string(size) + ".png";
+        if (!writePngRgba(name, size, size, makeIcon(size))) {
+            std::fprintf(stderr, "tavrin-datagen: cannot write %s\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -137,6 +180,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> snakes(argv + 4, argv + argc - 1);
         return writeArenaPreview(argv[2], argv[3], snakes, argv[argc - 1]) ? 0 : 1;
     }
+    if (argc >= 4 && std::string(argv[1]) == "--icons")
+        return makeIcons(argv[2], argv + 3, argc - 3) ? 0 : 1;
     if (argc != 4) {
         std::fprintf(stderr, "Usage: tavrin-datagen OUTPUT_FOLDER SOURCE_FOLDER FONT_FOLDER\n");
         return 2;
@@ -146,6 +191,6 @@ int main(int argc, char** argv) {
     std::string sourceDir = argv[2];
     std::string fontDir = argv[3];
     bool ok = makeMenuArt() && makeFonts(fontDir) && makeSnakesAndThemes() && makeLevels() &&
-              copySource(sourceDir, "lang.txt") && makeSounds();
+              copySource(sourceDir, "lang.txt") && makeSounds() && writeShippedList();
     return ok ? 0 : 1;
 }

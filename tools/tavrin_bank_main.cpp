@@ -24,11 +24,21 @@ void usage() {
         "Magenta (255, 0, 255) is transparent; in a PNG, so is any pixel less than half opaque.\n");
 }
 
-bool loadBank(const char* path, std::vector<BankFrame>* frames) {
+// Reads the bank as the game does. A damaged bank is reported on stderr (unless the caller lists
+// it itself) with what the game keeps of it, and the command goes on with those frames; `damaged`
+// tells the caller to end with 1.
+bool loadBank(const char* path, BankContents* contents, bool keepPixels, bool reportDamage,
+              bool* damaged) {
     std::string error;
-    if (readSpriteBank(path, frames, &error)) return true;
-    std::fprintf(stderr, "tavrin-bank: %s: %s\n", path, error.c_str());
-    return false;
+    if (!readBankAsGame(path, contents, &error, keepPixels)) {
+        std::fprintf(stderr, "tavrin-bank: %s: %s\n", path, error.c_str());
+        return false;
+    }
+    *damaged = !contents->damage.empty();
+    if (*damaged && reportDamage)
+        std::fprintf(stderr, "tavrin-bank: %s is damaged: %s\n", path,
+                     describeDamage(*contents).c_str());
+    return true;
 }
 
 int build(const char* manifest, const char* out) {
@@ -47,38 +57,47 @@ int build(const char* manifest, const char* out) {
 }
 
 int unpack(const char* bank, const char* folder) {
-    std::vector<BankFrame> frames;
-    if (!loadBank(bank, &frames)) return 1;
+    BankContents contents;
+    bool damaged = false;
+    if (!loadBank(bank, &contents, true, true, &damaged)) return 1;
     mkdir(folder, 0755);  // an existing folder is fine
     std::string error;
-    if (!writeFramesWithManifest(frames, folder, &error)) {
+    if (!writeFramesWithManifest(contents.frames, folder, &error)) {
         std::fprintf(stderr, "tavrin-bank: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %zu frames written to %s\n", bank, frames.size(), folder);
-    return 0;
+    std::printf("%s: %zu frames written to %s\n", bank, contents.frames.size(), folder);
+    return damaged ? 1 : 0;
 }
 
 int sheet(const char* bank, const char* out) {
-    std::vector<BankFrame> frames;
-    if (!loadBank(bank, &frames)) return 1;
-    if (!writePngFrame(out, makeContactSheet(frames))) {
+    BankContents contents;
+    bool damaged = false;
+    if (!loadBank(bank, &contents, true, true, &damaged)) return 1;
+    if (!writePngFrame(out, makeContactSheet(contents.frames))) {
         std::fprintf(stderr, "tavrin-bank: cannot write %s\n", out);
         return 1;
     }
-    return 0;
+    return damaged ? 1 : 0;
 }
 
+// Lists the frames the game keeps. A damaged bank says how many of its stated frames those are,
+// and names the damage at the first frame the game drops.
 int info(const char* bank) {
-    std::vector<BankFrame> frames;
-    if (!loadBank(bank, &frames)) return 1;
-    std::printf("%s: %zu frames\n", bank, frames.size());
-    for (size_t i = 0; i < frames.size(); i++) {
-        const BankFrame& f = frames[i];
+    BankContents contents;
+    bool damaged = false;
+    if (!loadBank(bank, &contents, false, false, &damaged)) return 1;
+    if (damaged)
+        std::printf("%s: %zu of %u frames kept; frame %zu: %s\n", bank, contents.frames.size(),
+                    contents.declared, contents.frames.size(), contents.damage.c_str());
+    else
+        std::printf("%s: %zu frames\n", bank, contents.frames.size());
+    for (size_t i = 0; i < contents.frames.size(); i++) {
+        const BankFrame& f = contents.frames[i];
         std::printf("%4zu  %4d x %-4d  hot %d,%d  extra %d\n", i, f.width, f.height, f.hotX, f.hotY,
                     f.extra);
     }
-    return 0;
+    return damaged ? 1 : 0;
 }
 
 }  // namespace

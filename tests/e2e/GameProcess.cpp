@@ -108,10 +108,10 @@ bool GameProcess::start(const std::string& workDir, const std::string& displayNa
         setenv("SDL_DISKAUDIODELAY", "0", 1);
         for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TAVRIN_BINARY));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TAVRIN_BINARY, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     // sdl12-compat may replace its window while it sets a mode: a request on the old one is then

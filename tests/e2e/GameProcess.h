@@ -41,7 +41,11 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // Starts the binary in workDir with DISPLAY set to display (empty: unset) and extra
+    // The program start runs: the game binary of this build unless another is set here (the
+    // installed launcher, say).
+    void setProgram(const std::string& path) { program = path; }
+
+    // Starts the program in workDir with DISPLAY set to display (empty: unset) and extra
     // environment entries "NAME=value"; its standard output and error go to files in workDir.
     bool start(const std::string& workDir, const std::string& display,
                const std::vector<std::string>& arguments,
@@ -90,6 +94,7 @@ private:
     std::vector<Window> topLevelWindows(bool viewableOnly);
     void sync();
 
+    std::string program = TAVRIN_BINARY;
     pid_t pid = -1;
     int exitStatus = -1;
     bool exited = false;

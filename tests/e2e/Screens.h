@@ -1,6 +1,9 @@
 // Screens: where the end-to-end tests find the game's screens and their buttons.
 #pragma once
 
+#include <chrono>
+#include <thread>
+
 #include "tests/e2e/GameProcess.h"
 
 // Centres of the buttons a player clicks.
@@ -28,6 +31,17 @@ inline Point key(int set, int row) {
     return {set == 0 ? 105 : 535, rows[row] + 12};
 }
 }  // namespace controlsScreen
+namespace toolbar {
+constexpr Point exit{25, 7}, newLevel{75, 7}, load{25, 23}, save{75, 23}, theme{125, 7},
+    undo{125, 23};
+constexpr Point tools[4] = {{174, 16}, {209, 16}, {244, 16}, {279, 16}};
+constexpr Point tiles[5] = {{318, 15}, {343, 15}, {368, 15}, {393, 15}, {418, 15}};
+}  // namespace toolbar
+// The editor's file dialogs stand at (100, 100), 440 x 200.
+namespace dialog {
+constexpr Point ok{210, 282}, cancel{430, 282}, saveEntry{320, 244};
+inline Point row(int i) { return {200, 130 + 16 * i + 8}; }
+}  // namespace dialog
 namespace pauseMenu {
 constexpr Point resume{320, 205}, quit{320, 275};
 }
@@ -47,4 +61,16 @@ inline bool waitForControlsScreen(GameProcess& game) {
 }
 inline bool waitForPauseMenu(GameProcess& game) {
     return game.waitForPixel(160, 160, {0, 0, 255}, 8);
+}
+inline bool waitForEditor(GameProcess& game) {
+    // The main menu's first button gives way to the editor's arena floor.
+    for (int i = 0; i < 200; i++) {
+        Rgb c = game.screenshot().at(120, 40);
+        if (!(c.r < 8 && c.g < 8 && c.b > 247)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+inline bool waitForDialog(GameProcess& game) {
+    return game.waitForPixel(100, 100, {255, 255, 255}, 8);
 }

@@ -22,19 +22,6 @@
 
 namespace {
 
-namespace toolbar {
-constexpr Point exit{25, 7}, newLevel{75, 7}, load{25, 23}, save{75, 23}, theme{125, 7},
-    undo{125, 23};
-constexpr Point tools[4] = {{174, 16}, {209, 16}, {244, 16}, {279, 16}};
-constexpr Point tiles[5] = {{318, 15}, {343, 15}, {368, 15}, {393, 15}, {418, 15}};
-}  // namespace toolbar
-
-// The dialogs stand at (100, 100), 440 x 200.
-namespace dialog {
-constexpr Point ok{210, 282}, cancel{430, 282}, saveEntry{320, 244};
-inline Point row(int i) { return {200, 130 + 16 * i + 8}; }
-}  // namespace dialog
-
 Point cell(int x, int y) { return {8 * x + 4, 8 * y + 36}; }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -65,18 +52,6 @@ void pick(GameProcess& game, int tool, int tile) {
     game.click(toolbar::tools[tool].x, toolbar::tools[tool].y);
     game.click(toolbar::tiles[tile].x, toolbar::tiles[tile].y);
 }
-
-bool waitForEditor(GameProcess& game) {
-    // The main menu's first button gives way to the editor's arena floor.
-    for (int i = 0; i < 200; i++) {
-        Rgb c = game.screenshot().at(120, 40);
-        if (!(c.r < 8 && c.g < 8 && c.b > 247)) return true;
-        sleepMs(20);
-    }
-    return false;
-}
-
-bool waitForDialog(GameProcess& game) { return game.waitForPixel(100, 100, {255, 255, 255}, 8); }
 
 // The title and button captions of a dialog, in the game's medium font and first language.
 class DialogTexts {

@@ -61,6 +61,13 @@ TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
                                  "VID : Screen set to 640x480x" + depth + " bpp window\n"
                                  "MIX : Audio closed\n";
     EXPECT_EQ(log, expected);
+    // The background was there; the three fonts and the two selector banks were not, and each
+    // is named with the folder it was looked for in.
+    std::string errors;
+    for (const char* name :
+         {"fntbigb.spr", "fntltlw.spr", "fntmdlw.spr", "ctrltype.spr", "ctrlwho.spr"})
+        errors += std::string("SPR : Couldn't load ") + name + " from " + dir.path() + "\n";
+    EXPECT_EQ(game.errors(), errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StartupTest, ::testing::Values(16, 24));

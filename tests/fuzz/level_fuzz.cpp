@@ -23,28 +23,37 @@ bool playable(const LevelMap& map) {
     return true;
 }
 
-// One file name for every input, written over each time.
-const std::string& scratchFile() {
-    static std::string name;
-    if (name.empty()) {
-        char pattern[] = "/tmp/tavrin-level-fuzz-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0) close(fd);
-        name = pattern;
+// Levels are loaded by file name, so each input goes through a file of this process's own,
+// removed again as soon as the input is done: libFuzzer may end the process without running exit
+// handlers.
+class ScratchLevel {
+public:
+    ScratchLevel(const uint8_t* data, size_t size)
+        : path_("/tmp/tavrin-level-fuzz-" + std::to_string(getpid()) + ".arn") {
+        FILE* file = std::fopen(path_.c_str(), "wb");
+        if (!file) return;
+        bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+        written_ = std::fclose(file) == 0 && written;
     }
-    return name;
-}
+    ~ScratchLevel() { std::remove(path_.c_str()); }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+
+    bool written() const { return written_; }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+    bool written_ = false;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(scratchFile().c_str(), "wb");
-    if (!file) return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-
+    ScratchLevel level(data, size);
+    if (!level.written()) return 0;
     LevelMap map;
-    if (!map.loadLevel(scratchFile().c_str())) return 0;
+    if (!map.loadLevel(level.path())) return 0;
     map.cleanForMatch();
     if (!playable(map)) std::abort();
     if (map.cleanForMatch() != 0) std::abort();
@@ -53,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MatchSettings settings;
     settings.pointsToWin = 1000000;
     MatchDriver driver;
-    if (!driver.setUp(settings, scratchFile().c_str(), nullptr, static_cast<int>(size), 8, 0xFF,
-                      nullptr)) {
+    if (!driver.setUp(settings, level.path(), nullptr, static_cast<int>(size), 8, 0xFF, nullptr)) {
         std::fprintf(stderr, "%s\n", driver.failure().c_str());
         std::abort();
     }

@@ -1,6 +1,7 @@
 // Fuzz target: the three settings files fed arbitrary bytes, loaded into the options, the key
 // sets and the game-setup screen's slots, which must then hold only values their widgets allow.
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/AppGlobals.h"
 #include "app/Screens.h"
@@ -23,21 +25,39 @@
 namespace {
 
 // The settings files live in the working directory, so every input is handled in a directory
-// of this process's own, and the fuzzer's own working directory is given back afterwards.
+// of its own, which is emptied and removed when the input is done (libFuzzer may end the process
+// without running exit handlers), and the fuzzer's own working directory is given back.
 class InPrivateDirectory {
 public:
     InPrivateDirectory() : previous_(open(".", O_RDONLY)) {
-        static char dir[] = "/tmp/tavrin-settings-fuzz-XXXXXX";
-        static bool made = mkdtemp(dir) != nullptr;
-        if (!made || previous_ < 0 || chdir(dir) != 0) std::abort();
+        std::strcpy(dir_, "/tmp/tavrin-settings-fuzz-XXXXXX");
+        if (!mkdtemp(dir_) || previous_ < 0 || chdir(dir_) != 0) std::abort();
     }
     ~InPrivateDirectory() {
         if (fchdir(previous_) != 0) std::abort();
         close(previous_);
+        removeDirectory();
     }
+    InPrivateDirectory(const InPrivateDirectory&) = delete;
+    InPrivateDirectory& operator=(const InPrivateDirectory&) = delete;
 
 private:
+    // The saves may leave files of any name beside the three settings files.
+    void removeDirectory() {
+        if (DIR* dir = opendir(dir_)) {
+            while (dirent* entry = readdir(dir)) {
+                if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                    continue;
+                std::string path = std::string(dir_) + "/" + entry->d_name;
+                unlink(path.c_str());
+            }
+            closedir(dir);
+        }
+        rmdir(dir_);
+    }
+
     int previous_;
+    char dir_[40];
 };
 
 // The screens are built once, with empty banks.

@@ -1,13 +1,16 @@
-// Fuzz target: the sprite bank loader fed arbitrary file contents, then every frame drawn.
+// Fuzz target: the sprite bank loader fed arbitrary file contents, then every frame drawn; the
+// bank tool's reader must keep the same frames.
 #include <SDL.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/text.h"
+#include "tools/SpriteBankReader.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bank.load(bankPath().c_str(), display->format);
     // Removed at once: libFuzzer may end the process without running exit handlers.
     std::remove(bankPath().c_str());
+    // The bank tool keeps exactly the frames the game keeps, of the same sizes.
+    BankContents contents;
+    if (!decodeBankAsGame(std::vector<uint8_t>(data, data + size), &contents, nullptr) ||
+        contents.frames.size() != bank.frameCount)
+        __builtin_trap();
+    for (uint32_t i = 0; i < bank.frameCount; i++)
+        if (contents.frames[i].width != bank.frames[i].surface->w ||
+            contents.frames[i].height != bank.frames[i].surface->h)
+            __builtin_trap();
     for (uint32_t i = 0; i < bank.frameCount; i++) {
         bank.drawFrame(display, 32, 24, i);
         bank.drawFramePart(display, 3, 5, 7, 2, i);

@@ -3,7 +3,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ScopedTempDir.h"
@@ -46,6 +53,33 @@ TEST_F(Mixer, TheSixEffectsLoadAndAreShortAndDistinct) {
     for (size_t i = 0; i < samples.size(); i++)
         for (size_t j = i + 1; j < samples.size(); j++)
             EXPECT_NE(samples[i], samples[j]) << i << " " << j;
+}
+
+// Samples as the game plays them: SDL_mixer's conversion of the file to the opened format.
+std::vector<int16_t> effectSamples(int effect) {
+    std::string name = dataPath(std::to_string(effect) + ".wav");
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(name.c_str(), "rb"), 1);
+    if (!chunk) return {};
+    std::vector<int16_t> samples(chunk->alen / 2);
+    std::memcpy(samples.data(), chunk->abuf, samples.size() * 2);
+    Mix_FreeChunk(chunk);
+    return samples;
+}
+
+// Starting, ending or being cut off never clicks: no jump from or to silence, no offset.
+TEST_F(Mixer, EveryEffectStartsAndEndsAtSilenceWithoutOffset) {
+    const double fullScale = 32768;
+    for (int i = 0; i < 6; i++) {
+        std::vector<int16_t> samples = effectSamples(i);
+        ASSERT_GE(samples.size(), 4u) << "effect " << i;
+        double sum = 0;
+        for (int16_t s : samples) sum += s;
+        // Two channels: the first and the last sample frame.
+        for (size_t at : {size_t(0), size_t(1), samples.size() - 2, samples.size() - 1})
+            EXPECT_LE(std::abs(samples[at]) / fullScale, 0.01)
+                << "effect " << i << " sample " << at;
+        EXPECT_LE(std::fabs(sum / samples.size()) / fullScale, 0.01) << "effect " << i;
+    }
 }
 
 // The play time of a module from its own header: order count, rows, speed and tempo. The songs
@@ -118,6 +152,109 @@ TEST_F(Mixer, TwoOrMoreModulesOfTheirOwnFormatsLoadAndLastOneToThreeMinutes) {
         EXPECT_EQ(Mix_PlayMusic(music, 0), 0) << name;
         Mix_HaltMusic();
         Mix_FreeMusic(music);
+    }
+}
+
+// A module rendered as the game plays it, through the mixer of the disk driver, as the level of
+// each block of mixed samples, up to and including the block in which the module ended.
+class ModuleRecording {
+public:
+    static constexpr int blockFrames = 1024;
+
+    bool render(const std::string& path, double timeoutSeconds) {
+        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        if (!music) return false;
+        current_ = this;
+        Mix_HookMusicFinished(&ModuleRecording::finished);
+        SDL_LockAudio();
+        Mix_SetPostMix(&ModuleRecording::record, this);
+        bool playing = Mix_PlayMusic(music, 0) == 0;
+        SDL_UnlockAudio();
+        auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
+        while (playing && !done_ && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SDL_LockAudio();
+        Mix_SetPostMix(nullptr, nullptr);
+        SDL_UnlockAudio();
+        Mix_HookMusicFinished(nullptr);
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+        current_ = nullptr;
+        return done_;
+    }
+
+    // Root mean square of each block, full scale 1.
+    const std::vector<double>& levels() const { return levels_; }
+
+private:
+    static void finished() {
+        if (current_) current_->ended_ = true;
+    }
+
+    static void record(void* self, Uint8* stream, int bytes) {
+        ModuleRecording* r = static_cast<ModuleRecording*>(self);
+        if (r->done_) return;
+        const int16_t* samples = reinterpret_cast<const int16_t*>(stream);
+        for (int i = 0; i < bytes / 2; i++) {
+            double v = samples[i] / 32768.0;
+            r->sum_ += v * v;
+            if (++r->count_ == 2 * blockFrames) {
+                r->levels_.push_back(std::sqrt(r->sum_ / r->count_));
+                r->sum_ = 0;
+                r->count_ = 0;
+            }
+        }
+        // The hook runs while the mixer fills this buffer, before this call.
+        if (r->ended_) r->done_ = true;
+    }
+
+    static ModuleRecording* current_;
+    std::vector<double> levels_;
+    double sum_ = 0;
+    int count_ = 0;
+    std::atomic<bool> ended_{false};
+    std::atomic<bool> done_{false};
+};
+
+ModuleRecording* ModuleRecording::current_ = nullptr;
+
+class ModuleMixer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, ModuleRecording::blockFrames), 0)
+            << Mix_GetError();
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+};
+
+// The end of every module fades out, so that the change to the next track in the endless play
+// list does not click: its last 200 ms are at least 20 dB below the module's median level.
+TEST_F(ModuleMixer, EveryModuleFadesOutAtItsEnd) {
+    std::vector<std::string> names;
+    for (const char* ext : {"mod", "xm", "s3m"})
+        for (const std::string& n : dataFilesWithExtension(ext)) names.push_back(n);
+    ASSERT_GE(names.size(), 2u);
+    const double blockSeconds = ModuleRecording::blockFrames / 44100.0;
+    const size_t tail = static_cast<size_t>(std::ceil(0.2 / blockSeconds));
+    for (const std::string& name : names) {
+        ModuleRecording recording;
+        ASSERT_TRUE(recording.render(dataPath(name), 120)) << name << " did not end";
+        std::vector<double> levels = recording.levels();
+        ASSERT_GT(levels.size(), 10 * tail) << name;
+        double tailSum = 0;
+        for (size_t i = levels.size() - tail; i < levels.size(); i++)
+            tailSum += levels[i] * levels[i];
+        double tailLevel = std::sqrt(tailSum / tail);
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        double median = levels[levels.size() / 2];
+        ASSERT_GT(median, 0.001) << name << " is silent";
+        EXPECT_LE(20 * std::log10(std::max(tailLevel, 1e-9) / median), -20)
+            << name << ": the last 200 ms, " << tailLevel << ", against the median " << median;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,44 @@ TEST(GeneratedThemes, BreakableWallsLookDifferentFromUnbreakableOnes) {
             for (int y = 0; y < 8; y++)
                 for (int x = 0; x < 8; x++)
                     EXPECT_EQ(b.pixels[(7 - x) * 8 + y], a.pixels[y * 8 + x]);
+        }
+    }
+}
+
+// The relative luminance of an sRGB colour, 0 for black to 1 for white.
+double luminance(double r, double g, double b) {
+    auto linear = [](double c) {
+        c /= 255;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// Meal, bonus and the four shots read well on their own floor, also for players who tell few
+// colours apart: a quarter of each item's pixels, an outline or a highlight being enough, reach
+// a luminance contrast of 3 : 1 against the floor's mean colour.
+TEST(GeneratedThemes, ItemsStandOutFromTheFloorByLuminance) {
+    std::vector<std::string> themes = dataFilesWithExtension("thm");
+    ASSERT_GE(themes.size(), 3u);
+    for (const std::string& name : themes) {
+        std::vector<BankFrame> f;
+        ASSERT_TRUE(readSpriteBank(dataPath(name), &f, nullptr)) << name;
+        ASSERT_EQ(f.size(), 13u) << name;
+        double r, g, b;
+        averageColour(f[0], &r, &g, &b);
+        double floor = luminance(r, g, b);
+        for (int i = 5; i <= 10; i++) {
+            int pixels = 0, standing = 0;
+            for (uint32_t p : f[i].pixels) {
+                if (p == bankTransparent) continue;
+                pixels++;
+                double l = luminance((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                standing += contrast(l, floor) >= 3;
+            }
+            EXPECT_GE(4 * standing, pixels) << name << " frame " << i << ": " << standing << " of "
+                                            << pixels << " pixels stand out";
         }
     }
 }

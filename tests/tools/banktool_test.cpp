@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/ScopedTempDir.h"
+#include "tests/support/TestBank.h"
 #include "tests/support/TestSurface.h"
 #include "tests/tools/DataDir.h"
 #include "tools/BankManifest.h"
@@ -156,6 +161,22 @@ TEST(PngReader, RefusesDamagedPictures) {
     std::vector<uint8_t> flipped = bytes;
     flipped[bytes.size() / 2] ^= 0x55;  // breaks the image data's checksum
     EXPECT_FALSE(decodePngFrame(flipped.data(), flipped.size(), &out, &error));
+    // 129 bytes whose text chunk claims 2 GB: refused for its size (under the fuzz target's malloc
+    // limit, an allocation of the claimed length fails the run), not for ending early.
+    std::vector<uint8_t> huge;
+    ASSERT_TRUE(readBinaryFile(
+        std::string(TAVRIN_SOURCE_DIR) + "/tests/fuzz/corpus/png/huge_text_chunk.png", &huge));
+    ASSERT_EQ(huge.size(), 129u);
+    EXPECT_FALSE(decodePngFrame(huge.data(), huge.size(), &out, &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    // Ancillary chunks play no part in the pixels: a gamma chunk of the wrong length after the
+    // header, which libpng reports as a benign error, leaves the picture readable.
+    const uint8_t badGamma[] = {0, 0, 0, 3, 'g', 'A', 'M', 'A', 0, 0, 0, 0x94, 0xB2, 0xD7, 0x7C};
+    std::vector<uint8_t> withGamma = bytes;
+    withGamma.insert(withGamma.begin() + 33, std::begin(badGamma), std::end(badGamma));
+    BankFrame gamma;
+    ASSERT_TRUE(decodePngFrame(withGamma.data(), withGamma.size(), &gamma, &error)) << error;
+    EXPECT_EQ(gamma.pixels, f.pixels);
 }
 
 TEST(BankReader, RefusesDamagedBanks) {
@@ -195,12 +216,16 @@ TEST(ContactSheetPicture, ShowsEveryFrameOnACheckerboard) {
     }
 }
 
+// Runs the data generator again into the folder "again" of the working directory.
+int generateAgain() {
+    return run(toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " +
+               TAVRIN_FONT_DIR);
+}
+
 TEST(Generator, SameDataOnEveryRun) {
     ScopedTempDir dir;
     ASSERT_TRUE(dir.ok());
-    std::string command =
-        toolPath("tavrin-datagen") + " again " + TAVRIN_DATA_SOURCE_DIR + " " + TAVRIN_FONT_DIR;
-    ASSERT_EQ(run(command), 0);
+    ASSERT_EQ(generateAgain(), 0);
     std::vector<std::string> names = {
         "fond01.spr",   "fntbigb.spr", "fntmdlw.spr",   "fntltlw.spr",
         "ctrltype.spr", "ctrlwho.spr", "ctrlwho1J.spr", "ctrlwho2J.spr",
@@ -213,6 +238,182 @@ TEST(Generator, SameDataOnEveryRun) {
         ASSERT_TRUE(readBinaryFile(dataPath(name), &built)) << name;
         ASSERT_TRUE(readBinaryFile("again/" + name, &again)) << name;
         EXPECT_TRUE(built == again) << name << " differs between two runs";
+    }
+}
+
+// The game and the bank tool read damaged banks alike: the tool's info lists exactly the frames the
+// game keeps and names the game's reason, and its sheet shows exactly those frames.
+struct DamagedBankCase {
+    const char* what;
+    std::vector<int32_t> words;  // the count word, one good 2 x 1 frame, then the damage
+    uint32_t kept;
+    const char* reason;  // nullptr for an intact bank
+};
+
+std::vector<int32_t> afterGoodFrame(int32_t count, const std::vector<int32_t>& more) {
+    std::vector<int32_t> words = {count, 400, 2, 1, 7, 1, 0, 3, 2, 0x102030, 0x405060};
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+// The frames a loaded bank holds, read back from its 32-bit surfaces.
+std::vector<BankFrame> framesOf(const Vrek_Sprite& bank) {
+    std::vector<BankFrame> frames;
+    for (uint32_t i = 0; i < bank.frameCount; i++) {
+        const SpriteFrame& f = bank.frames[i];
+        BankFrame frame;
+        frame.width = f.surface->w;
+        frame.height = f.surface->h;
+        frame.hotX = f.hotX;
+        frame.hotY = f.hotY;
+        frame.extra = f.extra;
+        for (int y = 0; y < frame.height; y++)
+            for (int x = 0; x < frame.width; x++)
+                frame.pixels.push_back(
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(f.surface->pixels) +
+                                                    y * f.surface->pitch)[x] &
+                    0xFFFFFF);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::string firstLine(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!readBinaryFile(path, &bytes)) return "";
+    std::string text(bytes.begin(), bytes.end());
+    return text.substr(0, text.find('\n'));
+}
+
+TEST_F(BankTool, InfoAndSheetKeepExactlyTheFramesTheGameKeeps) {
+    const DamagedBankCase cases[] = {
+        {"an intact bank", afterGoodFrame(2, {400, 1, 1, 0, 0, 0, 2, 1, 0xABCDEF}), 2, nullptr},
+        {"an empty file", {}, 0, "the file ends before the frame count"},
+        {"a frame count above what the file holds", afterGoodFrame(3, {}), 1,
+         "the file ends before the last frame"},
+        {"a count beyond any file", afterGoodFrame(-1, {}), 1, "the file ends"},
+        {"row words ending before the width", afterGoodFrame(2, {400, 3, 1, 0, 0, 0, 1, -2}), 1,
+         "a row of a frame ends too early"},
+        {"a row with no words", afterGoodFrame(2, {400, 3, 1, 0, 0, 0, 0}), 1,
+         "a row of a frame ends too early"},
+        {"a zero size word", afterGoodFrame(2, {0, 2, 1, 0, 0, 0, 1, -2}), 1,
+         "a frame's size value is too small for its rows"},
+        {"a literal run crossing the width, words past it missing",
+         afterGoodFrame(2, {400, 1, 1, 0, 0, 0, 2, 9, 0x00FF00}), 2, nullptr},
+        {"a literal run short of colour words inside the width",
+         afterGoodFrame(2, {400, 3, 1, 0, 0, 0, 2, 3, 0x00FF00}), 1,
+         "a row of a frame ends too early"},
+        {"a row count beyond the file", afterGoodFrame(2, {400, 1, 1, 0, 0, 0, 50, 1, 5}), 1,
+         "the file ends inside a frame"},
+        {"a negative width", afterGoodFrame(2, {400, -2, 1, 0, 0, 0, 1, -1}), 1,
+         "a frame has a negative size"},
+        {"an absurd height", afterGoodFrame(2, {400, 1, 0x40000000, 0, 0, 0, 1, -1}), 1,
+         "a frame is too large"},
+        {"a header cut short", afterGoodFrame(2, {40, 2, 1}), 1,
+         "the file ends inside a frame header"},
+    };
+    TestFormat format(32);
+    for (const DamagedBankCase& c : cases) {
+        ASSERT_TRUE(writeBinaryFile("bank.spr", bankBytes(c.words))) << c.what;
+        for (const char* output : {"info.txt", "sheet.png", "err.txt"}) std::remove(output);
+        ::testing::internal::CaptureStderr();
+        Vrek_Sprite bank;
+        ASSERT_TRUE(bank.load("bank.spr", format.format())) << c.what;
+        std::string gameLog = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(bank.frameCount, c.kept) << c.what;
+
+        int infoStatus = run(toolPath("tavrin-bank") + " info bank.spr > info.txt 2> /dev/null");
+        std::string summary = firstLine("info.txt");
+        int sheetStatus =
+            run(toolPath("tavrin-bank") + " sheet bank.spr sheet.png > /dev/null 2> err.txt");
+        if (!c.reason) {
+            EXPECT_EQ(gameLog, "") << c.what;
+            EXPECT_EQ(infoStatus, 0) << c.what;
+            EXPECT_EQ(sheetStatus, 0) << c.what;
+            EXPECT_EQ(summary, "bank.spr: " + std::to_string(c.kept) + " frames") << c.what;
+        } else {
+            EXPECT_NE(gameLog.find(c.reason), std::string::npos) << c.what << ": " << gameLog;
+            EXPECT_NE(infoStatus, 0) << c.what;
+            EXPECT_NE(sheetStatus, 0) << c.what;
+            std::string kept = "bank.spr: " + std::to_string(c.kept) + " of ";
+            EXPECT_EQ(summary.compare(0, kept.size(), kept), 0) << c.what << ": " << summary;
+            // The tool names the frame the game drops and the game's own reason for it.
+            std::string reason = "; frame " + std::to_string(c.kept) + ": " + c.reason;
+            EXPECT_NE(summary.find(reason), std::string::npos) << c.what << ": " << summary;
+            EXPECT_NE(firstLine("err.txt").find(c.reason), std::string::npos) << c.what;
+        }
+        // One line per kept frame after the summary, with the game's header values.
+        std::vector<uint8_t> listing;
+        ASSERT_TRUE(readBinaryFile("info.txt", &listing));
+        EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1 + int(c.kept)) << c.what;
+        std::vector<BankFrame> game = framesOf(bank);
+        if (c.kept > 0) {
+            EXPECT_EQ(game[0].pixels, (std::vector<uint32_t>{0x102030, 0x405060})) << c.what;
+        }
+        BankFrame picture;
+        ASSERT_TRUE(readPngFrame("sheet.png", &picture, nullptr)) << c.what;
+        BankFrame expected = makeContactSheet(game);
+        EXPECT_EQ(picture.width, expected.width) << c.what;
+        EXPECT_EQ(picture.height, expected.height) << c.what;
+        EXPECT_TRUE(picture.pixels == expected.pixels) << c.what << ": the sheet differs";
+    }
+}
+
+TEST(Generator, ShippedListNamesEveryFileItWrote) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(generateAgain(), 0);
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(readBinaryFile("again/.shipped", &list));
+    std::vector<std::string> listed = {".shipped"};
+    std::string name;
+    for (uint8_t c : list) {
+        if (c != '\n') {
+            name += static_cast<char>(c);
+        } else {
+            listed.push_back(name);
+            name.clear();
+        }
+    }
+    EXPECT_TRUE(name.empty()) << "the last line has no end";
+    std::vector<std::string> found;
+    DIR* folder = opendir("again");
+    ASSERT_NE(folder, nullptr);
+    while (dirent* entry = readdir(folder))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            found.push_back(entry->d_name);
+    closedir(folder);
+    std::sort(listed.begin(), listed.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, listed);
+}
+
+TEST(Generator, IconsAreTheSameOnEveryRunWithClearCornersAndAnOpaqueTile) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    // The sizes the build draws, and a side no icon may have.
+    ASSERT_EQ(run(toolPath("tavrin-datagen") + " --icons icons 16 32 48 64 128 256"), 0);
+    EXPECT_NE(run(toolPath("tavrin-datagen") + " --icons bad 16 0 2>/dev/null"), 0);
+    EXPECT_NE(run(toolPath("tavrin-datagen") + " --icons bad 16x 2>/dev/null"), 0);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string name = "icon" + std::to_string(size) + ".png";
+        std::vector<uint8_t> built, again;
+        ASSERT_TRUE(readBinaryFile(std::string(TAVRIN_DATA_DIR) + "/../icons/" + name, &built));
+        ASSERT_TRUE(readBinaryFile("icons/" + name, &again));
+        EXPECT_TRUE(built == again) << name << " differs between two runs";
+        BankFrame icon;
+        std::string error;
+        ASSERT_TRUE(readPngFrame("icons/" + name, &icon, &error)) << error;
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        // The rounded corners are clear; the tile, the snake and the meal inside are not.
+        for (int corner : {0, size - 1}) {
+            EXPECT_EQ(icon.pixels[corner], T) << name;
+            EXPECT_EQ(icon.pixels[(size - 1) * size + corner], T) << name;
+        }
+        int opaque = 0;
+        for (uint32_t p : icon.pixels) opaque += p != T;
+        EXPECT_GT(opaque, size * size * 2 / 3) << name;
     }
 }
 

@@ -9,6 +9,8 @@
 namespace {
 
 const double pi = 3.14159265358979;
+// Every song fades out over its last half pattern, so that the next track follows without a click.
+const int fadeRows = 32;
 
 double midiFrequency(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
@@ -277,6 +279,7 @@ TrackerSong meadowRun() {
         cell.volume = 30 + (i - 48) * 2;
     }
     s.order = {0, 1, 2, 3, 4, 5, 2, 3, 6, 1, 4, 5, 2, 7};
+    s.fadeOutEnd(fadeRows);
     return s;
 }
 
@@ -384,6 +387,7 @@ TrackerSong nightCircuit() {
     nightLead(s, 5, bridge2, 44);
     nightLead(s, 6, theme1, 36);
     s.order = {0, 1, 2, 3, 4, 5, 2, 3, 6, 4, 5, 2, 3, 1};
+    s.fadeOutEnd(fadeRows);
     return s;
 }
 
@@ -484,5 +488,6 @@ TrackerSong glacierDrift() {
     glacierLead(s, 5, bridge2, 48);
     glacierLead(s, 6, theme1, 38);
     s.order = {0, 1, 2, 3, 4, 5, 2, 3, 6, 1, 4, 5, 2, 3};
+    s.fadeOutEnd(fadeRows);
     return s;
 }

@@ -16,7 +16,9 @@ Wave setOff() {
         double f = 320 * std::pow(3.0, t / 0.22);
         phase += f / effectRate;
         double env = std::min(1.0, t / 0.02) * (1 - t / 0.22);
-        w[i] = static_cast<float>(env * (0.7 * triangleWave(phase) + 0.3 * pulseWave(phase, 0.25)));
+        // The quarter-width pulse averages -0.5; lifted by that, it adds its edge and no offset.
+        double pulse = pulseWave(phase, 0.25) + 0.5;
+        w[i] = static_cast<float>(env * (0.7 * triangleWave(phase) + 0.3 * pulse));
     }
     lowPass(w, 5000, effectRate);
     return w;
@@ -39,10 +41,10 @@ Wave meal() {
     return w;
 }
 
-// A bonus: a sparkling rising arpeggio.
+// A bonus: a sparkling rising arpeggio, long enough for its last note to die away.
 Wave bonus() {
     const double notes[] = {659.3, 830.6, 987.8, 1318.5};
-    Wave w = silence(0.34);
+    Wave w = silence(0.5);
     for (int n = 0; n < 4; n++) {
         double start = n * 0.055;
         double phase = 0;
@@ -80,7 +82,7 @@ Wave hit() {
     for (size_t i = 0; i < w.size(); i++) {
         double t = double(i) / effectRate;
         phase += (220 * std::exp(-t * 12) + 60) / effectRate;
-        double env = std::exp(-t * 22);
+        double env = std::min(1.0, t / 0.002) * std::exp(-t * 22);
         w[i] = static_cast<float>(env * (0.7 * sineWave(phase) + 0.5 * noise.next()));
     }
     lowPass(w, 2500, effectRate);
@@ -110,6 +112,12 @@ Wave death() {
 
 std::vector<Wave> makeSoundEffects() {
     std::vector<Wave> effects = {setOff(), meal(), bonus(), fire(), hit(), death()};
-    for (Wave& w : effects) normalise(w, 0.85f);
+    // Every effect starts and ends at silence and swings around zero, so that starting, ending or
+    // cutting one short never clicks.
+    for (Wave& w : effects) {
+        removeOffset(w);
+        fadeEdges(w, 0.003, 0.01, effectRate);
+        normalise(w, 0.85f);
+    }
     return effects;
 }

@@ -48,6 +48,26 @@ void normalise(Wave& wave, float peak) {
     for (float& s : wave) s *= peak / loudest;
 }
 
+void removeOffset(Wave& wave) {
+    if (wave.empty()) return;
+    double sum = 0;
+    for (float s : wave) sum += s;
+    float mean = static_cast<float>(sum / wave.size());
+    for (float& s : wave) s -= mean;
+}
+
+void fadeEdges(Wave& wave, double inSeconds, double outSeconds, int rate) {
+    const double pi = 3.14159265358979;
+    size_t n = wave.size();
+    size_t in = std::min(n, static_cast<size_t>(inSeconds * rate) + 1);
+    size_t out = std::min(n, static_cast<size_t>(outSeconds * rate) + 1);
+    // Gain 0 at the first and the last sample, rising to 1 over each fade.
+    for (size_t i = 0; i < in; i++)
+        wave[i] *= static_cast<float>(0.5 - 0.5 * std::cos(pi * i / in));
+    for (size_t i = 0; i < out; i++)
+        wave[n - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(pi * i / out));
+}
+
 namespace {
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {

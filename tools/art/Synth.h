@@ -28,6 +28,11 @@ void lowPass(Wave& wave, double cutoff, int rate);
 void highPass(Wave& wave, double cutoff, int rate);
 // Scales the wave so that its loudest sample reaches peak.
 void normalise(Wave& wave, float peak);
+// Subtracts the wave's mean, so that it has no DC offset.
+void removeOffset(Wave& wave);
+// Raised-cosine fades over the first and last seconds of the wave: it starts and ends at silence,
+// its first and last samples exactly zero.
+void fadeEdges(Wave& wave, double inSeconds, double outSeconds, int rate);
 
 // A mono 16-bit PCM WAV file of the wave.
 std::vector<uint8_t> wavBytes(const Wave& wave, int rate);

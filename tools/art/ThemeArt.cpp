@@ -77,8 +77,8 @@ BankFrame fromRows(const char* const* rows, const char* keys, const uint32_t* co
     return c.frame();
 }
 
-// The four shots from one picture of a shot flying right.
-void addShots(std::vector<BankFrame>& frames, uint32_t core, uint32_t glow) {
+// The four shots from one picture of a shot flying right; the rim is the glow's faint edge.
+void addShots(std::vector<BankFrame>& frames, uint32_t core, uint32_t glow, uint32_t rim) {
     // clang-format off
     static const char* const shot[] = {
         "        ",
@@ -91,7 +91,7 @@ void addShots(std::vector<BankFrame>& frames, uint32_t core, uint32_t glow) {
         "        ",
     };
     // clang-format on
-    const uint32_t colours[] = {scaleColour(glow, 0.55), glow, core};
+    const uint32_t colours[] = {rim, glow, core};
     Canvas c(8, 8);
     c.stamp(0, 0, shot, 8, ".o#", colours);
     for (int d = 0; d < 4; d++) {
@@ -160,7 +160,7 @@ std::vector<BankFrame> meadow() {
     // clang-format on
     const uint32_t starColours[] = {0xFFD030, 0xFFFFC0};
     f.push_back(fromRows(star, "yW", starColours));
-    addShots(f, 0xFFFFE0, 0xFFC020);
+    addShots(f, 0xFFFFE0, 0xFFC020, scaleColour(0xFFC020, 0.55));
     f.push_back(marker(0xE04020, true));
     f.push_back(marker(0x40E040, false));
     return f;
@@ -230,7 +230,7 @@ std::vector<BankFrame> crypt() {
     // clang-format on
     const uint32_t gemColours[] = {0x40A0FF, 0xE0F4FF, 0x80C8FF, 0x1040A0};
     f.push_back(fromRows(gem, "bWBd", gemColours));
-    addShots(f, 0xE0FFE0, 0x40E060);
+    addShots(f, 0xE0FFE0, 0x40E060, scaleColour(0x40E060, 0.55));
     f.push_back(marker(0xC060FF, true));
     f.push_back(marker(0x60FFC0, false));
     return f;
@@ -310,7 +310,7 @@ std::vector<BankFrame> circuit() {
     // clang-format on
     const uint32_t boltColours[] = {0xFFE840};
     f.push_back(fromRows(bolt, "y", boltColours));
-    addShots(f, 0xFFE0E0, 0xFF3838);
+    addShots(f, 0xFFE0E0, 0xFF3838, scaleColour(0xFF3838, 0.55));
     f.push_back(marker(0xFF8020, true));
     f.push_back(marker(0x30C0FF, false));
     return f;
@@ -366,18 +366,25 @@ std::vector<BankFrame> glacier() {
     // clang-format on
     const uint32_t flakeColours[] = {0xE8FFFF, 0x80E0FF};
     f.push_back(fromRows(flake, "wW", flakeColours));
-    addShots(f, 0xFFFFFF, 0x60C0FF);
+    // On the light ice a bright glow with a deep blue rim, so that shots never melt into it.
+    addShots(f, 0xFFFFFF, 0x90DCFF, 0x1C3454);
     f.push_back(marker(0xFF6060, true));
     f.push_back(marker(0xFFFFFF, false));
     return f;
 }
 
-void outlineItems(std::vector<BankFrame>& frames) {
-    // Meal and bonus get a dark ring so they stand out on any floor.
+// The ring around the meal and the bonus: dark, so they stand out on any floor, unless the item
+// itself is too close to its floor in brightness, which a light ring then makes up for.
+struct ItemRings {
+    uint32_t meal = 0x101010;
+    uint32_t bonus = 0x101010;
+};
+
+void outlineItems(std::vector<BankFrame>& frames, const ItemRings& rings) {
     for (int i : {5, 6}) {
         Canvas c(8, 8);
         for (int p = 0; p < 64; p++) c.set(p % 8, p / 8, frames[i].pixels[p]);
-        c.outline(0x101010);
+        c.outline(i == 5 ? rings.meal : rings.bonus);
         frames[i] = c.frame();
     }
 }
@@ -389,6 +396,11 @@ std::vector<ThemeBank> standardThemes() {
                                      {"crypt.thm", crypt()},
                                      {"circuit.thm", circuit()},
                                      {"glacier.thm", glacier()}};
-    for (ThemeBank& t : themes) outlineItems(t.frames);
+    // The red apple is as bright as the grass: many colour-blind players could not see it
+    // without its pale ring.
+    ItemRings meadowRings;
+    meadowRings.meal = 0xFFF0B8;
+    outlineItems(themes[0].frames, meadowRings);
+    for (size_t i = 1; i < themes.size(); i++) outlineItems(themes[i].frames, ItemRings());
     return themes;
 }

@@ -23,6 +23,51 @@ double TrackerSong::seconds() const {
 
 namespace {
 
+// The volume a channel plays at after a cell: a new note starts at the cell's volume or its
+// instrument's, a volume alone sets it, a release silences the channel.
+int volumeAfter(const TrackerSong& song, const ModuleCell& c, int volume) {
+    if (c.release) return 0;
+    if (c.note >= 0 && c.instrument > 0 &&
+        c.instrument <= static_cast<int>(song.instruments.size()))
+        return c.volume >= 0 ? c.volume : song.instruments[c.instrument - 1].volume;
+    return c.volume >= 0 ? c.volume : volume;
+}
+
+}  // namespace
+
+void TrackerSong::fadeOutEnd(int fadeRows) {
+    if (order.empty() || channels < 1) return;
+    // The volume of every channel where the last entry begins.
+    std::vector<int> volume(static_cast<size_t>(channels), 0);
+    for (size_t i = 0; i + 1 < order.size(); i++) {
+        const ModulePattern& p = patterns[order[i]];
+        for (int row = 0; row < p.rows; row++)
+            for (int ch = 0; ch < channels; ch++)
+                volume[ch] = volumeAfter(*this, p.cells[static_cast<size_t>(row) * channels + ch],
+                                         volume[ch]);
+    }
+    patterns.push_back(patterns[order.back()]);
+    order.back() = static_cast<int>(patterns.size()) - 1;
+    ModulePattern& last = patterns.back();
+    const int silentRow = last.rows - 2;
+    const int firstRow = std::max(0, silentRow - fadeRows + 2);
+    for (int row = 0; row < last.rows; row++) {
+        // Full volume before the fade, falling in equal steps to none from silentRow on.
+        double gain =
+            std::clamp(double(silentRow - row) / std::max(1, silentRow - firstRow + 1), 0.0, 1.0);
+        for (int ch = 0; ch < channels; ch++) {
+            ModuleCell& c = last.cells[static_cast<size_t>(row) * channels + ch];
+            volume[ch] = volumeAfter(*this, c, volume[ch]);
+            if (row < firstRow || c.release) continue;
+            c.effect = 0;
+            c.param = 0;
+            c.volume = static_cast<int>(std::lround(volume[ch] * gain));
+        }
+    }
+}
+
+namespace {
+
 void putBE16(std::vector<uint8_t>& out, int v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
     out.push_back(static_cast<uint8_t>(v));

@@ -53,6 +53,10 @@ struct TrackerSong {
     ModulePattern& addPattern();  // an empty 64-row pattern
     ModuleCell& cell(int pattern, int row, int channel);
     double seconds() const;  // play time of the order list
+    // Makes the song end in a fade: the last entry of the order list gets a pattern of its own,
+    // whose last fadeRows rows lower every channel's volume step by step to silence in its last
+    // two rows. The fading rows drop their effects, which a module cannot play beside a volume.
+    void fadeOutEnd(int fadeRows);
 };
 
 // A 4-channel "M.K." module; notes outside the three ProTracker octaves of their instrument are

@@ -1,0 +1,244 @@
+// Launcher tests: the unpacked package's launcher started from elsewhere with a fresh HOME, in a
+// real window: the menus drawn from the linked data, the player's settings and levels written to
+// the per-user directory, the shipped files untouched, dangling links dropped after an upgrade,
+// and a player's own file of a shipped name winning.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/GameProcess.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/XvfbServer.h"
+#include "tests/package/PackageTree.h"
+#include "tools/SpriteBankWriter.h"
+
+namespace {
+
+bool isLink(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool isPlainFile(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool lexists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Waits until a file the game writes is there; the game writes after the click was handled.
+bool waitForFile(const std::string& path) {
+    for (int i = 0; i < 250; i++) {
+        if (isPlainFile(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Bright caption pixels inside the first button of the main menu: the big font was loaded.
+int captionPixels(const Screenshot& shot) {
+    int bright = 0;
+    for (int x = 130; x < 520; x++)
+        for (int y = 45; y < 80; y++) {
+            Rgb c = shot.at(x, y);
+            if (c.r > 200 && c.g > 200) bright++;
+        }
+    return bright;
+}
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A private copy of the unpacked package, so a test may change it.
+        root = tree.path() + "/root";
+        ASSERT_TRUE(copyTree(TAVRIN_PACKAGE_ROOT, root));
+        shipped = root + "/usr/share/games/tavrin";
+        ASSERT_TRUE(x.start(24));
+    }
+
+    // The per-user directory when XDG_DATA_HOME is empty.
+    std::string userDir() const { return home.path() + "/.local/share/tavrin"; }
+
+    // Starts the launcher from a working directory of its own and waits for the main menu.
+    void start(GameProcess& game, const std::string& xdgDataHome = "") {
+        game.setProgram(launcher.empty() ? root + "/usr/games/tavrin" : launcher);
+        ASSERT_TRUE(game.start(elsewhere.path(), x.display(), {"-n"},
+                               {"HOME=" + home.path(), "XDG_DATA_HOME=" + xdgDataHome}));
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+        ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+    }
+
+    void quit(GameProcess& game) {
+        game.click(mainMenu::quit.x, mainMenu::quit.y);
+        EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    }
+
+    GameDirectory tree{{}, false};
+    GameDirectory home{{}, false};
+    GameDirectory elsewhere{{}, false};
+    XvfbServer x;
+    std::string root;
+    std::string shipped;
+    std::string launcher;  // what the test starts; empty: the launcher of the package
+};
+
+TEST_F(LauncherTest, SettingsAndLevelsLandInTheUserDirectoryAndShippedFilesStayAsTheyWere) {
+    const auto before = folderContents(shipped);
+    ASSERT_GT(before.size(), 30u);
+    GameProcess game;
+    start(game);
+    game.moveTo(5, 5);
+    EXPECT_GT(captionPixels(game.screenshot()), 100);
+    // Every bank of the menus came through its link.
+    EXPECT_EQ(game.errors().find("SPR : "), std::string::npos) << game.errors();
+
+    game.click(mainMenu::options.x, mainMenu::options.y);
+    ASSERT_TRUE(waitForOptionsScreen(game));
+    Point speed = optionsScreen::increase(60);
+    game.click(speed.x, speed.y);
+    game.click(optionsScreen::save.x, optionsScreen::save.y);
+    ASSERT_TRUE(waitForMainMenu(game));
+    ASSERT_TRUE(waitForFile(userDir() + "/options.ctl"));
+    // The game speed, one step up from 12, is the file's first little-endian word.
+    EXPECT_EQ(readFileBytes(userDir() + "/options.ctl").substr(0, 4), std::string("\x0d\0\0\0", 4));
+
+    game.click(mainMenu::editor.x, mainMenu::editor.y);
+    ASSERT_TRUE(waitForEditor(game));
+    game.click(toolbar::save.x, toolbar::save.y);
+    ASSERT_TRUE(waitForDialog(game));
+    game.click(dialog::saveEntry.x, dialog::saveEntry.y);
+    game.pressKey("End");
+    for (int i = 0; i < 16; i++) game.pressKey("BackSpace");
+    // Saved under a shipped level's name: the player's own file takes the link's place.
+    ASSERT_TRUE(isLink(userDir() + "/maze.arn"));
+    game.typeText("maze");
+    game.click(dialog::ok.x, dialog::ok.y);
+    ASSERT_TRUE(waitForFile(userDir() + "/maze.arn"));
+    EXPECT_NE(readFileBytes(userDir() + "/maze.arn"), readFileBytes(shipped + "/maze.arn"));
+    game.click(toolbar::exit.x, toolbar::exit.y);
+    ASSERT_TRUE(waitForMainMenu(game));
+    quit(game);
+
+    // The shipped folder holds the same files with the same bytes, and nothing was added.
+    EXPECT_EQ(folderContents(shipped), before);
+    EXPECT_EQ(folderEntries(shipped).size(), before.size());
+    // The working directory the launcher was started from got only the test's own logs.
+    EXPECT_EQ(folderEntries(elsewhere.path()),
+              (std::vector<std::string>{"stderr.log", "stdout.log"}));
+    EXPECT_TRUE(isLink(userDir() + "/emerald.snk"));
+    EXPECT_TRUE(isLink(userDir() + "/lang.txt"));
+}
+
+TEST_F(LauncherTest, LinksLeftDanglingByAnUpgradeAreDroppedAndNewFilesLinked) {
+    {
+        // Started through a link of its own elsewhere, the launcher still finds its tree.
+        launcher = tree.path() + "/tavrin";
+        ASSERT_EQ(symlink((root + "/usr/games/tavrin").c_str(), launcher.c_str()), 0);
+        GameProcess game;
+        start(game);
+        quit(game);
+    }
+    ASSERT_TRUE(isLink(userDir() + "/zigzag.arn"));
+    // The upgrade drops one level and brings another; a link of the player's own to something
+    // gone is not the launcher's to remove.
+    ASSERT_EQ(unlink((shipped + "/zigzag.arn").c_str()), 0);
+    ASSERT_TRUE(copyTree(shipped + "/maze.arn", shipped + "/spiral.arn"));
+    ASSERT_EQ(symlink("/nonexistent/mine.arn", (userDir() + "/away.arn").c_str()), 0);
+    {
+        // A relative XDG_DATA_HOME is no base directory; the default stands.
+        GameProcess game;
+        start(game, "relative/data");
+        quit(game);
+    }
+    EXPECT_FALSE(lexists(userDir() + "/zigzag.arn"));
+    EXPECT_TRUE(isLink(userDir() + "/spiral.arn"));
+    EXPECT_TRUE(isLink(userDir() + "/away.arn"));
+    EXPECT_EQ(folderEntries(elsewhere.path()),
+              (std::vector<std::string>{"stderr.log", "stdout.log"}));
+}
+
+// A snake bank of 20 frames in one colour no shipped snake has.
+constexpr uint32_t ownColour = 0x13F4A7;
+void writeOwnSnake(const std::string& path) {
+    BankFrame frame;
+    frame.width = 8;
+    frame.height = 8;
+    frame.pixels.assign(64, ownColour);
+    ASSERT_TRUE(writeSpriteBank(path, std::vector<BankFrame>(20, frame)));
+}
+
+int ownColourPixels(const Screenshot& shot) {
+    int count = 0;
+    for (int y = 150; y < 400; y++)
+        for (int x = 0; x < 640; x++) {
+            Rgb c = shot.at(x, y);
+            count += c.r == 0x13 && c.g == 0xF4 && c.b == 0xA7;
+        }
+    return count;
+}
+
+TEST_F(LauncherTest, PlayersOwnSnakeOfAShippedNameIsTheOneLoaded) {
+    // XDG_DATA_HOME moves the per-user directory.
+    const std::string user = home.path() + "/xdg/tavrin";
+    ASSERT_EQ(runCommand({"mkdir", "-p", user}, {}), 0);
+    writeOwnSnake(user + "/emerald.snk");
+    const std::string own = readFileBytes(user + "/emerald.snk");
+
+    GameProcess game;
+    start(game, home.path() + "/xdg");
+    game.click(mainMenu::game.x, mainMenu::game.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    // Step the first slot's snake through every bank until the player's own shows.
+    const Point nextSnake{261, 198};
+    bool seen = false;
+    for (int step = 0; step < 12 && !seen; step++) {
+        for (int look = 0; look < 10 && !seen; look++) {
+            seen = ownColourPixels(game.screenshot()) >= 6 * 8 * 8;
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!seen) game.click(nextSnake.x, nextSnake.y);
+    }
+    EXPECT_TRUE(seen);
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    EXPECT_TRUE(isPlainFile(user + "/emerald.snk"));
+    EXPECT_EQ(readFileBytes(user + "/emerald.snk"), own);
+    EXPECT_TRUE(isLink(user + "/azure.snk"));
+    EXPECT_FALSE(lexists(home.path() + "/.local"));
+}
+
+// Without a HOME (and no XDG_DATA_HOME) there is no place for the player's files, and a launcher
+// copied away from its tree has no game to start: both end with status 1 before the game starts
+// and make nothing. A launcher that went on would start the game: timeout bounds the wait.
+TEST(LauncherRefusal, NoHomeOrNoInstalledGameEndsWithStatusOne) {
+    GameDirectory away{{}, false};
+    ASSERT_EQ(runCommand({"mkdir", "-p", away.path() + "/games"}, {}), 0);
+    ASSERT_TRUE(copyTree(std::string(TAVRIN_PACKAGE_ROOT) + "/usr/games/tavrin",
+                         away.path() + "/games/tavrin"));
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+    } cases[] = {
+        {"no HOME",
+         {"timeout", "20", "env", "-u", "HOME", "-u", "XDG_DATA_HOME", "SDL_VIDEODRIVER=dummy",
+          std::string(TAVRIN_PACKAGE_ROOT) + "/usr/games/tavrin", "-n"}},
+        {"no game",
+         {"timeout", "20", "env", "HOME=" + away.path(), "SDL_VIDEODRIVER=dummy",
+          away.path() + "/games/tavrin", "-n"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runCommand(c.command, {}), 1) << c.what;
+        EXPECT_EQ(folderEntries(away.path()), std::vector<std::string>{"games"}) << c.what;
+    }
+}
+
+}  // namespace
