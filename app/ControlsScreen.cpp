@@ -8,6 +8,7 @@
 #include "app/Screens.h"
 #include "app/Settings.h"
 #include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "sound/sound.h"
@@ -24,7 +25,7 @@ constexpr int rowCommand[controlsKeyRows] = {2, 0, 1, 3, 5, 4, 6};
 // Waits for a key press, dropping everything else; false when waiting failed.
 bool waitForKey(SDL_Event* event) {
     for (;;) {
-        if (!SDL_WaitEvent(event)) return false;
+        if (!waitForEvent(event)) return false;
         if (handleSoundEvent(*event)) continue;
         if (event->type == SDL_KEYDOWN) return true;
     }

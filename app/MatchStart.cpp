@@ -10,6 +10,7 @@
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
@@ -72,7 +73,7 @@ void fillPlayer(MatchState& state, int j, int slot) {
 // Waits for a key or a mouse press; a close request is put back for the main loop.
 void waitForAcknowledge() {
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         if (event.type == SDL_QUIT) {
             SDL_PushEvent(&event);

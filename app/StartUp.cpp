@@ -15,6 +15,7 @@
 #include "app/Settings.h"
 #include "editor/LevelEditor.h"
 #include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
 #include "gfx/List.h"
 #include "gfx/ScaleLayout.h"
 #include "gfx/StringTable.h"
@@ -104,7 +105,9 @@ void loadLanguage() {
 }  // namespace
 
 void startSdl() {
-    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_JOYSTICK;
+    // No timer subsystem: SDL_GetTicks and SDL_Delay work without it, and its thread would wake
+    // the process a thousand times a second for nothing.
+    Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
     if (!noAudio) flags |= SDL_INIT_AUDIO;
     if (SDL_Init(flags) < 0) {
         std::fprintf(stderr, "SDL : Couldn't initialize SDL: %s\n", SDL_GetError());
@@ -180,8 +183,7 @@ void showMainMenu() {
 void runMainLoop() {
     SDL_Event event;
     while (running) {
-        if (!SDL_WaitEvent(&event)) break;
-        mapEventToGame(event);
+        if (!waitForEvent(&event)) break;
         if (event.type == SDL_QUIT) {
             running = false;
             continue;

@@ -6,6 +6,7 @@
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
 #include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -88,11 +89,17 @@ const char* textOf(const MatchContext& context, const char* key) {
 
 void waitForReturnOrClick() {
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         if (event.type == SDL_MOUSEBUTTONDOWN) return;
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) return;
     }
+}
+
+// One event of a tick; false when it quit the match.
+bool takeTickEvent(MatchState& match, const MatchContext& context, const SDL_Event& event) {
+    if (handleSoundEvent(event)) return true;
+    return handleMatchEvent(match, context, event) != matchQuit;
 }
 
 }  // namespace
@@ -172,8 +179,7 @@ bool pauseMenu(const MatchContext& context) {
     pauseSaver.save(context.screen, pauseX, pauseY, pauseW, pauseH);
     drawPauseMenu(context);
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
-        mapEventToGame(event);
+    while (waitForEvent(&event)) {
         if (handleSoundEvent(event)) continue;
         pauseScreen.handleEvent(event, context.screen);
         if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
@@ -217,12 +223,14 @@ void runMatch(MatchState& match, const MatchContext& context) {
     match.drawMatch(context.screen);
     SDL_ShowCursor(0);
     for (;;) {
-        SDL_Delay(tickDelay(*context.gameSpeed));
+        // Asleep until the tick is over; only the program's own events (the music) come in
+        // before. The input of the tick is gathered at its end, as one batch.
+        const Uint32 tickEnd = SDL_GetTicks() + static_cast<Uint32>(tickDelay(*context.gameSpeed));
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (handleSoundEvent(event)) continue;
-            if (handleMatchEvent(match, context, event) == matchQuit) return;
-        }
+        while (waitForEventUntil(&event, tickEnd, eventWaitPosted) == eventWaitGotEvent)
+            if (!takeTickEvent(match, context, event)) return;
+        while (SDL_PollEvent(&event))
+            if (!takeTickEvent(match, context, event)) return;
         const int winner = match.stepMatch(context.screen);
         if (winner >= 0) {
             showWinnerScreen(match, winner, context);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/EventWait.h"
 #include "gfx/List.h"
 #include "gfx/Vrek_DirLister.h"
 
@@ -32,13 +33,14 @@ AudioFormat audioFormat = {44100, AUDIO_S16LSB, 2, 4096};
 constexpr int effectVolume = 100;  // of MIX_MAX_VOLUME (128): effects sit a little under the music
 
 // Runs on SDL_mixer's audio thread, where SDL_mixer must not be called: it only queues a notice
-// for the main thread. SDL_PushEvent is safe from any thread.
+// for the main thread, and wakes it should it be asleep in a wait. postEvent is safe from any
+// thread.
 void postMusicFinished() {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_USEREVENT;
     event.user.code = musicFinishedEventCode;
-    SDL_PushEvent(&event);
+    postEvent(&event);
 }
 
 char* copyName(const char* name) {

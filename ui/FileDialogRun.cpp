@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
 #include "sound/sound.h"
 #include "ui/CUISDBDialog.h"
 #include "ui/CUIWidget.h"
@@ -32,8 +32,7 @@ bool FileDialogRun::loop(CUISDBDialog& dialog) {
     updateWholeDisplay(surface);
     SDL_Event event;
     for (;;) {
-        if (SDL_WaitEvent(&event) == 0) return false;
-        mapEventToGame(event);
+        if (!waitForEvent(&event)) return false;
         // The music keeps looping while the dialog is open.
         if (handleSoundEvent(event)) continue;
         if (dialog.handleEvent(event, surface)) return true;

@@ -34,6 +34,10 @@ inline bool sameAtDepth(Rgb shown, Rgb expected, int depth) {
     return shown.r == expected.r && shown.g == expected.g && shown.b == expected.b;
 }
 
+// What a window manager sends a window when the player closes it (WM_DELETE_WINDOW); the caller
+// flushes the connection.
+void sendWindowClose(Display* display, Window window);
+
 class GameProcess {
 public:
     GameProcess() = default;
@@ -60,6 +64,7 @@ public:
 
     std::string output() const;
     std::string errors() const;
+    pid_t processId() const { return pid; }
 
     // The game shows its picture scale times (-s); input and screenshots are then in game
     // pixels: a point goes to the middle of its block of the window, whose picture is centred.

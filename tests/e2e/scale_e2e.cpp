@@ -43,16 +43,6 @@ bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
     return result;
 }
 
-bool waitForEditor(GameProcess& game) {
-    // The main menu's first button gives way to the editor's arena floor.
-    for (int i = 0; i < 200; i++) {
-        Rgb c = game.screenshot().at(120, 40);
-        if (!(c.r < 8 && c.g < 8 && c.b > 247)) return true;
-        sleepMs(20);
-    }
-    return false;
-}
-
 bool waitForMatch(GameProcess& game) {
     for (int i = 0; i < 200; i++) {
         Rgb corner = game.screenshot().at(20, 160);

@@ -1,0 +1,152 @@
+// Tests of the event wait without a display descriptor (the dummy driver): queued events in
+// order, deadlines, a stopped queue, and the wake from another thread. The wait on a real X
+// connection is tested end to end (tests/e2e/eventwait_e2e.cpp).
+#include "gfx/EventWait.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ThreadState.h"
+
+namespace {
+
+// Far enough that a wait which missed its wake would end here and fail every bound below.
+constexpr Uint32 farAwayMs = 10000;
+// A woken wait returns in well under a millisecond; this leaves room for a busy machine.
+constexpr Uint32 promptMs = 500;
+
+SDL_Event userEvent(int code) {
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    return event;
+}
+
+SDL_Event keyEvent(SDLKey symbol) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = symbol;
+    return event;
+}
+
+class EventWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_Event left;
+        while (SDL_PollEvent(&left)) {
+        }
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0); }
+};
+
+struct WaitKind {
+    const char* name;
+    // Waits once; true with an event.
+    std::function<bool(SDL_Event*)> wait;
+};
+
+const std::vector<WaitKind>& waitKinds() {
+    static const std::vector<WaitKind> kinds = {
+        {"waitForEvent", [](SDL_Event* e) { return waitForEvent(e); }},
+        {"until, posted only",
+         [](SDL_Event* e) {
+             return waitForEventUntil(e, SDL_GetTicks() + farAwayMs, eventWaitPosted) ==
+                    eventWaitGotEvent;
+         }},
+        {"until, with input",
+         [](SDL_Event* e) {
+             return waitForEventUntil(e, SDL_GetTicks() + farAwayMs, eventWaitInput) ==
+                    eventWaitGotEvent;
+         }},
+    };
+    return kinds;
+}
+
+TEST_F(EventWaitTest, QueuedEventsComeAtOnceInTheirOrder) {
+    for (const WaitKind& kind : waitKinds()) {
+        const std::vector<SDL_Event> sent = {keyEvent(SDLK_a), userEvent(7), keyEvent(SDLK_b)};
+        for (const SDL_Event& event : sent) push(event);
+        const Uint32 start = SDL_GetTicks();
+        for (const SDL_Event& expected : sent) {
+            SDL_Event got = {};
+            ASSERT_TRUE(kind.wait(&got)) << kind.name;
+            EXPECT_EQ(got.type, expected.type) << kind.name;
+            if (got.type == SDL_KEYDOWN) {
+                EXPECT_EQ(got.key.keysym.sym, expected.key.keysym.sym) << kind.name;
+            } else {
+                EXPECT_EQ(got.user.code, expected.user.code) << kind.name;
+            }
+        }
+        EXPECT_LT(SDL_GetTicks() - start, promptMs) << kind.name;
+    }
+}
+
+TEST_F(EventWaitTest, EventsQueuedWhenTheDeadlineHasPassedStillComeFirst) {
+    push(keyEvent(SDLK_q));
+    push(userEvent(1));
+    const Uint32 past = SDL_GetTicks() - 1;
+    SDL_Event got = {};
+    ASSERT_EQ(waitForEventUntil(&got, past, eventWaitPosted), eventWaitGotEvent);
+    EXPECT_EQ(got.type, SDL_KEYDOWN);
+    ASSERT_EQ(waitForEventUntil(&got, past, eventWaitInput), eventWaitGotEvent);
+    EXPECT_EQ(got.type, SDL_USEREVENT);
+    for (EventWaitSources sources : {eventWaitPosted, eventWaitInput})
+        EXPECT_EQ(waitForEventUntil(&got, past, sources), eventWaitTimedOut) << sources;
+}
+
+TEST_F(EventWaitTest, WithoutEventsTheDeadlineIsKeptEvenAfterAStrayWake) {
+    for (EventWaitSources sources : {eventWaitPosted, eventWaitInput}) {
+        wakeEventWait();  // nobody was waiting: the next wait must not end on it
+        const Uint32 start = SDL_GetTicks();
+        SDL_Event got = {};
+        EXPECT_EQ(waitForEventUntil(&got, start + 80, sources), eventWaitTimedOut) << sources;
+        EXPECT_GE(SDL_GetTicks() - start, 80u) << sources;
+    }
+}
+
+TEST_F(EventWaitTest, AStoppedQueueFailsAndATimedWaitStillKeepsItsPace) {
+    SDL_Quit();
+    SDL_Event event = userEvent(1);
+    EXPECT_FALSE(postEvent(&event));
+    EXPECT_FALSE(waitForEvent(&event));
+    for (EventWaitSources sources : {eventWaitPosted, eventWaitInput}) {
+        const Uint32 start = SDL_GetTicks();
+        EXPECT_EQ(waitForEventUntil(&event, start + 50, sources), eventWaitFailed) << sources;
+        // A match loop on a failing queue must still sleep between its ticks, not spin.
+        EXPECT_GE(SDL_GetTicks() - start, 50u) << sources;
+    }
+}
+
+TEST_F(EventWaitTest, AnEventPostedFromAnotherThreadWakesTheSleepingWait) {
+    const pid_t mainThread = currentThreadId();
+    for (const WaitKind& kind : waitKinds()) {
+        bool sawSleep = false;
+        Uint32 postedAt = 0;
+        std::thread poster([&] {
+            sawSleep = waitUntilThreadSleeps(getpid(), mainThread, 5000);
+            postedAt = SDL_GetTicks();
+            SDL_Event event = userEvent(42);
+            postEvent(&event);
+        });
+        SDL_Event got = {};
+        const bool woke = kind.wait(&got);
+        const Uint32 returnedAt = SDL_GetTicks();
+        poster.join();
+        ASSERT_TRUE(sawSleep) << kind.name << ": the wait never slept";
+        ASSERT_TRUE(woke) << kind.name;
+        EXPECT_EQ(got.type, SDL_USEREVENT) << kind.name;
+        EXPECT_EQ(got.user.code, 42) << kind.name;
+        EXPECT_LT(returnedAt - postedAt, promptMs) << kind.name;
+    }
+}
+
+}  // namespace
