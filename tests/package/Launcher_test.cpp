@@ -176,13 +176,10 @@ void writeOwnSnake(const std::string& path) {
     ASSERT_TRUE(writeSpriteBank(path, std::vector<BankFrame>(20, frame)));
 }
 
-int ownColourPixels(const Screenshot& shot) {
+int ownColourPixels(const Screenshot& shot, int depth) {
     int count = 0;
     for (int y = 150; y < 400; y++)
-        for (int x = 0; x < 640; x++) {
-            Rgb c = shot.at(x, y);
-            count += c.r == 0x13 && c.g == 0xF4 && c.b == 0xA7;
-        }
+        for (int x = 0; x < 640; x++) count += sameAtDepth(shot.at(x, y), {0x13, 0xF4, 0xA7}, depth);
     return count;
 }
 
@@ -202,7 +199,7 @@ TEST_F(LauncherTest, PlayersOwnSnakeOfAShippedNameIsTheOneLoaded) {
     bool seen = false;
     for (int step = 0; step < 12 && !seen; step++) {
         for (int look = 0; look < 10 && !seen; look++) {
-            seen = ownColourPixels(game.screenshot()) >= 6 * 8 * 8;
+            seen = ownColourPixels(game.screenshot(), x.windowDepth()) >= 6 * 8 * 8;
             if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!seen) game.click(nextSnake.x, nextSnake.y);
