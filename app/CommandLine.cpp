@@ -1,4 +1,4 @@
-// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex and displayScale.
+// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex, displayScale.
 #include "app/CommandLine.h"
 
 #include <cstdio>

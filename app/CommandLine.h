@@ -1,4 +1,4 @@
-// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex and displayScale.
+// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex, displayScale.
 #pragma once
 
 // Examines every argument, the program name included: -F/-f full screen, -N/-n no audio,

@@ -71,8 +71,8 @@ void openJoysticks() {
 bool setScaledVideoMode() {
     // The desktop's size is only known before the first mode is set.
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    const ScaleLayout layout = chooseScaleLayout(displayScale, fullscreen, info ? info->current_w : 0,
-                                                 info ? info->current_h : 0);
+    const ScaleLayout layout = chooseScaleLayout(
+        displayScale, fullscreen, info ? info->current_w : 0, info ? info->current_h : 0);
     // On sdl12-compat the window is the size asked for, never scaled again by the library.
     setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
     SDL_Surface* window = SDL_SetVideoMode(layout.windowWidth, layout.windowHeight, 16,

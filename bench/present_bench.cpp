@@ -1,17 +1,18 @@
 // Benchmarks of showing the game's picture scaled: a frame in which every pixel changed, and a
-// frame in which a match tick changed a few arena cells, at scales 2 to 4 and depths 16 and 32.
+// frame in which a match tick changed a few arena cells, at scales 1 (the unscaled game, for
+// comparison) to 4 and depths 16 and 32.
 // The window is SDL's own video surface: the dummy driver by default (the scaling alone), or a
 // real X window with SDL_VIDEODRIVER=x11 and DISPLAY set (scaling plus SDL's update of X).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include <SDL.h>
-
 #include "gfx/DisplayPresenter.h"
 #include "gfx/ScaleLayout.h"
+#include "gfx/draw.h"
 
 namespace {
 
@@ -42,9 +43,11 @@ public:
         if (window && presenter.open(window, scale, 0, 0)) game = presenter.gameSurface();
     }
     ~ScaledWindow() { presenter.close(); }
-    bool ok() const { return game != nullptr && game != window; }
+    // Scale 1 passes straight through: the game draws on the window, which is updated whole.
+    bool ok() const { return game != nullptr; }
 
-    DisplayPresenter presenter;
+    // The program's one presenter: gfx/ tells it what it draws.
+    DisplayPresenter& presenter = displayPresenter();
     SDL_Surface* window = nullptr;  // borrowed from SDL
     SDL_Surface* game = nullptr;    // borrowed from the presenter
 };
@@ -71,8 +74,16 @@ void BM_FullFrame(benchmark::State& state) {
     }
 }
 
-// What a tick of an eight-player match changes: a head and a tail cell for each snake.
+// Between two ticks of a real match the game sleeps and other programs run: its pictures are no
+// longer in the caches. This many bytes walked through evicts them.
+constexpr size_t cacheFlushBytes = 64u << 20;
+
+// What a tick of an eight-player match changes: a head and a tail cell for each snake, drawn
+// through gfx/ and shown as the match shows a tick; with range(2) set the caches are emptied
+// before each tick, as after the game's sleep.
 void BM_MatchTick(benchmark::State& state) {
+    static std::vector<Uint8> flush(cacheFlushBytes);
+    const bool cold = state.range(2) != 0;
     ScaledWindow screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!screen.ok()) {
         state.SkipWithError(SDL_GetError());
@@ -86,24 +97,36 @@ void BM_MatchTick(benchmark::State& state) {
         ++tick;
         for (int snake = 0; snake < 8; ++snake)
             for (int end = 0; end < 2; ++end) {
-                SDL_Rect cell = {static_cast<Sint16>(8 * ((snake * 9 + end * 31 + tick) % 80)),
-                                 static_cast<Sint16>(32 + 8 * ((snake * 7 + tick) % 56)), 8, 8};
-                SDL_FillRect(screen.game, &cell, tick * 2654435761u + snake * 40503u + end);
+                const Uint32 value = tick * 2654435761u + snake * 40503u + end;
+                fillRect(screen.game, 8 * ((snake * 9 + end * 31 + tick) % 80),
+                         32 + 8 * ((snake * 7 + tick) % 56), 8, 8,
+                         SDL_Color{Uint8(value), Uint8(value >> 8), Uint8(value >> 16), 0});
             }
+        if (cold)
+            for (size_t i = 0; i < flush.size(); i += 64)
+                flush[i] = static_cast<Uint8>(flush[i] + 1);
         state.ResumeTiming();
-        screen.presenter.present(screen.game, 0, 0, 0, 0);
+        screen.presenter.presentDrawn(screen.game);
     }
 }
 
 void depthsAndScales(benchmark::internal::Benchmark* b) {
     b->ArgNames({"bits", "scale"});
     for (int bits : {16, 32})
-        for (int scale : {2, 3, 4}) b->Args({bits, scale});
+        for (int scale : {1, 2, 3, 4}) b->Args({bits, scale});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+void depthsScalesAndCaches(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bits", "scale", "cold"});
+    for (int cold : {0, 1})
+        for (int bits : {16, 32})
+            for (int scale : {1, 2, 3, 4}) b->Args({bits, scale, cold});
     b->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_FullFrame)->Apply(depthsAndScales);
-BENCHMARK(BM_MatchTick)->Apply(depthsAndScales);
+BENCHMARK(BM_MatchTick)->Apply(depthsScalesAndCaches);
 
 }  // namespace
 

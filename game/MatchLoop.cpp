@@ -236,6 +236,6 @@ void runMatch(MatchState& match, const MatchContext& context) {
             showWinnerScreen(match, winner, context);
             return;
         }
-        presentRect(context.screen, 0, 0, 0, 0);
+        presentDrawn(context.screen);
     }
 }

@@ -1,6 +1,7 @@
-// DisplayPresenter: shows the game's 640 x 480 surface in the window, blown up to whole pixel blocks.
+// DisplayPresenter: shows the game's 640 x 480 picture in the window, blown up k times.
 #include "gfx/DisplayPresenter.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "gfx/ScaleLayout.h"
@@ -12,6 +13,11 @@ namespace {
 // so a moving snake changes a few tiles and the rest of a full update costs only the compare.
 constexpr int tileWidth = 32;
 constexpr int tileHeight = 8;
+constexpr int tilesAcross = 640 / tileWidth;
+constexpr int tilesDown = 480 / tileHeight;
+// presentDrawn compares the whole picture on every this many calls: about once a second in a
+// match at its default speed.
+constexpr int wholeCompareEvery = 12;
 
 struct Pixel24 {
     Uint8 bytes[3];
@@ -32,23 +38,33 @@ void expandPixels(const Uint8* source, Uint8* target, int pixels) {
 template <typename Pixel>
 void (*expanderForScale(int scale))(const Uint8*, Uint8*, int) {
     switch (scale) {
-        case 1: return expandPixels<Pixel, 1>;
-        case 2: return expandPixels<Pixel, 2>;
-        case 3: return expandPixels<Pixel, 3>;
-        default: return expandPixels<Pixel, 4>;
+        case 1:
+            return expandPixels<Pixel, 1>;
+        case 2:
+            return expandPixels<Pixel, 2>;
+        case 3:
+            return expandPixels<Pixel, 3>;
+        default:
+            return expandPixels<Pixel, 4>;
     }
 }
 
 void (*expanderFor(int bytesPerPixel, int scale))(const Uint8*, Uint8*, int) {
     switch (bytesPerPixel) {
-        case 1: return expanderForScale<Uint8>(scale);
-        case 2: return expanderForScale<Uint16>(scale);
-        case 3: return expanderForScale<Pixel24>(scale);
-        default: return expanderForScale<Uint32>(scale);
+        case 1:
+            return expanderForScale<Uint8>(scale);
+        case 2:
+            return expanderForScale<Uint16>(scale);
+        case 3:
+            return expanderForScale<Pixel24>(scale);
+        default:
+            return expanderForScale<Uint32>(scale);
     }
 }
 
-int clampTo(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+int clampTo(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 }  // namespace
 
@@ -60,7 +76,8 @@ DisplayPresenter::DisplayPresenter()
       offsetX_(0),
       offsetY_(0),
       lastMouseX_(0),
-      lastMouseY_(0) {}
+      lastMouseY_(0),
+      drawnPresents_(0) {}
 
 DisplayPresenter::~DisplayPresenter() { close(); }
 
@@ -89,6 +106,8 @@ bool DisplayPresenter::open(SDL_Surface* window, int scale, int offsetX, int off
     SDL_FillRect(game_, nullptr, black);
     const Uint8* pixels = static_cast<const Uint8*>(game_->pixels);
     shown_.assign(pixels, pixels + static_cast<size_t>(game_->pitch) * game_->h);
+    drawn_.assign(tilesAcross * tilesDown, 0);
+    drawnPresents_ = 0;
     SDL_UpdateRect(window, 0, 0, 0, 0);
     return true;
 }
@@ -123,10 +142,33 @@ void DisplayPresenter::present(SDL_Surface* surface, int x, int y, int w, int h)
     if (x + w > gameWidth) w = gameWidth - x;
     if (y + h > gameHeight) h = gameHeight - y;
     if (w <= 0 || h <= 0) return;
-    presentScaled(x, y, w, h);
+    presentScaled(x, y, w, h, false);
 }
 
-void DisplayPresenter::presentScaled(int x, int y, int w, int h) {
+void DisplayPresenter::noteDrawn(const SDL_Surface* surface, int x, int y, int w, int h) {
+    if (game_ == nullptr || surface != game_ || w <= 0 || h <= 0) return;
+    // 64-bit edges: positions and sizes come from anywhere.
+    const int64_t left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
+    int64_t right = int64_t(x) + w, bottom = int64_t(y) + h;
+    if (right > gameWidth) right = gameWidth;
+    if (bottom > gameHeight) bottom = gameHeight;
+    if (left >= right || top >= bottom) return;
+    for (int64_t row = top / tileHeight; row <= (bottom - 1) / tileHeight; ++row)
+        for (int64_t column = left / tileWidth; column <= (right - 1) / tileWidth; ++column)
+            drawn_[row * tilesAcross + column] = 1;
+}
+
+void DisplayPresenter::presentDrawn(SDL_Surface* surface) {
+    if (game_ == nullptr || surface != game_) {
+        SDL_UpdateRect(surface, 0, 0, 0, 0);
+        return;
+    }
+    const bool whole = ++drawnPresents_ >= wholeCompareEvery;
+    if (whole) drawnPresents_ = 0;
+    presentScaled(0, 0, gameWidth, gameHeight, !whole);
+}
+
+void DisplayPresenter::presentScaled(int x, int y, int w, int h, bool drawnOnly) {
     changed_.clear();
     {
         SurfaceLock lock(window_);
@@ -139,7 +181,13 @@ void DisplayPresenter::presentScaled(int x, int y, int w, int h) {
             for (int tile = x - x % tileWidth; tile < x + w; tile += tileWidth) {
                 const int left = tile > x ? tile : x;
                 const int right = tile + tileWidth < x + w ? tile + tileWidth : x + w;
-                if (takeChangedTile(left, top, right - left, bottom - top)) {
+                Uint8& drawn = drawn_[(band / tileHeight) * tilesAcross + tile / tileWidth];
+                const bool looked = !drawnOnly || drawn;
+                // A tile compared whole is as the window shows it, whatever was drawn on it.
+                if (left == tile && right == tile + tileWidth && top == band &&
+                    bottom == band + tileHeight)
+                    drawn = 0;
+                if (looked && takeChangedTile(left, top, right - left, bottom - top)) {
                     if (runStart < 0) runStart = left;
                     runEnd = right;
                 } else if (runStart >= 0) {
@@ -261,6 +309,12 @@ DisplayPresenter& displayPresenter() {
 
 void presentRect(SDL_Surface* surface, int x, int y, int w, int h) {
     displayPresenter().present(surface, x, y, w, h);
+}
+
+void presentDrawn(SDL_Surface* surface) { displayPresenter().presentDrawn(surface); }
+
+void noteDrawn(const SDL_Surface* surface, int x, int y, int w, int h) {
+    displayPresenter().noteDrawn(surface, x, y, w, h);
 }
 
 void mapEventToGame(SDL_Event& event) { displayPresenter().mapEvent(event); }

@@ -12,8 +12,7 @@ int largestFittingScale(int width, int height) {
 
 }  // namespace
 
-ScaleLayout chooseScaleLayout(int requested, bool fullscreen, int desktopWidth,
-                              int desktopHeight) {
+ScaleLayout chooseScaleLayout(int requested, bool fullscreen, int desktopWidth, int desktopHeight) {
     if (requested < 0) requested = 1;
     if (requested > maxDisplayScale) requested = maxDisplayScale;
     const bool desktopKnown = desktopWidth > 0 && desktopHeight > 0;

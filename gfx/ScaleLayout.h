@@ -10,10 +10,10 @@ constexpr int desktopMarginX = 48;
 constexpr int desktopMarginY = 80;
 
 struct ScaleLayout {
-    int scale;            // 1 to maxDisplayScale
-    int windowWidth;      // size of the mode to set
+    int scale;        // 1 to maxDisplayScale
+    int windowWidth;  // size of the mode to set
     int windowHeight;
-    int offsetX;          // where the scaled picture's top-left corner sits in the window
+    int offsetX;  // where the scaled picture's top-left corner sits in the window
     int offsetY;
 };
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "gfx/DisplayPresenter.h"
 #include "gfx/SpriteDecoder.h"
 #include "gfx/SurfaceLock.h"
 #include "gfx/draw.h"
@@ -480,7 +481,9 @@ bool Vrek_Sprite::drawFrame(SDL_Surface* dest, int x, int y, unsigned frame) {
     if (frame >= frameCount || !dest) return false;
     SpriteFrame& f = frames[frame];
     switchAlphaOff(f.surface);
-    return copyOrBlit(f.surface, nullptr, dest, destination(f, x, y, f.surface->w, f.surface->h));
+    const SDL_Rect rect = destination(f, x, y, f.surface->w, f.surface->h);
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
+    return copyOrBlit(f.surface, nullptr, dest, rect);
 }
 
 bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, unsigned frame) {
@@ -492,7 +495,9 @@ bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, u
     source.y = 0;
     source.w = static_cast<Uint16>(w);
     source.h = static_cast<Uint16>(h);
-    return copyOrBlit(f.surface, &source, dest, destination(f, x, y, w, h));
+    const SDL_Rect rect = destination(f, x, y, w, h);
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
+    return copyOrBlit(f.surface, &source, dest, rect);
 }
 
 bool Vrek_Sprite::drawFrameArea(SDL_Surface* dest, int x, int y, int sx, int sy, int w, int h,
@@ -510,6 +515,7 @@ bool Vrek_Sprite::drawFrameArea(SDL_Surface* dest, int x, int y, int sx, int sy,
     rect.y = static_cast<Sint16>(y);
     rect.w = source.w;
     rect.h = source.h;
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
     return copyOrBlit(surface, &source, dest, rect);
 }
 
@@ -518,6 +524,7 @@ bool Vrek_Sprite::drawFrameAlpha(SDL_Surface* dest, int x, int y, unsigned frame
     SpriteFrame& f = frames[frame];
     Uint8 value = static_cast<Uint8>(alpha & 0xFF);
     SDL_Rect rect = destination(f, x, y, f.surface->w, f.surface->h);
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
     if (value == SDL_ALPHA_OPAQUE) {
         // Classic SDL draws an opaque alpha as the plain colour-keyed copy; sdl12-compat blends
         // it, and refuses to onto a palette screen. The copy is made with alpha off on both.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "gfx/DisplayPresenter.h"
 #include "gfx/SurfaceLock.h"
 
 namespace {
@@ -43,8 +44,29 @@ SDL_Color colourOfPixel(const SDL_Surface* surface, int x, int y) {
     return colour;
 }
 
+void storePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
+    Uint8* p = pixelAddress(surface, x, y);
+    const SDL_PixelFormat* f = surface->format;
+    switch (f->BytesPerPixel) {
+        case 1:
+            *p = static_cast<Uint8>(value);
+            break;
+        case 2:
+            *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
+            break;
+        case 3:
+            p[f->Rshift / 8] = static_cast<Uint8>(value >> f->Rshift);
+            p[f->Gshift / 8] = static_cast<Uint8>(value >> f->Gshift);
+            p[f->Bshift / 8] = static_cast<Uint8>(value >> f->Bshift);
+            break;
+        default:
+            *reinterpret_cast<Uint32*>(p) = value;
+            break;
+    }
+}
+
 void writeColour(SDL_Surface* surface, int x, int y, SDL_Color colour) {
-    writePixel(surface, x, y, mapColour(surface, colour));
+    storePixel(surface, x, y, mapColour(surface, colour));
 }
 
 // Clips a horizontal run along an axis of the given size: a negative length runs to the left
@@ -102,8 +124,9 @@ void drawLine(SDL_Surface* surface, int x, int y, int length, SDL_Color colour1,
         if (gradient)
             writeColour(surface, px, py, gradientColour(colour1, colour2, i, length));
         else
-            writePixel(surface, px, py, solid);
+            storePixel(surface, px, py, solid);
     }
+    noteDrawn(surface, x, y, vertical ? 1 : length, vertical ? length : 1);
 }
 
 // Channel-wise average of two colours, rounding down.
@@ -191,24 +214,8 @@ Uint32 readPixel(const SDL_Surface* surface, int x, int y) {
 }
 
 void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
-    Uint8* p = pixelAddress(surface, x, y);
-    const SDL_PixelFormat* f = surface->format;
-    switch (f->BytesPerPixel) {
-        case 1:
-            *p = static_cast<Uint8>(value);
-            break;
-        case 2:
-            *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
-            break;
-        case 3:
-            p[f->Rshift / 8] = static_cast<Uint8>(value >> f->Rshift);
-            p[f->Gshift / 8] = static_cast<Uint8>(value >> f->Gshift);
-            p[f->Bshift / 8] = static_cast<Uint8>(value >> f->Bshift);
-            break;
-        default:
-            *reinterpret_cast<Uint32*>(p) = value;
-            break;
-    }
+    storePixel(surface, x, y, value);
+    noteDrawn(surface, x, y, 1, 1);
 }
 
 void drawHLine(SDL_Surface* surface, int x, int y, int length, SDL_Color colour) {
@@ -256,6 +263,7 @@ void fillRect(SDL_Surface* surface, int x, int y, int w, int h, SDL_Color colour
     rect.w = static_cast<Uint16>(w);
     rect.h = static_cast<Uint16>(h);
     SDL_FillRect(surface, &rect, mapColour(surface, colour));
+    noteDrawn(surface, rect.x, rect.y, rect.w, rect.h);
 }
 
 void fillRectBlend(SDL_Surface* surface, int x, int y, int w, int h, SDL_Color colour) {
@@ -280,6 +288,8 @@ void fillRectBlend(SDL_Surface* surface, int x, int y, int w, int h, SDL_Color c
             writeColour(surface, column, row, mixed);
         }
     }
+    noteDrawn(surface, static_cast<int>(left), static_cast<int>(top),
+              static_cast<int>(right - left), static_cast<int>(bottom - top));
 }
 
 void drawZoomed2x(SDL_Surface* source, SDL_Surface* dest, int x, int y) {
@@ -292,4 +302,5 @@ void drawZoomed2x(SDL_Surface* source, SDL_Surface* dest, int x, int y) {
     if (!sourceLock.ok() || !destLock.ok()) return;
     zoomRows(source, dest, x, y);
     zoomColumns(source, dest, x, y);
+    noteDrawn(dest, x, y, 2 * source->w, 2 * source->h);
 }

@@ -1,12 +1,12 @@
 // End-to-end tests of the scaled picture (-s): every scaled window is exactly the unscaled picture
 // blown up, clicks and drags at scaled positions reach the game's widgets and the editor, -s0
 // picks the scale from the desktop, full screen centres the picture, and bad values are refused.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Screens.h"
@@ -88,10 +88,10 @@ protected:
 
 TEST_P(ScaledPictureTest, MainMenuAndItsScreensAreTheUnscaledPictureBlownUp) {
     const int k = GetParam();
-    EXPECT_NE(scaled.output().find("VID : Picture scaled " + std::to_string(k) + " times in a " +
-                                   std::to_string(640 * k) + "x" + std::to_string(480 * k) +
-                                   " window\n"),
-              std::string::npos)
+    EXPECT_NE(
+        scaled.output().find("VID : Picture scaled " + std::to_string(k) + " times in a " +
+                             std::to_string(640 * k) + "x" + std::to_string(480 * k) + " window\n"),
+        std::string::npos)
         << scaled.output();
     EXPECT_EQ(scaled.windowWidth(), 640 * k);
     EXPECT_EQ(scaled.windowHeight(), 480 * k);
@@ -112,7 +112,8 @@ TEST_P(ScaledPictureTest, MainMenuAndItsScreensAreTheUnscaledPictureBlownUp) {
     for (const Visit& visit : visits) {
         bothClick(visit.button);
         ASSERT_TRUE(visit.opened(plain));
-        ASSERT_TRUE(visit.opened(scaled)) << "clicked at " << visit.button.x << ", " << visit.button.y;
+        ASSERT_TRUE(visit.opened(scaled))
+            << "clicked at " << visit.button.x << ", " << visit.button.y;
         EXPECT_TRUE(showsSoon(scaled, plain.screenshot()));
         bothClick(visit.back);
         ASSERT_TRUE(waitForMainMenu(plain));
@@ -219,17 +220,46 @@ TEST_P(DesktopScaleTest, WindowAndPictureFollowTheDesktop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, DesktopScaleTest,
-    ::testing::Values(
-        DesktopCase{"FitsFourOn3840x2160", 3840, 2160, {"-s0"},
-                    "VID : Picture scaled 4 times in a 2560x1920 window\n", 4, 2560, 1920},
-        DesktopCase{"FitsTwoOn1920x1080", 1920, 1080, {"-S0"},
-                    "VID : Picture scaled 2 times in a 1280x960 window\n", 2, 1280, 960},
-        DesktopCase{"FullScreenCentresTheFittingScale", 1920, 1080, {"-f", "-s0"},
-                    "VID : Picture scaled 2 times in a 1920x1080 fullscreen\n", 2, 1920, 1080},
-        DesktopCase{"TooLargeAScaleIsOutOfRange", 1920, 1080, {"-s9"},
-                    "CMD : Command -s9 not recognised\n", 1, 640, 480},
-        DesktopCase{"ALetterIsNoScale", 1920, 1080, {"-sx"},
-                    "CMD : Command -sx not recognised\n", 1, 640, 480}),
+    ::testing::Values(DesktopCase{"FitsFourOn3840x2160",
+                                  3840,
+                                  2160,
+                                  {"-s0"},
+                                  "VID : Picture scaled 4 times in a 2560x1920 window\n",
+                                  4,
+                                  2560,
+                                  1920},
+                      DesktopCase{"FitsTwoOn1920x1080",
+                                  1920,
+                                  1080,
+                                  {"-S0"},
+                                  "VID : Picture scaled 2 times in a 1280x960 window\n",
+                                  2,
+                                  1280,
+                                  960},
+                      DesktopCase{"FullScreenCentresTheFittingScale",
+                                  1920,
+                                  1080,
+                                  {"-f", "-s0"},
+                                  "VID : Picture scaled 2 times in a 1920x1080 fullscreen\n",
+                                  2,
+                                  1920,
+                                  1080},
+                      DesktopCase{"TooLargeAScaleIsOutOfRange",
+                                  1920,
+                                  1080,
+                                  {"-s9"},
+                                  "CMD : Command -s9 not recognised\n",
+                                  1,
+                                  640,
+                                  480},
+                      DesktopCase{"ALetterIsNoScale",
+                                  1920,
+                                  1080,
+                                  {"-sx"},
+                                  "CMD : Command -sx not recognised\n",
+                                  1,
+                                  640,
+                                  480}),
     [](const ::testing::TestParamInfo<DesktopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST(StartupCommandLine, HelpPrintsTheUsageAndTheGameStillStarts) {
                            "\t-F or -f        : fullscreen\n"
                            "\t-N or -n        : no audio\n"
                            "\t-L[k] or -l[k]  : set language to k\n"
-                           "\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n"
+                           "\t-S[k] or -s[k]  : scale the picture k times "
+                           "(1 to 4; 0 fits the desktop)\n"
                            "\t-H or -h or -?  : this help screen\n\n"
                            "CMD : Command -q not recognised\n"
                            "SDL : SDL correctly initialized without audio support\n";

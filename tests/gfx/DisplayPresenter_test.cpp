@@ -4,13 +4,13 @@
 #include "gfx/DisplayPresenter.h"
 
 #include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "gfx/ScaleLayout.h"
+#include "gfx/draw.h"
 #include "tests/support/TestSurface.h"
 
 namespace {
@@ -30,8 +30,9 @@ bool insideUpdateRect = false;  // SDL_UpdateRect itself calls SDL_UpdateRects
 extern "C" void SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     typedef void (*Function)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32);
     static Function real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_UpdateRect"));
-    updateCalls.push_back({surface, {SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y),
-                                              static_cast<Uint16>(w), static_cast<Uint16>(h)}}});
+    updateCalls.push_back({surface,
+                           {SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y),
+                                     static_cast<Uint16>(w), static_cast<Uint16>(h)}}});
     insideUpdateRect = true;
     if (real != nullptr) real(surface, x, y, w, h);
     insideUpdateRect = false;
@@ -40,7 +41,8 @@ extern "C" void SDL_UpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 
 extern "C" void SDL_UpdateRects(SDL_Surface* surface, int count, SDL_Rect* rects) {
     typedef void (*Function)(SDL_Surface*, int, SDL_Rect*);
     static Function real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_UpdateRects"));
-    if (!insideUpdateRect) updateCalls.push_back({surface, std::vector<SDL_Rect>(rects, rects + count)});
+    if (!insideUpdateRect)
+        updateCalls.push_back({surface, std::vector<SDL_Rect>(rects, rects + count)});
     if (real != nullptr) real(surface, count, rects);
 }
 
@@ -58,8 +60,8 @@ class ScaleLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ScaleLayoutTest, ScaleWindowAndPlace) {
     const LayoutCase& c = GetParam();
-    const ScaleLayout got = chooseScaleLayout(c.requested, c.fullscreen, c.desktopWidth,
-                                              c.desktopHeight);
+    const ScaleLayout got =
+        chooseScaleLayout(c.requested, c.fullscreen, c.desktopWidth, c.desktopHeight);
     EXPECT_EQ(got.scale, c.expected.scale);
     EXPECT_EQ(got.windowWidth, c.expected.windowWidth);
     EXPECT_EQ(got.windowHeight, c.expected.windowHeight);
@@ -80,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"FullScreenFitCentres", 0, true, 1920, 1080, {2, 1920, 1080, 320, 60}},
         LayoutCase{"FullScreenUsesEveryRow", 0, true, 2560, 1440, {3, 2560, 1440, 320, 0}},
         LayoutCase{"FullScreenKeepsASmallerScale", 1, true, 1920, 1080, {1, 1920, 1080, 640, 300}},
-        LayoutCase{"FullScreenShrinksATooLargeScale", 4, true, 1920, 1080,
-                   {2, 1920, 1080, 320, 60}},
+        LayoutCase{
+            "FullScreenShrinksATooLargeScale", 4, true, 1920, 1080, {2, 1920, 1080, 320, 60}},
         LayoutCase{"FullScreenOnAnUnknownDesktop", 3, true, 0, 0, {3, 1920, 1440, 0, 0}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
@@ -182,12 +184,45 @@ TEST_P(PresenterTest, OnlyTheChangedTilesOfAPresentedRectangleAreShown) {
     paint(10, 10, 20, 20, 3);
     paint(500, 300, 30, 30, 3);
     presenter.present(game, 0, 0, 100, 100);
-    const Uint32 stale = rawPixel(window.get(), c.offsetX + 510 * c.scale, c.offsetY + 310 * c.scale);
+    const Uint32 stale =
+        rawPixel(window.get(), c.offsetX + 510 * c.scale, c.offsetY + 310 * c.scale);
     EXPECT_NE(stale, rawPixel(game, 510, 310));
     EXPECT_EQ(rawPixel(window.get(), c.offsetX + 15 * c.scale, c.offsetY + 15 * c.scale),
               rawPixel(game, 15, 15));
     presenter.present(game, 490, 290, 200, 300);  // reaches past the picture: clipped
     EXPECT_TRUE(windowShowsGame());
+}
+
+// The match's way of showing a tick: only what gfx/ noted as drawn is looked at, and the whole
+// picture once every so many ticks, so a drawing that went around gfx/ still shows.
+TEST_P(PresenterTest, DrawnPresentLooksAtNotedDrawingAndNowAndThenAtEverything) {
+    const PresenterCase& c = GetParam();
+    DisplayPresenter& shared = displayPresenter();
+    ASSERT_TRUE(shared.open(window.get(), c.scale, c.offsetX, c.offsetY));
+    SDL_Surface* drawnOn = shared.gameSurface();
+    // Drawn around gfx/: not looked at by the next present.
+    setRawPixel(drawnOn, 300, 200, 0x2A);
+    const Uint32 before =
+        rawPixel(window.get(), c.offsetX + 300 * c.scale, c.offsetY + 200 * c.scale);
+    // Drawn through gfx/: shown by the next present.
+    fillRect(drawnOn, 40, 40, 16, 16, rgb(255, 255, 255));
+    updateCalls.clear();
+    shared.presentDrawn(drawnOn);
+    EXPECT_EQ(rawPixel(window.get(), c.offsetX + 47 * c.scale, c.offsetY + 47 * c.scale),
+              rawPixel(drawnOn, 47, 47));
+    EXPECT_EQ(rawPixel(window.get(), c.offsetX + 300 * c.scale, c.offsetY + 200 * c.scale), before);
+    EXPECT_LE(updatedArea(), 2 * 32 * 3 * 8 * c.scale * c.scale);
+    // Within the whole-picture interval the stray pixel shows too.
+    int presents = 1;
+    while (rawPixel(window.get(), c.offsetX + 300 * c.scale, c.offsetY + 200 * c.scale) !=
+               rawPixel(drawnOn, 300, 200) &&
+           presents < 100) {
+        shared.presentDrawn(drawnOn);
+        ++presents;
+    }
+    EXPECT_GT(presents, 1);
+    EXPECT_LE(presents, 12);
+    shared.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PresenterTest,
@@ -213,6 +248,11 @@ TEST_F(PresenterPassThroughTest, ScaleOneDrawsOnTheWindowAndUpdatesItAsAsked) {
     ASSERT_TRUE(presenter.open(window.get(), 1, 0, 0));
     EXPECT_EQ(presenter.gameSurface(), window.get());
     EXPECT_FALSE(presenter.scaling());
+    updateCalls.clear();
+    presenter.presentDrawn(window.get());
+    ASSERT_EQ(updateCalls.size(), 1u);
+    EXPECT_EQ(updateCalls[0].rects[0].w, 0)
+        << "the whole surface, as SDL_UpdateRect(s, 0, 0, 0, 0)";
     updateCalls.clear();
     presenter.present(window.get(), 5, 6, 7, 8);
     ASSERT_EQ(updateCalls.size(), 1u);
@@ -256,7 +296,7 @@ TEST_F(PresenterPassThroughTest, MousePositionsComeBackInGamePixels) {
         {SDL_MOUSEMOTION, 30 + 302, 15 + 152, 100, 50, 0, 0},  // the same block
         {SDL_MOUSEMOTION, 30 + 303, 15 + 149, 101, 49, 1, -1},
         {SDL_MOUSEBUTTONDOWN, 30 + 1919, 15 + 1439, 639, 479, 0, 0},
-        {SDL_MOUSEBUTTONUP, 2, 3, 0, 0, 0, 0},           // in the border: the nearest edge
+        {SDL_MOUSEBUTTONUP, 2, 3, 0, 0, 0, 0},              // in the border: the nearest edge
         {SDL_MOUSEMOTION, 1979, 1469, 639, 479, 639, 479},  // the far border
     };
     for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-// Tests that alpha draws of a frame give exactly the pixels of classic SDL's colour-keyed alpha blit.
+// Tests that alpha draws of a frame give exactly the pixels of classic SDL's keyed alpha blit.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -179,7 +179,8 @@ void writeOwnSnake(const std::string& path) {
 int ownColourPixels(const Screenshot& shot, int depth) {
     int count = 0;
     for (int y = 150; y < 400; y++)
-        for (int x = 0; x < 640; x++) count += sameAtDepth(shot.at(x, y), {0x13, 0xF4, 0xA7}, depth);
+        for (int x = 0; x < 640; x++)
+            count += sameAtDepth(shot.at(x, y), {0x13, 0xF4, 0xA7}, depth);
     return count;
 }
 
