@@ -117,16 +117,21 @@ void depthsAndScales(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond);
 }
 
-void depthsScalesAndCaches(benchmark::internal::Benchmark* b) {
+void depthsScalesAndCaches(benchmark::internal::Benchmark* b, int cold) {
     b->ArgNames({"bits", "scale", "cold"});
-    for (int cold : {0, 1})
-        for (int bits : {16, 32})
-            for (int scale : {1, 2, 3, 4}) b->Args({bits, scale, cold});
+    for (int bits : {16, 32})
+        for (int scale : {1, 2, 3, 4}) b->Args({bits, scale, cold});
     b->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_FullFrame)->Apply(depthsAndScales);
-BENCHMARK(BM_MatchTick)->Apply(depthsScalesAndCaches);
+BENCHMARK(BM_MatchTick)->Apply([](benchmark::internal::Benchmark* b) {
+    depthsScalesAndCaches(b, 0);
+});
+// Emptying the caches takes far longer than a tick: a fixed count keeps the run short.
+BENCHMARK(BM_MatchTick)
+    ->Apply([](benchmark::internal::Benchmark* b) { depthsScalesAndCaches(b, 1); })
+    ->Iterations(300);
 
 }  // namespace
 

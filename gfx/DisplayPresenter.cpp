@@ -9,9 +9,9 @@
 
 namespace {
 
-// The picture is compared with what the window shows in tiles this size: an arena cell is 8 x 8,
-// so a moving snake changes a few tiles and the rest of a full update costs only the compare.
-constexpr int tileWidth = 32;
+// The picture is compared with what the window shows in tiles of an arena cell, so a tick of a
+// match scales only the cells it changed; the rest of a full update costs only the compare.
+constexpr int tileWidth = 8;
 constexpr int tileHeight = 8;
 constexpr int tilesAcross = 640 / tileWidth;
 constexpr int tilesDown = 480 / tileHeight;
@@ -60,6 +60,21 @@ void (*expanderFor(int bytesPerPixel, int scale))(const Uint8*, Uint8*, int) {
         default:
             return expanderForScale<Uint32>(scale);
     }
+}
+
+// Whether two runs of bytes are equal: inline, since a tile's row is only 8 to 32 bytes and a
+// library call for each would cost more than the compare.
+inline bool sameBytes(const Uint8* a, const Uint8* b, size_t length) {
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t left, right;
+        std::memcpy(&left, a + i, 8);
+        std::memcpy(&right, b + i, 8);
+        if (left != right) return false;
+    }
+    for (; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 int clampTo(int value, int low, int high) {
@@ -176,26 +191,12 @@ void DisplayPresenter::presentScaled(int x, int y, int w, int h, bool drawnOnly)
         for (int band = y - y % tileHeight; band < y + h; band += tileHeight) {
             const int top = band > y ? band : y;
             const int bottom = band + tileHeight < y + h ? band + tileHeight : y + h;
-            int runStart = -1;
-            int runEnd = -1;
-            for (int tile = x - x % tileWidth; tile < x + w; tile += tileWidth) {
-                const int left = tile > x ? tile : x;
-                const int right = tile + tileWidth < x + w ? tile + tileWidth : x + w;
-                Uint8& drawn = drawn_[(band / tileHeight) * tilesAcross + tile / tileWidth];
-                const bool looked = !drawnOnly || drawn;
-                // A tile compared whole is as the window shows it, whatever was drawn on it.
-                if (left == tile && right == tile + tileWidth && top == band &&
-                    bottom == band + tileHeight)
-                    drawn = 0;
-                if (looked && takeChangedTile(left, top, right - left, bottom - top)) {
-                    if (runStart < 0) runStart = left;
-                    runEnd = right;
-                } else if (runStart >= 0) {
-                    addChangedRun(runStart, top, runEnd - runStart, bottom - top);
-                    runStart = -1;
-                }
+            // Most of a picture is as it was: one compare of the band's rows settles that.
+            if (!drawnOnly && bandUnchanged(x, top, w, bottom - top)) {
+                forgetDrawn(x, band, top, w, bottom - top);
+                continue;
             }
-            if (runStart >= 0) addChangedRun(runStart, top, runEnd - runStart, bottom - top);
+            takeChangedRuns(x, band, top, w, bottom - top, drawnOnly);
         }
         for (const SDL_Rect& rect : changed_) scaleRect(rect);
     }
@@ -210,6 +211,48 @@ void DisplayPresenter::presentScaled(int x, int y, int w, int h, bool drawnOnly)
     SDL_UpdateRects(window_, static_cast<int>(updates_.size()), updates_.data());
 }
 
+bool DisplayPresenter::bandUnchanged(int x, int y, int w, int h) const {
+    const int bytes = game_->format->BytesPerPixel;
+    const size_t pitch = static_cast<size_t>(game_->pitch);
+    const size_t start = y * pitch + static_cast<size_t>(x) * bytes;
+    const size_t length = static_cast<size_t>(w) * bytes;
+    const Uint8* drawn = static_cast<const Uint8*>(game_->pixels) + start;
+    const Uint8* shown = shown_.data() + start;
+    for (int row = 0; row < h; ++row)
+        if (std::memcmp(drawn + row * pitch, shown + row * pitch, length) != 0) return false;
+    return true;
+}
+
+// A tile compared whole is as the window shows it, whatever was drawn on it.
+void DisplayPresenter::forgetDrawn(int x, int band, int top, int w, int h) {
+    if (top != band || h != tileHeight) return;
+    for (int tile = x - x % tileWidth; tile + tileWidth <= x + w; tile += tileWidth)
+        if (tile >= x) drawn_[(band / tileHeight) * tilesAcross + tile / tileWidth] = 0;
+}
+
+// The tiles of one band that differ from the window, taken into the record and gathered into
+// runs of neighbours; with drawnOnly, only tiles noted as drawn on are looked at.
+void DisplayPresenter::takeChangedRuns(int x, int band, int top, int w, int h, bool drawnOnly) {
+    const bool wholeRows = top == band && h == tileHeight;
+    int runStart = -1;
+    int runEnd = -1;
+    for (int tile = x - x % tileWidth; tile < x + w; tile += tileWidth) {
+        const int left = tile > x ? tile : x;
+        const int right = tile + tileWidth < x + w ? tile + tileWidth : x + w;
+        Uint8& drawn = drawn_[(band / tileHeight) * tilesAcross + tile / tileWidth];
+        const bool looked = !drawnOnly || drawn;
+        if (wholeRows && left == tile && right == tile + tileWidth) drawn = 0;
+        if (looked && takeChangedTile(left, top, right - left, h)) {
+            if (runStart < 0) runStart = left;
+            runEnd = right;
+        } else if (runStart >= 0) {
+            addChangedRun(runStart, top, runEnd - runStart, h);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0) addChangedRun(runStart, top, runEnd - runStart, h);
+}
+
 // True when the tile differs from what the window shows; the record then takes the new pixels.
 bool DisplayPresenter::takeChangedTile(int x, int y, int w, int h) {
     const int bytes = game_->format->BytesPerPixel;
@@ -219,7 +262,7 @@ bool DisplayPresenter::takeChangedTile(int x, int y, int w, int h) {
     const Uint8* drawn = static_cast<const Uint8*>(game_->pixels) + start;
     Uint8* shown = shown_.data() + start;
     int row = 0;
-    while (row < h && std::memcmp(drawn + row * pitch, shown + row * pitch, length) == 0) ++row;
+    while (row < h && sameBytes(drawn + row * pitch, shown + row * pitch, length)) ++row;
     if (row == h) return false;
     // The rows above the first difference are already equal.
     for (; row < h; ++row) std::memcpy(shown + row * pitch, drawn + row * pitch, length);

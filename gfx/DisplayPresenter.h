@@ -50,6 +50,9 @@ private:
     int toGameX(int windowX) const;
     int toGameY(int windowY) const;
     void presentScaled(int x, int y, int w, int h, bool drawnOnly);
+    bool bandUnchanged(int x, int y, int w, int h) const;
+    void forgetDrawn(int x, int band, int top, int w, int h);
+    void takeChangedRuns(int x, int band, int top, int w, int h, bool drawnOnly);
     bool takeChangedTile(int x, int y, int w, int h);
     void addChangedRun(int x, int y, int w, int h);
     void scaleRect(const SDL_Rect& rect);
