@@ -7,6 +7,7 @@ SDL_Surface* screen = nullptr;
 bool fullscreen = false;
 bool noAudio = false;
 int languageIndex = 0;
+const char* replayToWatch = nullptr;
 int displayScale = -1;
 
 Vrek_Sprite* backgroundBank = nullptr;
@@ -16,6 +17,7 @@ Vrek_Sprite* mediumFont = nullptr;
 Vrek_Sprite* controlTypeBank = nullptr;
 Vrek_Sprite* controllerBank = nullptr;
 List* snakeBanks = nullptr;
+std::vector<std::string> snakeBankFiles;
 UiStyle* uiStyle = nullptr;
 int joystickCount = 0;
 SDL_Joystick* joysticks[2] = {nullptr, nullptr};

@@ -24,6 +24,7 @@ void printUsage(const char* programName) {
     std::printf("\t-F or -f        : fullscreen\n");
     std::printf("\t-N or -n        : no audio\n");
     std::printf("\t-L[k] or -l[k]  : set language to k\n");
+    std::printf("\t-R FILE or -r FILE : watch the replay FILE, then end\n");
     std::printf("\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n");
     std::printf("\t-H or -h or -?  : this help screen\n\n");
 }
@@ -46,6 +47,16 @@ void parseCommandLine(int argc, char** argv) {
             case 'l':
                 // One digit only: -L35 is language 3; a bare -L changes nothing.
                 if (argument[2] != '\0') languageIndex = argument[2] - '0';
+                break;
+            case 'R':
+            case 'r':
+                // The file is the next argument, or the rest of this one ("-rmatch.rpl").
+                if (argument[2] != '\0')
+                    replayToWatch = argument + 2;
+                else if (i + 1 < argc)
+                    replayToWatch = argv[++i];
+                else
+                    std::printf("CMD : Command %s needs a replay file\n", argument);
                 break;
             case 'S':
             case 's':

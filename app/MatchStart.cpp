@@ -1,12 +1,15 @@
 // MatchStart: a match built from the game-setup screen, played, and taken down again.
 #include "app/MatchStart.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "app/AppGlobals.h"
+#include "app/MatchReplays.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
+#include "game/LiveTickInput.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/DisplayPresenter.h"
@@ -16,6 +19,8 @@
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
+#include "replay/ReplayMatch.h"
+#include "replay/ReplayWriter.h"
 #include "sound/sound.h"
 #include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
@@ -140,9 +145,15 @@ void playMatchFromSetup() {
         showRefusal(reason);
     } else {
         match = createMatchFromSetup();
+        ReplayWriter replay;
+        const bool recorded = startMatchReplay(*match, &replay);
+        LiveTickInput live(&replay);
         MatchContext context;
         fillMatchContext(context);
-        runMatch(*match, context);
+        runMatch(*match, context, live);
+        if (recorded)
+            std::printf("RPL : %s: %s\n", replay.fileName().c_str(),
+                        matchEndSummary(*match, replay.ticksRecorded()).c_str());
         match->teardownMatch();
         delete match;
         match = nullptr;

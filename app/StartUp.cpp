@@ -49,7 +49,10 @@ void loadSnakeBanks() {
     snakeBanks = new List();
     Vrek_DirLister lister("snk");
     // Each bank goes to the front, so the one listed last becomes element 0.
-    while (const char* name = lister.next()) snakeBanks->pushFront(loadBank(name));
+    while (const char* name = lister.next()) {
+        snakeBanks->pushFront(loadBank(name));
+        snakeBankFiles.insert(snakeBankFiles.begin(), name);
+    }
 }
 
 void openJoysticks() {
@@ -219,6 +222,7 @@ void shutDown() {
         }
         delete snakeBanks;
         snakeBanks = nullptr;
+        snakeBankFiles.clear();
     }
     closeAudio();
     displayPresenter().close();

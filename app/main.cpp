@@ -3,20 +3,33 @@
 
 #include "app/CommandLine.h"
 #include "app/LoadingScreen.h"
+#include "app/MatchReplays.h"
 #include "app/StartUp.h"
 #include "app/AppGlobals.h"
+#include "replay/ReplayReader.h"
 
 int main(int argc, char** argv) {
     // Unbuffered, so every log line is out at once, even when the process is killed.
     std::setbuf(stdout, nullptr);
     std::setbuf(stderr, nullptr);
     parseCommandLine(argc, argv);
+    // A replay that cannot be read is refused before any window opens.
+    ReplayReader replay;
+    if (replayToWatch && !replay.open(replayToWatch)) {
+        std::fprintf(stderr, "RPL : %s\n", replay.error().c_str());
+        return 1;
+    }
     startSdl();
     setVideoMode();
     loadMenuBanks();
     buildUiStyle();
     beginLoadingScreen(screen);
     runLoadingSteps();
+    if (replayToWatch) {
+        const int status = watchReplay(replay);
+        shutDown();
+        return status;
+    }
     showMainMenu();
     runMainLoop();
     shutDown();

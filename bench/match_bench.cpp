@@ -1,6 +1,7 @@
 // Benchmarks of the match: one tick of eight computer players, and the full redraw of an arena.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game/LiveTickInput.h"
 #include "game/MatchDriver.h"
 #include "gfx/Vrek_Sprite.h"
+#include "replay/ReplayHeader.h"
+#include "replay/ReplayMatch.h"
+#include "replay/ReplayWriter.h"
 
 namespace {
 
@@ -94,6 +99,61 @@ void drawMatchBenchmark(benchmark::State& state, std::string level) {
     }
 }
 
+// Two keyboard players' commands: a turn every 9 ticks and a shot every 24 for each.
+TickCommands humanCommands(int tick) {
+    TickCommands commands;
+    for (int p = 0; p < 2; p++) {
+        if ((tick + 3 * p) % 9 == 0) commands.push_back(TickCommand{p, (tick / 9 + p) % 4});
+        if ((tick + 5 * p) % 24 == 0) commands.push_back(TickCommand{p, commandFire});
+    }
+    return commands;
+}
+
+// One tick of a match with two keyboard and six computer players, the commands going through
+// the live input; with `recorded` the input also feeds a replay writer (to a scratch file), so
+// the two runs side by side show what recording adds to a tick. The counter median_us is the
+// median tick.
+void liveTickBenchmark(benchmark::State& state, std::string level, bool recorded) {
+    MatchDriver driver;
+    if (!setUpMatch(driver, level, true)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    MatchState& match = driver.match();
+    for (int i = 0; i < 2; i++) match.players[i].isComputer = false;
+    ReplayHeader header;
+    describeMatch(match, &header);
+    char scratch[] = "/tmp/tavrin-bench-XXXXXX";
+    close(mkstemp(scratch));
+    ReplayWriter writer;
+    if (recorded && !writer.open(scratch, header)) {
+        state.SkipWithError("no scratch file");
+        return;
+    }
+    LiveTickInput live(recorded ? &writer : nullptr);
+    match.drawMatch(driver.screen());
+    std::vector<double> ticks;
+    ticks.reserve(1 << 20);
+    TickCommands commands;
+    int tick = 0;
+    for (auto _ : state) {
+        const TickCommands local = humanCommands(tick);
+        auto start = std::chrono::steady_clock::now();
+        commands.clear();
+        live.commandsForTick(tick, local, &commands);
+        int winner = playTick(match, commands, driver.screen());
+        auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(winner);
+        tick++;
+        if (ticks.size() < ticks.capacity())
+            ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    live.matchEnded(tick, -1);
+    unlink(scratch);
+    std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
+    state.counters["median_us"] = ticks.empty() ? 0.0 : ticks[ticks.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +169,13 @@ int main(int argc, char** argv) {
             ->Iterations(20000);
         benchmark::RegisterBenchmark(("drawMatch/" + level).c_str(), drawMatchBenchmark, level)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("liveTick/" + level).c_str(), liveTickBenchmark, level, false)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(20000);
+        benchmark::RegisterBenchmark(("liveTick_recorded/" + level).c_str(), liveTickBenchmark,
+                                     level, true)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(20000);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "game/LiveTickInput.h"
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
 #include "gfx/DisplayPresenter.h"
@@ -33,11 +34,12 @@ bool isRelative(const MatchContext& context, const PlayerState& player) {
     return context.slotSteering[player.slot] == matchSteeringRelative;
 }
 
-void queueAll(MatchState& match, int player, const int* commands, int count) {
-    for (int c = 0; c < count; ++c) match.queueCommand(player, commands[c]);
+void gatherAll(TickCommands* out, int player, const int* commands, int count) {
+    for (int c = 0; c < count; ++c) out->push_back(TickCommand{player, commands[c]});
 }
 
-void handleKey(MatchState& match, const MatchContext& context, int symbol) {
+void gatherKey(const MatchState& match, const MatchContext& context, int symbol,
+               TickCommands* out) {
     for (int i = 0; i < match.playerCount; ++i) {
         const PlayerState& player = match.players[i];
         const int device = deviceOf(context, player);
@@ -45,24 +47,26 @@ void handleKey(MatchState& match, const MatchContext& context, int symbol) {
         int commands[matchKeyCommands + 1];
         const int count = keyCommands(context.keys[device], isRelative(context, player),
                                       player.snake.waiting, symbol, commands);
-        queueAll(match, i, commands, count);
+        gatherAll(out, i, commands, count);
     }
 }
 
-void handleJoyButton(MatchState& match, const MatchContext& context, int joystick) {
+void gatherJoyButton(const MatchState& match, const MatchContext& context, int joystick,
+                     TickCommands* out) {
     for (int i = 0; i < match.playerCount; ++i)
         if (deviceOf(context, match.players[i]) == matchDeviceJoystick1 + joystick)
-            match.queueCommand(i, commandFire);
+            out->push_back(TickCommand{i, commandFire});
 }
 
-void handleJoyAxis(MatchState& match, const MatchContext& context, const SDL_JoyAxisEvent& axis) {
+void gatherJoyAxis(const MatchState& match, const MatchContext& context,
+                   const SDL_JoyAxisEvent& axis, TickCommands* out) {
     for (int i = 0; i < match.playerCount; ++i) {
         const PlayerState& player = match.players[i];
         if (deviceOf(context, player) != matchDeviceJoystick1 + axis.which) continue;
         int commands[4];
         const int count = axisCommands(isRelative(context, player), player.snake.waiting, axis.axis,
                                        axis.value, commands);
-        queueAll(match, i, commands, count);
+        gatherAll(out, i, commands, count);
     }
 }
 
@@ -96,10 +100,15 @@ void waitForReturnOrClick() {
     }
 }
 
-// One event of a tick; false when it quit the match.
-bool takeTickEvent(MatchState& match, const MatchContext& context, const SDL_Event& event) {
+// One event of a tick: the input's, or the local players' commands into *local; false when it
+// ends the match.
+bool takeTickEvent(const MatchState& match, const MatchContext& context, TickInput& input,
+                   const SDL_Event& event, TickCommands* local) {
     if (handleSoundEvent(event)) return true;
-    return handleMatchEvent(match, context, event) != matchQuit;
+    const TickEventResult taken = input.handleEvent(event);
+    if (taken == tickEventEndsMatch) return false;
+    if (taken == tickEventTaken) return true;
+    return gatherMatchEvent(match, context, event, local) != matchQuit;
 }
 
 }  // namespace
@@ -148,14 +157,14 @@ void orderByScore(const int* scores, int count, int* order) {
     }
 }
 
-MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context,
-                                  const SDL_Event& event) {
+MatchEventResult gatherMatchEvent(const MatchState& match, const MatchContext& context,
+                                  const SDL_Event& event, TickCommands* out) {
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:
-            handleJoyButton(match, context, event.jbutton.which);
+            gatherJoyButton(match, context, event.jbutton.which, out);
             break;
         case SDL_JOYAXISMOTION:
-            handleJoyAxis(match, context, event.jaxis);
+            gatherJoyAxis(match, context, event.jaxis, out);
             break;
         case SDL_KEYDOWN:
             // Escape always pauses, even when a key set has it for a command.
@@ -164,7 +173,7 @@ MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context
                 if (!pauseMenu(context)) return matchQuit;
                 SDL_ShowCursor(0);
             } else {
-                handleKey(match, context, event.key.keysym.sym);
+                gatherKey(match, context, event.key.keysym.sym, out);
             }
             break;
         default:
@@ -173,6 +182,14 @@ MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context
             break;
     }
     return matchContinues;
+}
+
+MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context,
+                                  const SDL_Event& event) {
+    TickCommands commands;
+    const MatchEventResult result = gatherMatchEvent(match, context, event, &commands);
+    queueTickCommands(match, commands);
+    return result;
 }
 
 bool pauseMenu(const MatchContext& context) {
@@ -220,21 +237,48 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
 }
 
 void runMatch(MatchState& match, const MatchContext& context) {
+    LiveTickInput live;
+    runMatch(match, context, live);
+}
+
+void runMatch(MatchState& match, const MatchContext& context, TickInput& input) {
     match.drawMatch(context.screen);
     SDL_ShowCursor(0);
+    TickCommands local;
+    TickCommands commands;
+    int tick = 0;
     for (;;) {
         // Asleep until the tick is over; only the program's own events (the music) come in
         // before. The input of the tick is gathered at its end, as one batch.
         const Uint32 tickEnd = SDL_GetTicks() + static_cast<Uint32>(tickDelay(*context.gameSpeed));
         SDL_Event event;
-        while (waitForEventUntil(&event, tickEnd, eventWaitPosted) == eventWaitGotEvent)
-            if (!takeTickEvent(match, context, event)) return;
-        while (SDL_PollEvent(&event))
-            if (!takeTickEvent(match, context, event)) return;
-        const int winner = match.stepMatch(context.screen);
-        if (winner >= 0) {
-            showWinnerScreen(match, winner, context);
+        bool goesOn = true;
+        while (goesOn && waitForEventUntil(&event, tickEnd, eventWaitPosted) == eventWaitGotEvent)
+            goesOn = takeTickEvent(match, context, input, event, &local);
+        while (goesOn && SDL_PollEvent(&event))
+            goesOn = takeTickEvent(match, context, input, event, &local);
+        if (!goesOn) {
+            input.matchEnded(tick, -1);
             return;
+        }
+        const int steps = input.ticksThisFrame();
+        for (int s = 0; s < steps; ++s) {
+            commands.clear();
+            const TickInputResult answer = input.commandsForTick(tick, local, &commands);
+            local.clear();
+            if (answer == tickOver) {
+                input.matchEnded(tick, -1);
+                return;
+            }
+            if (answer == tickNotReady) break;
+            const int winner = playTick(match, commands, context.screen);
+            input.tickStepped(tick, match, winner);
+            ++tick;
+            if (winner >= 0) {
+                input.matchEnded(tick, winner);
+                showWinnerScreen(match, winner, context);
+                return;
+            }
         }
         presentDrawn(context.screen);
     }

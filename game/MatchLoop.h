@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "game/TickCommand.h"
 #include "gfx/Vrek_RegionSaver.h"
 #include "ui/CUIScreen.h"
 
 class MatchState;
 class StringTable;
+class TickInput;
 class Vrek_Sprite;
 struct UiStyle;
 
@@ -46,6 +48,9 @@ extern Vrek_RegionSaver pauseSaver;
 
 // Plays the match until a player wins (then shows the winner screen) or the pause menu quits it.
 void runMatch(MatchState& match, const MatchContext& context);
+// The same with the commands of each tick taken from `input` (live, replay or networked): the
+// events of a frame give the local players' commands, the input the ones to queue.
+void runMatch(MatchState& match, const MatchContext& context, TickInput& input);
 // The modal pause menu; true to go on with the match, false to quit it.
 bool pauseMenu(const MatchContext& context);
 // The winner screen for player `winner`; returns after Return or a mouse button press.
@@ -53,7 +58,11 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
 
 // What the loop does after one event of a tick.
 enum MatchEventResult { matchContinues, matchQuit };
-// Turns one event into queued commands, or runs the pause menu for Escape.
+// Appends the commands one event gives the local players to *out, in queue order, or runs the
+// pause menu for Escape.
+MatchEventResult gatherMatchEvent(const MatchState& match, const MatchContext& context,
+                                  const SDL_Event& event, TickCommands* out);
+// gatherMatchEvent, then queues what it gathered.
 MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context,
                                   const SDL_Event& event);
 

@@ -42,3 +42,11 @@ void seedMatchRandom(unsigned seed) {
 }
 
 int matchRand() { return step(); }
+
+MatchRandomState matchRandomState() {
+    MatchRandomState copy;
+    for (int i = 0; i < degree; i++) copy.words[i] = state[i];
+    copy.front = front;
+    copy.rear = rear;
+    return copy;
+}

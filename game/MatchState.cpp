@@ -1,6 +1,7 @@
 // MatchState: setting up a match, placing snakes on spawn points and tearing the match down.
 #include "game/MatchState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +27,7 @@ MatchState::MatchState()
       hitPenalty(0),
       levelFile(nullptr),
       themeFile(nullptr),
+      levelCells(nullptr),
       players(nullptr),
       map(new LevelMap),
       themeBank(nullptr),
@@ -47,7 +49,10 @@ void MatchState::setupMatch(int n, SDL_Surface* screen) {
     map->theme = themeBank;
     shots.map = map;
     shots.bank = themeBank;
-    if (levelFile && map->loadLevel(levelFile)) {
+    if (levelCells) {
+        std::copy(levelCells, levelCells + arenaCellCount, map->cells);
+        map->cleanForMatch();
+    } else if (levelFile && map->loadLevel(levelFile)) {
         int cleaned = map->cleanForMatch();
         if (cleaned > 0)
             std::fprintf(stderr,

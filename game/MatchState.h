@@ -65,6 +65,9 @@ public:
     int hitPenalty;         // to the player whose snake a shot cut or killed
     const char* levelFile;  // borrowed, or null: the reset arena
     const char* themeFile;  // borrowed, or null: an empty theme
+    // When set, the arena is these arenaCellCount codes (a replay's level as it was played)
+    // instead of levelFile's; they are cleaned for play all the same.
+    const int32_t* levelCells;  // borrowed, or null
 
     PlayerState* players;    // owned; playerCount records
     LevelMap* map;           // owned

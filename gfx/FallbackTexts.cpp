@@ -9,6 +9,8 @@ namespace {
 const FallbackText texts[] = {
     {"[LENOTSAVED]", "Level not saved!"},
     {"[LETHEMEBAD]", "Theme not usable!"},
+    {"[RPLPAUSED]", "Replay paused - Space goes on"},
+    {"[RPLCUT]", "The replay is cut off here"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

@@ -21,20 +21,20 @@ struct Search {
 };
 
 // Regular files only, links followed: a directory whose name looks like a bank is no bank.
-bool isRegularFile(const char* name) {
+bool isRegularFile(const std::string& name) {
     struct stat info;
-    return stat(name, &info) == 0 && S_ISREG(info.st_mode);
+    return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool collect(const char* pattern, std::vector<std::string>* names) {
-    DIR* directory = opendir(".");
+bool collect(const char* folder, const char* pattern, std::vector<std::string>* names) {
+    DIR* directory = opendir(folder);
     if (!directory) return false;
     while (struct dirent* entry = readdir(directory)) {
         const char* name = entry->d_name;
         if (std::strlen(name) >= sizeof(FileSearchRecord::name)) continue;
         // Extensions match whatever their case, as players name files on any system.
         if (fnmatch(pattern, name, FNM_CASEFOLD) != 0) continue;
-        if (!isRegularFile(name)) continue;
+        if (!isRegularFile(std::string(folder) + "/" + name)) continue;
         names->push_back(name);
     }
     closedir(directory);
@@ -49,10 +49,15 @@ void fill(FileSearchRecord* record, const std::string& name) {
 }  // namespace
 
 FileSearchHandle findFirstFile(const char* pattern, FileSearchRecord* record) {
-    if (!pattern || !record) return -1;
+    return findFirstFileIn(".", pattern, record);
+}
+
+FileSearchHandle findFirstFileIn(const char* directory, const char* pattern,
+                                 FileSearchRecord* record) {
+    if (!directory || !pattern || !record) return -1;
     Search* search = new (std::nothrow) Search;
     if (!search) return -1;
-    if (!collect(pattern, &search->names) || search->names.empty()) {
+    if (!collect(directory, pattern, &search->names) || search->names.empty()) {
         delete search;
         return -1;
     }

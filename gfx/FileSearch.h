@@ -15,5 +15,8 @@ typedef intptr_t FileSearchHandle;
 // match. Returns -1, leaving the record as it was, when nothing matches.
 FileSearchHandle findFirstFile(const char* pattern, FileSearchRecord* record);
 // Steps to the next match; false when there is none.
+// The same in another directory; the record still holds bare names.
+FileSearchHandle findFirstFileIn(const char* directory, const char* pattern,
+                                 FileSearchRecord* record);
 bool findNextFile(FileSearchHandle handle, FileSearchRecord* record);
 void closeFileSearch(FileSearchHandle handle);

@@ -105,10 +105,43 @@ TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
               "\t-F or -f        : fullscreen\n"
               "\t-N or -n        : no audio\n"
               "\t-L[k] or -l[k]  : set language to k\n"
+              "\t-R FILE or -r FILE : watch the replay FILE, then end\n"
               "\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n"
               "\t-H or -h or -?  : this help screen\n\n");
     EXPECT_TRUE(p.noAudio);
     EXPECT_EQ(parse({"x", "-H"}).printed, parse({"x", "-h"}).printed);
+}
+
+TEST(CommandLineReplay, TheFileFollowsTheOptionOrIsPartOfIt) {
+    struct ReplayCase {
+        std::vector<std::string> words;
+        const char* replay;
+        bool fullscreen;
+    };
+    const ReplayCase cases[] = {
+        {{"tavrin", "-r", "match.rpl"}, "match.rpl", false},
+        {{"tavrin", "-R", "a b.rpl", "-f"}, "a b.rpl", true},
+        {{"tavrin", "-rmine.rpl"}, "mine.rpl", false},
+        // The word after -r is the file, even when it looks like an option.
+        {{"tavrin", "-r", "-f"}, "-f", false},
+    };
+    for (const ReplayCase& c : cases) {
+        // The parser keeps a pointer into the arguments: they live through the checks.
+        std::vector<std::string> words = c.words;
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        replayToWatch = nullptr;
+        fullscreen = false;
+        parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        ASSERT_NE(replayToWatch, nullptr) << c.replay;
+        EXPECT_STREQ(replayToWatch, c.replay);
+        EXPECT_EQ(fullscreen, c.fullscreen) << c.replay;
+    }
+    replayToWatch = nullptr;
+    Parsed p = parse({"tavrin", "-f", "-r"});
+    EXPECT_EQ(replayToWatch, nullptr);
+    EXPECT_TRUE(p.fullscreen);
+    EXPECT_EQ(p.printed, "CMD : Command -r needs a replay file\n");
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ TEST(StartupCommandLine, HelpPrintsTheUsageAndTheGameStillStarts) {
                            "\t-F or -f        : fullscreen\n"
                            "\t-N or -n        : no audio\n"
                            "\t-L[k] or -l[k]  : set language to k\n"
+                           "\t-R FILE or -r FILE : watch the replay FILE, then end\n"
                            "\t-S[k] or -s[k]  : scale the picture k times "
                            "(1 to 4; 0 fits the desktop)\n"
                            "\t-H or -h or -?  : this help screen\n\n"

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/LiveTickInput.h"
 #include "game/MatchState.h"
+#include "game/TickInput.h"
+#include "game/TickRecorder.h"
 #include "gfx/Vrek_Sprite.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TestBank.h"
@@ -144,17 +147,7 @@ protected:
         pauseScreen.setWidget(0, new CUIButton(180, 180, 280, 50, &style, &font, "go on", true));
         pauseScreen.setWidget(1, new CUIButton(180, 250, 280, 50, &style, &font, "stop", true));
 
-        match.mealCount = 0;
-        match.bonusCount = 0;
-        match.defaultSnakeLength = 5;
-        match.seed = 7;
-        match.maxAmmo = 10;
-        match.setupMatch(4, screen);
-        // Slot 0 key set 1 absolute, slot 1 key set 2 relative, slot 2 the computer, slot 5
-        // joystick 1 relative.
-        const int slots[4] = {0, 1, 2, 5};
-        for (int i = 0; i < 4; ++i) match.players[i].slot = slots[i];
-        match.players[2].isComputer = true;
+        setUpMatch(match);
 
         context = MatchContext{};
         context.screen = screen;
@@ -178,6 +171,19 @@ protected:
         SDL_Quit();
     }
 
+    void setUpMatch(MatchState& m) {
+        m.mealCount = 0;
+        m.bonusCount = 0;
+        m.defaultSnakeLength = 5;
+        m.seed = 7;
+        m.maxAmmo = 10;
+        m.setupMatch(4, screen);
+        // Slot 0 key set 1 absolute, slot 1 key set 2 relative, slot 2 the computer, slot 5
+        // joystick 1 relative.
+        const int slots[4] = {0, 1, 2, 5};
+        for (int i = 0; i < 4; ++i) m.players[i].slot = slots[i];
+        m.players[2].isComputer = true;
+    }
     // The queued commands of player i, oldest first.
     std::vector<int> queued(int i) const {
         const PlayerState& p = match.players[i];
@@ -414,6 +420,135 @@ TEST_F(WinnerScreen, NamesTheWinnerAndListsTheScoresFromTheHighest) {
     }
     rowExtent(130 + 35 * 4, 480 - 130 - 35 * 4, 255, 255, 0, &left, &right);
     EXPECT_EQ(right, -1) << "a line below the last player";
+}
+
+// What the rules leave behind: every cell, every snake and every score.
+std::string matchPicture(const MatchState& m) {
+    std::string picture(reinterpret_cast<const char*>(m.map->cells), sizeof m.map->cells);
+    for (int i = 0; i < m.playerCount; ++i) {
+        const Snake& s = m.players[i].snake;
+        picture += " | " + std::to_string(m.players[i].score) + " " +
+                   std::to_string(m.players[i].ammo) + " " + std::to_string(s.direction);
+        for (const CellPos& c : s.segments)
+            picture += " " + std::to_string(c.x) + "," + std::to_string(c.y);
+    }
+    return picture;
+}
+
+// An input that plays a script: the commands of each tick, a refusal on some of the calls, a
+// number of ticks per frame, and the end before a given tick. It notes every call it sees.
+class ScriptedInput : public TickInput {
+public:
+    TickInputResult commandsForTick(int tick, const TickCommands& local,
+                                    TickCommands* out) override {
+        (void)local;
+        if (tick >= endTick) return tickOver;
+        if (++calls % 3 == 0) return tickNotReady;
+        for (const Scripted& s : script)
+            if (s.tick == tick) out->push_back(s.command);
+        return tickReady;
+    }
+    void tickStepped(int tick, const MatchState& match, int winner) override {
+        (void)match;
+        stepped.push_back(tick);
+        EXPECT_EQ(winner, -1);
+    }
+    void matchEnded(int ticks, int winner) override { ended.push_back({ticks, winner}); }
+    int ticksThisFrame() override { return 3; }
+
+    struct Scripted {
+        int tick;
+        TickCommand command;
+    };
+    std::vector<Scripted> script;
+    int endTick = 0;
+    int calls = 0;
+    std::vector<int> stepped;
+    std::vector<std::pair<int, int>> ended;
+};
+
+TEST_F(MatchDispatch, TheLoopPlaysWhatItsInputGivesTickByTick) {
+    speed = 1000;
+    match.pointsToWin = 1000;  // nobody wins in these ticks
+    ScriptedInput input;
+    input.endTick = 40;
+    input.script = {{0, {0, commandRight}}, {0, {1, commandUp}},    {4, {0, commandFire}},
+                    {12, {0, commandDown}}, {12, {1, commandFire}}, {20, {1, commandTurnLeft}},
+                    {30, {3, commandLeft}}, {31, {0, commandLeft}}};
+    runMatch(match, context, input);
+    std::vector<int> everyTick;
+    for (int t = 0; t < 40; ++t) everyTick.push_back(t);
+    EXPECT_EQ(input.stepped, everyTick) << "each tick once, in order, refusals skipped";
+    EXPECT_EQ(input.ended, (std::vector<std::pair<int, int>>{{40, -1}}));
+    const std::string played = matchPicture(match);
+    match.teardownMatch();
+
+    MatchState direct;
+    setUpMatch(direct);
+    direct.pointsToWin = 1000;
+    for (int t = 0; t < 40; ++t) {
+        TickCommands commands;
+        for (const ScriptedInput::Scripted& s : input.script)
+            if (s.tick == t) commands.push_back(s.command);
+        ASSERT_EQ(playTick(direct, commands, screen), -1);
+    }
+    EXPECT_EQ(matchPicture(direct), played);
+    direct.teardownMatch();
+}
+
+// A recorder that notes what the live input hands it and quits the match through the pause
+// menu once its second tick is recorded.
+class QuittingRecorder : public TickRecorder {
+public:
+    void recordTick(int tick, const TickCommands& commands) override {
+        ticks.push_back(tick);
+        if (tick == 0) first = commands;
+        if (tick == 1) {
+            SDL_Event event = {};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&event);
+            event = {};
+            event.type = SDL_MOUSEBUTTONDOWN;
+            event.button.state = SDL_PRESSED;
+            event.button.x = 320;
+            event.button.y = 275;  // "stop"
+            SDL_PushEvent(&event);
+            event.type = SDL_MOUSEBUTTONUP;
+            event.button.state = SDL_RELEASED;
+            SDL_PushEvent(&event);
+        }
+    }
+    void recordEnd(int ticksPlayed, int winner) override { ends.push_back({ticksPlayed, winner}); }
+
+    std::vector<int> ticks;
+    TickCommands first;
+    std::vector<std::pair<int, int>> ends;
+};
+
+TEST_F(MatchDispatch, TheLiveInputQueuesAndRecordsTheGatheredCommands) {
+    speed = 1000;
+    pushKey(SDLK_RIGHT);                // key set 1, absolute
+    pushKey(SDLK_a);                    // nobody's
+    pushKey(static_cast<SDLKey>('f'));  // key set 2, relative, still waiting
+    match.pointsToWin = 1000;
+    QuittingRecorder recorder;
+    LiveTickInput live(&recorder);
+    runMatch(match, context, live);
+    EXPECT_EQ(recorder.first,
+              (TickCommands{{0, commandRight}, {1, commandTurnRight}, {1, commandRight}}));
+    EXPECT_EQ(recorder.ticks, (std::vector<int>{0, 1}));
+    EXPECT_EQ(recorder.ends, (std::vector<std::pair<int, int>>{{2, -1}}));
+}
+
+TEST_F(MatchDispatch, GatheringGivesTheCommandsWithoutQueuingThem) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = static_cast<SDLKey>('f');
+    TickCommands gathered;
+    EXPECT_EQ(gatherMatchEvent(match, context, event, &gathered), matchContinues);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(queued(i).empty());
+    EXPECT_EQ(gathered, (TickCommands{{1, commandTurnRight}, {1, commandRight}}));
 }
 
 }  // namespace

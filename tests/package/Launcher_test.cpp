@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +218,26 @@ TEST_F(LauncherTest, PlayersOwnSnakeOfAShippedNameIsTheOneLoaded) {
 // Without a HOME (and no XDG_DATA_HOME) there is no place for the player's files, and a launcher
 // copied away from its tree has no game to start: both end with status 1 before the game starts
 // and make nothing. A launcher that went on would start the game: timeout bounds the wait.
+TEST_F(LauncherTest, AReplayNamedFromWhereThePlayerIsIsFoundThere) {
+    // A damaged replay is refused before any window, with its full name: the one the game got.
+    FILE* file = std::fopen(elsewhere.file("sent.rpl").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("TAVRPLAY", file);
+    std::fclose(file);
+    const std::string refusal = "RPL : " + elsewhere.file("sent.rpl") +
+                                ": the file ends inside the format version at byte 8\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-n", "-r", "sent.rpl"}, std::vector<std::string>{"-rsent.rpl"},
+          std::vector<std::string>{"-R", elsewhere.file("sent.rpl")}}) {
+        GameProcess game;
+        game.setProgram(root + "/usr/games/tavrin");
+        ASSERT_TRUE(game.start(elsewhere.path(), x.display(), arguments,
+                               {"HOME=" + home.path(), "XDG_DATA_HOME="}));
+        EXPECT_EQ(game.waitForExit(), 1) << arguments.back();
+        EXPECT_EQ(game.errors(), refusal) << arguments.back();
+    }
+}
+
 TEST(LauncherRefusal, NoHomeOrNoInstalledGameEndsWithStatusOne) {
     GameDirectory away{{}, false};
     ASSERT_EQ(runCommand({"mkdir", "-p", away.path() + "/games"}, {}), 0);

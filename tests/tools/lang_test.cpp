@@ -102,6 +102,9 @@ const std::vector<KeyUse>& keyUses() {
         {"[LESAVEASK]", {{Medium, dialogTitle}}},
         {"[LENOTSAVED]", {{Small, helpLine}}},
         {"[LETHEMEBAD]", {{Small, helpLine}}},
+        // The replay viewer's notices, centred in a 600-pixel frame.
+        {"[RPLPAUSED]", {{Medium, 600 - 4}}},
+        {"[RPLCUT]", {{Medium, 600 - 4}}},
     };
     return uses;
 }

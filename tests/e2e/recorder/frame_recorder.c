@@ -18,8 +18,15 @@ void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
     const char* dir = getenv("TAVRIN_FRAME_DIR");
     if (dir && frameNumber < 10000) {
         char path[4096];
-        snprintf(path, sizeof path, "%s/frame%05d.bmp", dir, frameNumber++);
+        snprintf(path, sizeof path, "%s/frame%05d.bmp", dir, frameNumber);
         SDL_SaveBMP(screen, path);
+        /* With TAVRIN_FRAME_KEEP=n only the last n frames stay, for tests of a long match's end. */
+        const char* keep = getenv("TAVRIN_FRAME_KEEP");
+        if (keep && atoi(keep) > 0 && frameNumber >= atoi(keep)) {
+            snprintf(path, sizeof path, "%s/frame%05d.bmp", dir, frameNumber - atoi(keep));
+            remove(path);
+        }
+        frameNumber++;
     }
     real(screen, x, y, w, h);
 }

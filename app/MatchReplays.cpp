@@ -1,0 +1,266 @@
+// MatchReplays: recording every match from the setup screen, and the replay viewer.
+#include "app/MatchReplays.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "app/MatchStart.h"
+#include "app/Settings.h"
+#include "app/SetupScreen.h"
+#include "game/MatchLoop.h"
+#include "game/MatchState.h"
+#include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
+#include "gfx/FileSearch.h"
+#include "gfx/List.h"
+#include "gfx/StringTable.h"
+#include "gfx/Vrek_RegionSaver.h"
+#include "gfx/Vrek_Sprite.h"
+#include "gfx/draw.h"
+#include "gfx/text.h"
+#include "replay/ContentHash.h"
+#include "replay/ReplayHeader.h"
+#include "replay/ReplayMatch.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayReader.h"
+#include "replay/ReplayWriter.h"
+#include "sound/sound.h"
+#include "ui/CUIImageCycler.h"
+#include "ui/CUISkinSpinner.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+// The names newReplayFileName gives: date, time, maybe a number, the extension.
+const char* const ownReplayPattern =
+    "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9]*.rpl";
+
+// The date and time, then the number of a second replay of the same second ("-2"; none: 1).
+bool isOlderReplay(const std::string& a, const std::string& b) {
+    const size_t stampLength = 15;
+    const int c = a.compare(0, stampLength, b, 0, stampLength);
+    if (c != 0) return c < 0;
+    const auto number = [](const std::string& name) {
+        return name[stampLength] == '-' ? std::atoi(name.c_str() + stampLength + 1) : 1;
+    };
+    return number(a) < number(b);
+}
+
+bool fileExists(const std::string& name) {
+    struct stat info;
+    return stat(name.c_str(), &info) == 0;
+}
+
+uint64_t hashOf(const char* fileName) {
+    uint64_t hash = 0;
+    if (fileName) fileContentHash(fileName, &hash);
+    return hash;
+}
+
+const char* snakeBankFileOf(int slot) {
+    if (snakeBankFiles.empty()) return "";
+    size_t k = static_cast<size_t>(slotSnake(slot)->value);
+    // Past the end gives the last bank, as in the match.
+    if (k >= snakeBankFiles.size()) k = snakeBankFiles.size() - 1;
+    return snakeBankFiles[k].c_str();
+}
+
+void describeSetup(const MatchState& match, ReplayHeader* header) {
+    describeMatch(match, header);
+    header->gameVersion = gameVersionText;
+    header->options[0] = gameOptions.gameSpeed;
+    const char* level = currentLevelName();
+    const char* theme = currentThemeName();
+    header->levelName = level ? level : "";
+    header->themeName = theme ? theme : "";
+    header->themeHash = hashOf(theme);
+    for (ReplayPlayer& p : header->players) {
+        p.device = slotDevice(p.slot)->index;
+        p.steering = slotSteering(p.slot)->index == steeringRelative ? 1 : 0;
+        p.snakeBank = snakeBankFileOf(p.slot);
+        p.snakeHash = hashOf(p.snakeBank.c_str());
+    }
+}
+
+// A replay names its banks; only a bare file name of the working directory is looked up, so a
+// file from elsewhere never makes the game open another path.
+bool isBareFileName(const std::string& name) {
+    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos;
+}
+
+bool matchesFile(const std::string& name, uint64_t hash) {
+    uint64_t found = 0;
+    return isBareFileName(name) && fileContentHash(name.c_str(), &found) && found == hash;
+}
+
+}  // namespace
+
+std::string replayTheme(const ReplayHeader& header) {
+    if (matchesFile(header.themeName, header.themeHash)) return header.themeName;
+    FileSearchRecord record;
+    const FileSearchHandle search = findFirstFile("*.thm", &record);
+    std::string first = search == -1 ? "" : record.name;
+    closeFileSearch(search);
+    std::fprintf(stderr, "RPL : theme %s is missing or differs; the replay shows %s\n",
+                 header.themeName.c_str(), first.empty() ? "no theme" : first.c_str());
+    return first;
+}
+
+std::vector<Vrek_Sprite*> replaySnakeBanks(const ReplayHeader& header) {
+    std::vector<Vrek_Sprite*> banks;
+    for (const ReplayPlayer& p : header.players) {
+        Vrek_Sprite* chosen = snakeBanks ? static_cast<Vrek_Sprite*>(snakeBanks->at(0)) : nullptr;
+        size_t k = 0;
+        while (k < snakeBankFiles.size() && snakeBankFiles[k] != p.snakeBank) ++k;
+        if (k < snakeBankFiles.size() && matchesFile(p.snakeBank, p.snakeHash))
+            chosen = static_cast<Vrek_Sprite*>(snakeBanks->at(static_cast<int>(k)));
+        else
+            std::fprintf(stderr,
+                         "RPL : snake %s of %s is missing or differs; the replay shows %s\n",
+                         p.snakeBank.c_str(), p.name.c_str(),
+                         snakeBankFiles.empty() ? "none" : snakeBankFiles[0].c_str());
+        banks.push_back(chosen);
+    }
+    return banks;
+}
+
+namespace {
+
+constexpr int noticeX = 20;
+constexpr int noticeY = 220;
+constexpr int noticeW = 600;
+constexpr int noticeH = 40;
+
+// A framed line of text across the middle of the arena.
+void drawNotice(const char* text) {
+    SDL_Rect box = {noticeX, noticeY, noticeW, noticeH};
+    if (uiStyle) {
+        uiStyle->tileRect(screen, box);
+        drawGradientFrame(screen, noticeX, noticeY, noticeW, noticeH, uiStyle->colour1,
+                          uiStyle->colour2, uiStyle->colour3);
+    }
+    drawTextCentred(screen, mediumFont, noticeX, noticeY + 12, noticeW, text);
+    presentRect(screen, noticeX, noticeY, noticeW, noticeH);
+}
+
+// The playback with its pause notice, which keeps the arena beneath it to put it back.
+class ReplayViewer : public ReplayPlayback {
+public:
+    explicit ReplayViewer(ReplayReader& reader) : ReplayPlayback(reader) {}
+
+protected:
+    void pauseChanged() override {
+        if (paused()) {
+            saver_.save(screen, noticeX, noticeY, noticeW, noticeH);
+            drawNotice(strings.getText("[RPLPAUSED]"));
+        } else {
+            saver_.restore(screen);
+            presentRect(screen, noticeX, noticeY, noticeW, noticeH);
+        }
+    }
+
+private:
+    Vrek_RegionSaver saver_;
+};
+
+// Waits for a key or a mouse press after the notice of a cut replay.
+void waitForAnyPress() {
+    SDL_Event event;
+    while (waitForEvent(&event)) {
+        if (handleSoundEvent(event)) continue;
+        if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+            event.type == SDL_QUIT)
+            return;
+    }
+}
+
+int reportOutcome(const ReplayReader& reader, ReplayTickResult outcome) {
+    if (outcome == replayDamaged) {
+        std::fprintf(stderr, "RPL : %s\n", reader.error().c_str());
+        return 1;
+    }
+    if (outcome == replayCut) {
+        std::fprintf(stderr,
+                     "RPL : %s: the replay is cut off; played to its last complete tick, %d\n",
+                     reader.fileName().c_str(), reader.ticksRead());
+        SDL_ShowCursor(1);
+        drawNotice(strings.getText("[RPLCUT]"));
+        waitForAnyPress();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string newReplayFileName(std::time_t when) {
+    std::tm local = {};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string(replayFolder) + "/" + stamp;
+    std::string name = base + ".rpl";
+    for (int n = 2; fileExists(name) && n < 1000; ++n)
+        name = base + "-" + std::to_string(n) + ".rpl";
+    return name;
+}
+
+bool startMatchReplay(const MatchState& match, ReplayWriter* writer) {
+    if (mkdir(replayFolder, 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "RPL : cannot create the folder %s (%s); the match goes unrecorded\n",
+                     replayFolder, std::strerror(errno));
+        return false;
+    }
+    ReplayHeader header;
+    describeSetup(match, &header);
+    const std::string name = newReplayFileName(std::time(nullptr));
+    if (!writer->open(name.c_str(), header)) return false;
+    pruneReplays(replayFolder, keptReplayCount);
+    return true;
+}
+
+void pruneReplays(const char* folder, int keep) {
+    std::vector<std::string> names;
+    FileSearchRecord record;
+    const FileSearchHandle search = findFirstFileIn(folder, ownReplayPattern, &record);
+    if (search != -1) {
+        do names.push_back(record.name);
+        while (findNextFile(search, &record));
+    }
+    closeFileSearch(search);
+    std::sort(names.begin(), names.end(), isOlderReplay);
+    for (size_t i = 0; i + static_cast<size_t>(keep) < names.size(); ++i) {
+        const std::string path = std::string(folder) + "/" + names[i];
+        if (std::remove(path.c_str()) != 0)
+            std::fprintf(stderr, "RPL : cannot remove the old replay %s (%s)\n", path.c_str(),
+                         std::strerror(errno));
+    }
+}
+
+int watchReplay(ReplayReader& reader) {
+    const ReplayHeader& header = reader.header();
+    const std::string theme = replayTheme(header);
+    std::vector<Vrek_Sprite*> banks = replaySnakeBanks(header);
+    MatchState replayed;
+    replayed.sounds = soundEffects;
+    setUpReplayMatch(header, replayed, screen, theme.empty() ? nullptr : theme.c_str(),
+                     banks.data());
+    replayed.panelFont = smallFont;
+    MatchContext context;
+    fillMatchContext(context);
+    context.gameSpeed = &header.options[0];
+    ReplayViewer viewer(reader);
+    runMatch(replayed, context, viewer);
+    std::printf("RPL : watched %s: %s\n", reader.fileName().c_str(),
+                matchEndSummary(replayed, reader.ticksRead()).c_str());
+    const int status = reportOutcome(reader, viewer.outcome());
+    replayed.teardownMatch();
+    return status;
+}

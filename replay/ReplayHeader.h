@@ -1,0 +1,39 @@
+// ReplayHeader: what a replay records before its ticks: versions, seed, options, level, banks,
+// players.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/LevelMap.h"
+
+constexpr int replayFormatVersion = 1;
+constexpr int replayOptionCount = 13;  // the game options, match speed first
+constexpr int replayMaxPlayers = 8;
+
+// One player as the game-setup screen had them.
+struct ReplayPlayer {
+    std::string name;
+    int slot = 0;      // setup row, 0 to 7
+    int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks
+    int steering = 0;  // 1 relative, 0 absolute
+    bool computer = false;
+    std::string snakeBank;   // the bank's file name
+    uint64_t snakeHash = 0;  // content hash of that file (see fileContentHash)
+};
+
+struct ReplayHeader {
+    int formatVersion = replayFormatVersion;
+    std::string gameVersion;
+    int32_t seed = 0;
+    // Speed, default length, length increase, meal count, meal change time, bonus count, bonus
+    // change time, points to win, per meal, per shot hit, per body hit, crash penalty, hit penalty.
+    int32_t options[replayOptionCount] = {};
+    int32_t maxAmmo = 0;
+    std::string levelName;
+    int32_t cells[arenaCellCount] = {};  // the level as played, column by column
+    std::string themeName;
+    uint64_t themeHash = 0;
+    std::vector<ReplayPlayer> players;
+};

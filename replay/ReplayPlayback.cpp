@@ -1,0 +1,38 @@
+// ReplayPlayback: recorded commands tick by tick, paused, normal or fast.
+#include "replay/ReplayPlayback.h"
+
+ReplayPlayback::ReplayPlayback(ReplayReader& reader)
+    : reader_(reader), paused_(false), fast_(false), outcome_(replayTickRead) {}
+
+TickInputResult ReplayPlayback::commandsForTick(int tick, const TickCommands& local,
+                                                TickCommands* out) {
+    (void)tick;
+    (void)local;
+    const ReplayTickResult read = reader_.nextTick(out);
+    if (read == replayTickRead) return tickReady;
+    outcome_ = read;
+    return tickOver;
+}
+
+TickEventResult ReplayPlayback::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        const SDLKey key = event.key.keysym.sym;
+        if (key == SDLK_ESCAPE) return tickEventEndsMatch;
+        if (key == SDLK_SPACE) {
+            paused_ = !paused_;
+            pauseChanged();
+        }
+        if (key == SDLK_RIGHT) fast_ = true;
+        return tickEventTaken;
+    }
+    if (event.type == SDL_KEYUP) {
+        if (event.key.keysym.sym == SDLK_RIGHT) fast_ = false;
+        return tickEventTaken;
+    }
+    // Closing the window ends watching (a live match keeps going: nobody should lose one so).
+    if (event.type == SDL_QUIT) return tickEventEndsMatch;
+    if (event.type == SDL_JOYAXISMOTION || event.type == SDL_JOYBUTTONDOWN) return tickEventTaken;
+    return tickEventNotMine;
+}
+
+int ReplayPlayback::ticksThisFrame() { return paused_ ? 0 : fast_ ? replayFastForwardTicks : 1; }

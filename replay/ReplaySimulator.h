@@ -1,0 +1,28 @@
+// ReplaySimulator: plays a replay headless, without pictures, and reports how it ended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "replay/ReplayReader.h"
+
+struct ReplayCheck {
+    int tick;
+    uint64_t hash;
+};
+
+struct ReplayRun {
+    int ticks = 0;                          // ticks simulated
+    ReplayTickResult end = replayTickRead;  // replayFinished, replayCut or replayDamaged
+    int winner = -1;                        // of the simulation
+    std::vector<int> scores;                // final, by player
+    uint64_t hash = 0;                      // state hash after the last tick
+    std::vector<ReplayCheck> checks;        // the state hash every `every` ticks, if asked
+    // Empty, or why the simulation and the file disagree (or the file's damage).
+    std::string problem;
+};
+
+// Plays an opened replay to its end (or cut, or damage). With every > 0 the hash after ticks
+// every, 2 * every, ... (and after tick 0, the set-up) goes to run->checks.
+void simulateReplay(ReplayReader& reader, int every, ReplayRun* run);

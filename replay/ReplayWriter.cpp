@@ -1,0 +1,80 @@
+// ReplayWriter: the header at once, then the tick records in small buffered writes.
+#include "replay/ReplayWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "replay/ReplayHeader.h"
+#include "replay/ReplayRecords.h"
+
+ReplayWriter::ReplayWriter() : file_(nullptr), emptyRun_(0), ticksUnflushed_(0), ticks_(0) {}
+
+ReplayWriter::~ReplayWriter() { close(); }
+
+bool ReplayWriter::open(const char* fileName, const ReplayHeader& header) {
+    close();
+    name_ = fileName;
+    file_ = std::fopen(fileName, "wb");
+    if (!file_) {
+        std::fprintf(stderr, "RPL : %s: cannot create the replay (%s); the match goes unrecorded\n",
+                     fileName, std::strerror(errno));
+        return false;
+    }
+    pending_.clear();
+    emptyRun_ = 0;
+    ticksUnflushed_ = 0;
+    ticks_ = 0;
+    encodeReplayHeader(header, &pending_);
+    flush();
+    return file_ != nullptr;
+}
+
+void ReplayWriter::recordTick(int tick, const TickCommands& commands) {
+    ticks_ = tick + 1;
+    if (!file_) return;
+    if (commands.empty()) {
+        if (++emptyRun_ == replayMaxEmptyRun) closeEmptyRun();
+    } else {
+        closeEmptyRun();
+        encodeReplayTick(commands, &pending_);
+    }
+    if (++ticksUnflushed_ >= replayFlushTicks) flush();
+}
+
+void ReplayWriter::recordEnd(int ticks, int winner) {
+    if (!file_) return;
+    closeEmptyRun();
+    encodeReplayEnd(ticks, winner, &pending_);
+    close();
+}
+
+void ReplayWriter::closeEmptyRun() {
+    if (emptyRun_ > 0) encodeReplayEmptyRun(emptyRun_, &pending_);
+    emptyRun_ = 0;
+}
+
+void ReplayWriter::flush() {
+    if (!file_) return;
+    // Every write ends on a whole record, so the file is readable up to its last complete tick.
+    closeEmptyRun();
+    ticksUnflushed_ = 0;
+    if (pending_.empty()) return;
+    const bool written =
+        std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
+        std::fflush(file_) == 0;
+    pending_.clear();
+    if (!written) {
+        std::fprintf(stderr,
+                     "RPL : %s: cannot write the replay (%s); the match goes on unrecorded\n",
+                     name_.c_str(), std::strerror(errno));
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+void ReplayWriter::close() {
+    if (!file_) return;
+    flush();
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}

@@ -1,0 +1,218 @@
+// End-to-end test of replays: a live match with keyboard and computer players is recorded,
+// checked headless by tavrin-replay, and watched again with tavrin -r down to the last pixel.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/PlayerState.h"
+#include "gfx/Vrek_Sprite.h"
+#include "replay/ReplayReader.h"
+#include "tests/e2e/GameProcess.h"
+#include "tests/e2e/Screens.h"
+#include "tests/e2e/XvfbServer.h"
+#include "tests/support/ScopedTempDir.h"
+#include "tests/support/TestSurface.h"
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind(prefix, 0) == 0)
+                names.push_back(dir + "/" + e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every option at its default but speed, meals, bonuses and the points to win.
+void writeOptions(const std::string& path) {
+    const int32_t values[13] = {30, 10, 5, 20, 15, 10, 15, 8, 1, 2, 3, 3, 1};
+    std::vector<uint8_t> bytes;
+    for (int32_t v : values)
+        for (int i = 0; i < 4; i++) bytes.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * i)));
+    ASSERT_TRUE(writeBinaryFile(path, bytes));
+}
+
+// Whether the replay is complete, and how many moves and shots each keyboard player gave.
+struct RecordedCommands {
+    bool complete = false;
+    int moves[2] = {0, 0};
+    int shots[2] = {0, 0};
+};
+
+RecordedCommands readReplay(const std::string& file) {
+    RecordedCommands recorded;
+    ReplayReader reader;
+    if (!reader.open(file.c_str())) return recorded;
+    TickCommands commands;
+    ReplayTickResult r;
+    while ((r = reader.nextTick(&commands)) == replayTickRead)
+        for (const TickCommand& c : commands)
+            if (c.player < 2)
+                ++(c.command == commandFire ? recorded.shots : recorded.moves)[c.player];
+    recorded.complete = r == replayFinished;
+    return recorded;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[512];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// "N ticks, scores a b c d, state hash H" from the game's log line about a replay.
+std::string summaryIn(const std::string& log, const std::string& prefix) {
+    const size_t at = log.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = log.find(": ", at + prefix.size());
+    const size_t end = log.find('\n', start);
+    return start == std::string::npos ? "" : log.substr(start + 2, end - start - 2);
+}
+
+// The same summary from tavrin-replay's lines.
+std::string summaryOfTool(const std::string& out) {
+    std::string ticks, scores, hash;
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        at = end == std::string::npos ? out.size() : end + 1;
+        if (line.rfind("ticks ", 0) == 0) ticks = line.substr(6);
+        if (line.rfind("player ", 0) == 0) scores += " " + line.substr(line.rfind(' ') + 1);
+        if (line.rfind("hash ", 0) == 0) hash = line.substr(5);
+    }
+    return ticks + " ticks, scores" + scores + ", state hash " + hash;
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeOptions(dir.file("options.ctl"));
+        Vrek_Sprite background;
+        ASSERT_TRUE(background.load(dir.file("fond01.spr").c_str(), format.format()));
+        SDL_Color c = pixelColour(background.frames[0].surface, 3, 40);
+        winnerPixel = {c.r, c.g, c.b};
+        background.release();
+    }
+    std::vector<std::string> recorderEnvironment(const std::string& frames) {
+        mkdir(frames.c_str(), 0755);
+        return {std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER, "TAVRIN_FRAME_DIR=" + frames,
+                "TAVRIN_FRAME_KEEP=3", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    }
+    // The match shows `wall` where the arena's border stands, then the winner screen tiles the
+    // background over it (the loading screen before shows the background there too).
+    bool waitForWinnerScreen(GameProcess& game, Rgb wall) {
+        return game.waitForPixel(3, 40, wall, 0, 60000) &&
+               game.waitForPixel(3, 40, winnerPixel, 0, 60000);
+    }
+    // The colour of a pixel of a saved frame.
+    static Rgb pixelOfFrame(const std::vector<uint8_t>& bmp, int x, int y) {
+        SDL_Surface* frame =
+            SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp.data(), static_cast<int>(bmp.size())), 1);
+        if (!frame) return {-1, -1, -1};
+        SDL_Color c = pixelColour(frame, x, y);
+        SDL_FreeSurface(frame);
+        return {c.r, c.g, c.b};
+    }
+    // The last arena the window showed: the frame before the winner screen, the newest one.
+    std::vector<uint8_t> lastArena(const std::string& frames) {
+        std::vector<std::string> shown = namesIn(frames, "frame");
+        std::vector<uint8_t> bytes;
+        if (shown.size() >= 2) readBinaryFile(shown[shown.size() - 2], &bytes);
+        return bytes;
+    }
+
+    TestFormat format{32};
+    Rgb winnerPixel{};
+    XvfbServer x;
+    GameDirectory dir;
+};
+
+TEST_F(ReplayTest, ALiveMatchIsRecordedCheckedAndWatchedAgainTheSame) {
+    ASSERT_TRUE(x.start(24));
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n"}, recorderEnvironment(dir.file("live"))));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+    game.click(mainMenu::game.x, mainMenu::game.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    game.click(setupScreen::play.x, setupScreen::play.y);
+
+    // Both key sets steer and fire while the two computer players play, until someone wins.
+    const char* keys[] = {"Right", "f",    "Return", "space", "Down", "d",      "Return",
+                          "space", "Left", "s",      "Up",    "e",    "Return", "space"};
+    std::string replay;
+    bool finished = false;
+    for (int i = 0; i < 1500 && !finished; ++i) {
+        game.pressKey(keys[i % (sizeof keys / sizeof keys[0])]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::vector<std::string> replays = namesIn(dir.file("replays"), "2");
+        if (replays.size() == 1) {
+            replay = replays[0];
+            finished = readReplay(replay).complete;
+        }
+    }
+    ASSERT_TRUE(finished) << "no finished replay after 90 seconds: " << game.errors();
+    const RecordedCommands recorded = readReplay(replay);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_GT(recorded.moves[p], 0) << "keyboard player " << p;
+        EXPECT_GT(recorded.shots[p], 0) << "keyboard player " << p;
+    }
+    ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, 0, 10000)) << "no winner screen";
+    const std::vector<uint8_t> liveArena = lastArena(dir.file("live"));
+    ASSERT_FALSE(liveArena.empty());
+    game.pressKey("Return");
+    ASSERT_TRUE(waitForSetupScreen(game));
+    game.click(setupScreen::cancel.x, setupScreen::cancel.y);
+    ASSERT_TRUE(waitForMainMenu(game));
+    game.click(mainMenu::quit.x, mainMenu::quit.y);
+    ASSERT_EQ(game.waitForExit(), 0) << game.errors();
+    const std::string live = summaryIn(game.output(), "RPL : replays/");
+    ASSERT_NE(live, "") << game.output();
+
+    // The headless check gives the same ticks, scores and state hash.
+    const std::string tool = run(std::string(TAVRIN_TOOLS_DIR) + "/tavrin-replay " + replay);
+    EXPECT_EQ(summaryOfTool(tool), live) << tool;
+
+    // Watching it shows the same last arena, then the winner screen, then the game ends.
+    GameProcess watch;
+    ASSERT_TRUE(watch.start(dir.path(), x.display(), {"-n", "-r", replay},
+                            recorderEnvironment(dir.file("watched"))));
+    ASSERT_TRUE(watch.waitForWindow()) << watch.errors();
+    ASSERT_TRUE(waitForWinnerScreen(watch, pixelOfFrame(liveArena, 3, 40))) << watch.errors();
+    const std::vector<uint8_t> watchedArena = lastArena(dir.file("watched"));
+    EXPECT_TRUE(watchedArena == liveArena) << "the last arenas differ";
+    if (watchedArena != liveArena) {
+        writeBinaryFile("e2e-failure-live-arena.bmp", std::vector<uint8_t>(liveArena));
+        writeBinaryFile("e2e-failure-watched-arena.bmp", watchedArena);
+    }
+    watch.pressKey("Return");
+    EXPECT_EQ(watch.waitForExit(), 0) << watch.errors();
+    EXPECT_EQ(summaryIn(watch.output(), "RPL : watched "), live) << watch.output();
+    EXPECT_EQ(namesIn(dir.file("replays"), "").size(), 3u) << "watching records nothing";
+}
+
+TEST_F(ReplayTest, ADamagedReplayIsRefusedBeforeAnyWindow) {
+    ASSERT_TRUE(writeTextFile(dir.file("bad.rpl"), "TAVRPLAY\x02"));
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), "", {"-n", "-r", "bad.rpl"}));
+    EXPECT_EQ(game.waitForExit(), 1);
+    EXPECT_EQ(game.errors(), "RPL : bad.rpl: the file ends inside the format version at byte 8\n");
+}
+
+}  // namespace
