@@ -14,19 +14,22 @@ seconds=${3:-20}
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A private X server of the given size; prints its display.
+# A private X server of the given size; its display goes to the variable named second. Not run
+# in a command substitution, so the server's process id reaches the cleanup.
 start_x() {
-  local size=$1 file=$work/display.$RANDOM
-  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5>"$file" >/dev/null 2>&1 &
+  local size=$1 file=$work/display.$2
+  # -noreset: the server stays up between the runs' games.
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset 5>"$file" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [[ -s $file ]] && break; sleep 0.05; done
-  echo ":$(head -n1 "$file")"
+  for _ in $(seq 200); do [[ -s $file ]] && break; sleep 0.05; done
+  [[ -s $file ]] || { echo "Xvfb did not start" >&2; exit 1; }
+  printf -v "$2" ':%s' "$(head -n1 "$file")"
 }
 
 # Little-endian 32-bit words as bytes.
@@ -44,10 +47,11 @@ make_folder() {
   done
 }
 
-# Total CPU nanoseconds of every thread of a process.
+# Total CPU nanoseconds of every thread of a process; the run fails when the game is gone.
 cpu_ns() {
   local total=0 t
-  for t in /proc/"$1"/task/*/schedstat; do total=$((total + $(cut -d' ' -f1 "$t"))); done
+  [[ -d /proc/$1/task ]] || { echo "a game ended early; its log:" >&2; cat "$work"/*/out.log >&2; exit 1; }
+  for t in /proc/"$1"/task/*/schedstat; do total=$((total + $(cut -d' ' -f1 "$t" 2>/dev/null || echo 0))); done
   echo "$total"
 }
 
@@ -57,24 +61,27 @@ click() {
   DISPLAY=$display xdotool mousemove $((x * scale + scale / 2)) $((y * scale + scale / 2)) click 1 2>/dev/null
 }
 
+# Starts a game; its process id goes to the variable named fourth.
 start_game() {
-  local display=$1 scale=$2 dir=$3
-  (cd "$dir" && exec env DISPLAY="$display" SDL_VIDEODRIVER=x11 "$build/tavrin" -n "-s$scale" \
+  local display=$1 scale=$2 dir=$3 option=()
+  # Scale 1 is the game as it is without the option.
+  ((scale > 1)) && option=("-s$scale")
+  (cd "$dir" && exec env DISPLAY="$display" SDL_VIDEODRIVER=x11 "$build/tavrin" -n "${option[@]}" \
     >"$dir/out.log" 2>&1) &
   pids+=($!)
-  echo $!
+  printf -v "$4" '%s' "$!"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-small=$(start_x 1024x768)
-large=$(start_x 2048x1536)
+start_x 1024x768 small
+start_x 2048x1536 large
 results=$work/results
 for run in $(seq "$runs"); do
   make_folder "$work/one.$run"
   make_folder "$work/three.$run"
-  one=$(start_game "$small" 1 "$work/one.$run")
-  three=$(start_game "$large" 3 "$work/three.$run")
+  start_game "$small" 1 "$work/one.$run" one
+  start_game "$large" 3 "$work/three.$run" three
   sleep 2
   for pair in "$small 1" "$large 3"; do click $pair 325 62; done
   sleep 1
@@ -83,7 +90,8 @@ for run in $(seq "$runs"); do
   a1=$(cpu_ns "$one"); a3=$(cpu_ns "$three")
   sleep "$seconds"
   b1=$(cpu_ns "$one"); b3=$(cpu_ns "$three")
-  kill "$one" "$three"
+  # A match does not end on SIGTERM (closing the window does not touch a match).
+  kill -KILL "$one" "$three"
   wait "$one" "$three" 2>/dev/null || true
   ms1=$(((b1 - a1) / 1000000)); ms3=$(((b3 - a3) / 1000000))
   ratio=$(awk -v a="$ms3" -v b="$ms1" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}')

@@ -146,18 +146,7 @@ void DisplayPresenter::present(SDL_Surface* surface, int x, int y, int w, int h)
     }
     if (w == 0) w = gameWidth - x;
     if (h == 0) h = gameHeight - y;
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    if (x + w > gameWidth) w = gameWidth - x;
-    if (y + h > gameHeight) h = gameHeight - y;
-    if (w <= 0 || h <= 0) return;
-    presentScaled(x, y, w, h, false);
+    if (clipRect(x, y, w, h, gameWidth, gameHeight)) presentScaled(x, y, w, h, false);
 }
 
 void DisplayPresenter::noteDrawn(const SDL_Surface* surface, int x, int y, int w, int h) {
@@ -348,6 +337,21 @@ Uint8 DisplayPresenter::mouseState(int* x, int* y) {
 DisplayPresenter& displayPresenter() {
     static DisplayPresenter presenter;
     return presenter;
+}
+
+bool clipRect(int& x, int& y, int& w, int& h, int width, int height) {
+    if (x < 0) {
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        y = 0;
+    }
+    // 64-bit sums: a rectangle can reach past the end of int.
+    if (int64_t(x) + w > width) w = width - x;
+    if (int64_t(y) + h > height) h = height - y;
+    return w > 0 && h > 0;
 }
 
 void presentRect(SDL_Surface* surface, int x, int y, int w, int h) {

@@ -73,6 +73,8 @@ private:
 // The program's one presenter, and the calls every screen shows its drawing through.
 DisplayPresenter& displayPresenter();
 void presentRect(SDL_Surface* surface, int x, int y, int w, int h);
+// Cuts (x, y, w, h) to the area 0, 0, width, height; false when nothing of it is left.
+bool clipRect(int& x, int& y, int& w, int& h, int width, int height);
 void presentDrawn(SDL_Surface* surface);
 void noteDrawn(const SDL_Surface* surface, int x, int y, int w, int h);
 void mapEventToGame(SDL_Event& event);

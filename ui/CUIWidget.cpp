@@ -60,16 +60,5 @@ void updateWholeDisplay(SDL_Surface* surface) {
 void updateDisplayRect(SDL_Surface* surface, int x, int y, int w, int h) {
     if (surface == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0 || w <= 0 || h <= 0) return;
     // SDL_UpdateRect ignores a rectangle reaching past the surface, so clip it here.
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    if (x + w > surface->w) w = surface->w - x;
-    if (y + h > surface->h) h = surface->h - y;
-    if (w <= 0 || h <= 0) return;
-    presentRect(surface, x, y, w, h);
+    if (clipRect(x, y, w, h, surface->w, surface->h)) presentRect(surface, x, y, w, h);
 }
