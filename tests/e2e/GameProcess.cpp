@@ -201,12 +201,12 @@ int GameProcess::windowWidth() { return windowAttributes().width; }
 
 int GameProcess::windowHeight() { return windowAttributes().height; }
 
-// The attributes of the game's window, found again when the one known is gone.
+// The attributes of the game's window, looked up again each time: in full screen SDL maps its
+// window over the first one a moment later, and sdl12-compat may replace its window.
 XWindowAttributes GameProcess::windowAttributes() {
     XWindowAttributes attributes{};
     XSync(display, False);
-    if (XGetWindowAttributes(display, topWindow, &attributes)) return attributes;
-    topWindow = findGameWindow();
+    if (Window top = findGameWindow()) topWindow = top;
     if (!topWindow || !XGetWindowAttributes(display, topWindow, &attributes))
         attributes = XWindowAttributes{};
     return attributes;
