@@ -6,9 +6,11 @@
 
 #include "app/AppGlobals.h"
 #include "app/MatchReplays.h"
+#include "app/NoticeBox.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
+#include "game/LevelMap.h"
 #include "game/LiveTickInput.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
@@ -17,8 +19,6 @@
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
-#include "gfx/draw.h"
-#include "gfx/text.h"
 #include "replay/ReplayMatch.h"
 #include "replay/ReplayWriter.h"
 #include "sound/sound.h"
@@ -39,11 +39,12 @@ int tickedSlotCount() {
     return count;
 }
 
-bool themeHasPictures(const char* name) {
+// The same test the editor makes of a theme: the arena must show its floor and its walls.
+bool themeIsUsable(const char* name) {
     if (!name) return false;
     Vrek_Sprite theme;
     theme.load(name, screen->format);
-    const bool usable = theme.frameCount > 0;
+    const bool usable = isUsableTheme(theme);
     theme.release();
     return usable;
 }
@@ -75,36 +76,11 @@ void fillPlayer(MatchState& state, int j, int slot) {
     player.snake.placeSpawnMarker(screen, 0);
 }
 
-// Waits for a key or a mouse press; a close request is put back for the main loop.
-void waitForAcknowledge() {
-    SDL_Event event;
-    while (waitForEvent(&event)) {
-        if (handleSoundEvent(event)) continue;
-        if (event.type == SDL_QUIT) {
-            SDL_PushEvent(&event);
-            return;
-        }
-        if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) return;
-    }
-}
-
-void showRefusal(const char* reason) {
-    SDL_Rect box = {100, 100, 440, 100};
-    uiStyle->tileRect(screen, box);
-    drawGradientFrame(screen, 100, 100, 440, 100, uiStyle->colour1, uiStyle->colour2,
-                      uiStyle->colour3);
-    drawTextCentred(screen, mediumFont, 100, 125, 440, reason);
-    drawTextCentred(screen, mediumFont, 100, 160, 440, "Press a key");
-    presentRect(screen, 0, 0, 0, 0);
-    waitForAcknowledge();
-}
-
 }  // namespace
 
 const char* matchRefusal() {
-    if (!themeHasPictures(currentThemeName())) return "No usable theme file (.thm) to play on";
-    if (tickedSlotCount() > 0 && (!snakeBanks || snakeBanks->count == 0))
-        return "No snake graphics file (.snk) for the players";
+    if (!themeIsUsable(currentThemeName())) return "[NOTHEME]";
+    if (tickedSlotCount() > 0 && (!snakeBanks || snakeBanks->count == 0)) return "[NOSNAKE]";
     return nullptr;
 }
 
@@ -142,7 +118,7 @@ MatchState* createMatchFromSetup() {
 
 void playMatchFromSetup() {
     if (const char* reason = matchRefusal()) {
-        showRefusal(reason);
+        showNoticeBox(strings.getText(reason), nullptr);
     } else {
         match = createMatchFromSetup();
         ReplayWriter replay;
@@ -157,6 +133,8 @@ void playMatchFromSetup() {
         match->teardownMatch();
         delete match;
         match = nullptr;
+        // The key that ended the winner screen may still be down on the game-setup screen.
+        heldKeys.armFromKeyboard();
     }
     screenDrawn = false;
     drawCurrentScreen();

@@ -4,8 +4,9 @@
 class MatchState;
 struct MatchContext;
 
-// Why a match cannot start with the current choices, or null when it can: a match needs a theme
-// with pictures, and every ticked player needs a snake bank.
+// Why a match cannot start with the current choices, as the "lang.txt" key of its text, or null
+// when it can: a match needs a theme the editor would take too (isUsableTheme), and every ticked
+// player needs a snake bank.
 const char* matchRefusal();
 // Fills the loop's view of the application: display, fonts, style, key sets, setup rows.
 void fillMatchContext(MatchContext& context);

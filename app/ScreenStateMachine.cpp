@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "app/ControlsScreen.h"
 #include "app/MatchStart.h"
+#include "app/NoticeBox.h"
 #include "app/OptionsScreen.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -22,6 +23,7 @@ PlayerControls controlsBackup[2];
 GameOptions optionsBackup;
 MatchState* match = nullptr;
 LevelEditor* editor = nullptr;
+KeyGate heldKeys;
 
 namespace {
 
@@ -97,7 +99,8 @@ void handleControls(const SDL_Event& event) {
         redrawCurrentScreen();
     } else if (activated == controlsSave) {
         showScreen(returnScreen);
-        saveControls();
+        int error = 0;
+        if (!saveControls(&error)) showSaveFailure(controlsFileName, error);
     } else if (keyFieldOfButton(activated)) {
         captureKey(activated);
     }
@@ -125,10 +128,13 @@ void handleSetup(const SDL_Event& event) {
         return;
     }
     switch (activated) {
-        case setupCancel:
-            savePlayerSetup();
+        case setupCancel: {
+            int error = 0;
+            const bool saved = savePlayerSetup(&error);
             showScreen(MainMenu);
+            if (!saved) showSaveFailure(playerSetupFileName, error);
             break;
+        }
         case setupPlay:
             playMatchFromSetup();
             break;
@@ -164,7 +170,8 @@ void handleOptions(const SDL_Event& event) {
     if (activated < 0) return;
     if (activated == optionsSave) {
         showScreen(returnScreen);
-        saveOptions();
+        int error = 0;
+        if (!saveOptions(&error)) showSaveFailure(optionsFileName, error);
     } else if (activated == optionsCancel) {
         gameOptions = optionsBackup;
         showScreen(returnScreen);
@@ -192,6 +199,7 @@ void handleEditor(const SDL_Event& event) {
 }  // namespace
 
 void handleScreenEvent(SDL_Event event) {
+    if (!heldKeys.passes(event)) return;
     switch (currentScreen) {
         case MainMenu:
             handleMainMenu(event);

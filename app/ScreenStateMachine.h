@@ -5,6 +5,7 @@
 
 #include "app/GameOptions.h"
 #include "app/PlayerControls.h"
+#include "ui/KeyGate.h"
 
 class LevelEditor;
 class MatchState;
@@ -25,6 +26,9 @@ extern PlayerControls controlsBackup[2];  // the key sets as they were on enteri
 extern GameOptions optionsBackup;         // the options as they were on entering the options
 extern MatchState* match;                 // owned; the match being played, null outside one
 extern LevelEditor* editor;               // owned; exists while the editor is shown
+// Keys held when a match, its winner screen or a notice ended: the screens ignore them (and
+// their repeats) until they are released, so a held fire key cannot start the next match.
+extern KeyGate heldKeys;
 
 // One event from the main loop (never SDL_QUIT): the current screen handles it and the machine
 // acts on what it activated. A whole match or a modal wait may run inside.

@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/GameOptions.h"
 #include "app/OptionsScreen.h"
+#include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "gfx/StringTable.h"
@@ -74,8 +75,10 @@ void buildSlot(int i) {
         first + 2, new CUIImageCycler(X + 60, Y + 29, 34, 18, uiStyle, controlTypeBank, false));
     setupScreen->setWidget(
         first + 3, new CUIImageCycler(X + 110, Y + 29, 34, 18, uiStyle, controllerBank, false));
-    setupScreen->setWidget(first + 4,
-                           new CUISkinSpinner(X + 160, Y + 29, 100, 18, uiStyle, snakeBanks, 18));
+    CUISkinSpinner* snake = new CUISkinSpinner(X + 160, Y + 29, 100, 18, uiStyle, snakeBanks, 18);
+    // Kept until "pname.ctl" gives the slot a stored choice.
+    snake->value = defaultSnakeChoice(i);
+    setupScreen->setWidget(first + 4, snake);
 }
 
 CUIFileSpinner* fileSpinner(int x, const char* extension) {
@@ -155,7 +158,7 @@ void destroyScreens() {
 
 void drawBackground() {
     SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
-    uiStyle->tileRect(screen, whole);
+    uiStyle->paintBackground(screen, whole);
 }
 
 void restoreBackground(int x, int y, int w, int h) {

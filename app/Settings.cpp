@@ -8,8 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/AtomicFile.h"
+#include "app/AppGlobals.h"
 #include "app/SetupScreen.h"
+#include "gfx/AtomicFile.h"
 #include "gfx/List.h"
 #include "gfx/Vrek_Sprite.h"
 #include "ui/CUICheckBox.h"
@@ -68,10 +69,13 @@ bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_
     return readable;
 }
 
-void saveBytes(const char* fileName, const std::vector<uint8_t>& bytes) {
-    if (!writeFileAtomically(fileName, bytes.data(), bytes.size()))
-        std::fprintf(stderr, "Could not write %s; the settings stay as they are for this run\n",
-                     fileName);
+bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
+    int reason = 0;
+    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
+    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
+                 fileName, std::strerror(reason));
+    if (error) *error = reason;
+    return false;
 }
 
 const char* const defaultPlayerNames[setupSlotCount] = {
@@ -165,19 +169,24 @@ void loadControls() {
             readLittleEndian(bytes + 4 * k);
 }
 
-void saveOptions() {
+bool saveOptions(int* error) {
     std::vector<uint8_t> bytes;
     for (int k = 0; k < gameOptionCount; ++k)
         appendLittleEndian(bytes, optionField(gameOptions, k));
-    saveBytes(optionsFileName, bytes);
+    return saveBytes(optionsFileName, bytes, error);
 }
 
-void saveControls() {
+bool saveControls(int* error) {
     std::vector<uint8_t> bytes;
     for (const PlayerControls& set : keySets)
         for (int c = 0; c < playerControlCount; ++c)
             appendLittleEndian(bytes, controlField(set, c));
-    saveBytes(controlsFileName, bytes);
+    return saveBytes(controlsFileName, bytes, error);
+}
+
+int defaultSnakeChoice(int slot) {
+    const int banks = snakeBanks ? snakeBanks->count : 0;
+    return banks > 0 && slot >= 0 ? slot % banks : 0;
 }
 
 void loadPlayerSetup() {
@@ -192,7 +201,7 @@ void loadPlayerSetup() {
     if (unreadable) applyPlayerDefaults();
 }
 
-void savePlayerSetup() {
+bool savePlayerSetup(int* error) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < setupSlotCount; ++i) {
         CUITextEntry* name = slotName(i);
@@ -205,5 +214,5 @@ void savePlayerSetup() {
         bytes.insert(bytes.end(), 3, 0);
         bytes.insert(bytes.end(), name->buffer, name->buffer + name->length);
     }
-    saveBytes(playerSetupFileName, bytes);
+    return saveBytes(playerSetupFileName, bytes, error);
 }

@@ -21,10 +21,10 @@ extern PlayerControls keySets[2];  // key set 1, key set 2
 void loadOptions();
 // Reads "control.ctl", or the default keys when it cannot be opened or read.
 void loadControls();
-// Both write their file whole or not at all; a failure prints one line on standard error and the
-// values stay in memory.
-void saveOptions();
-void saveControls();
+// Both write their file whole or not at all; a failure prints one line on standard error, the
+// values stay in memory, false is returned and *error (when not null) holds the errno reason.
+bool saveOptions(int* error = nullptr);
+bool saveControls(int* error = nullptr);
 void setDefaultOptions();
 void setDefaultControls();
 // Moves every option into the range of its slider.
@@ -34,5 +34,8 @@ void clampOptions(GameOptions& options);
 // defaults when it cannot be opened or read. Only records that are complete in the file are
 // applied.
 void loadPlayerSetup();
-// Writes the eight slots of the game-setup screen to "pname.ctl".
-void savePlayerSetup();
+// The snake a slot shows until a stored choice replaces it: slot i gets snake i modulo the number
+// of snake banks, so a first match shows distinct snakes. 0 without banks.
+int defaultSnakeChoice(int slot);
+// Writes the eight slots of the game-setup screen to "pname.ctl", as the two above do theirs.
+bool savePlayerSetup(int* error = nullptr);

@@ -1,7 +1,6 @@
 // LevelEditor: set-up and tear-down, the tool bar with its help line, and the file commands.
 #include "editor/LevelEditor.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -183,7 +182,7 @@ void LevelEditor::draw(SDL_Surface* surface) {
 void LevelEditor::drawToolbar(SDL_Surface* surface) {
     if (surface == nullptr) return;
     if (style != nullptr) {
-        style->tileRect(surface, rectangle(0, 0, 640, toolbarHeight));
+        style->paintBackground(surface, rectangle(0, 0, 640, toolbarHeight));
         // The highlight bevel one pixel outside the selected tool's and tile kind's buttons.
         drawGradientFrame(surface, 159 + 35 * tool, 1, 30, 30, style->colour1, style->colour2,
                           style->colour3);
@@ -199,7 +198,7 @@ void LevelEditor::drawToolbar(SDL_Surface* surface) {
 
 void LevelEditor::clearHelpLine(SDL_Surface* surface) {
     // The rectangle reaches past the right edge; SDL clips it to x 450..639.
-    if (style != nullptr) style->tileRect(surface, rectangle(helpX, 0, 640, toolbarHeight));
+    if (style != nullptr) style->paintBackground(surface, rectangle(helpX, 0, 640, toolbarHeight));
 }
 
 void LevelEditor::showHelp(SDL_Surface* surface) {
@@ -219,9 +218,9 @@ void LevelEditor::showNotice(SDL_Surface* surface, const char* message) {
 }
 
 bool LevelEditor::saveAs(const char* name, SDL_Surface* surface) {
-    errno = 0;
-    if (map->saveLevel(name)) return true;
-    const char* why = errno != 0 ? std::strerror(errno) : "it could not be written";
+    int error = 0;
+    if (map->saveLevel(name, &error)) return true;
+    const char* why = error != 0 ? std::strerror(error) : "it could not be written";
     std::fprintf(stderr, "EDT : the level was not saved to %s: %s\n", name, why);
     // A fixed label: the texts of the language file have no words for it.
     showNotice(surface, text("[LENOTSAVED]"));

@@ -70,15 +70,6 @@ SDL_Surface* makeWall(int wall, const SDL_PixelFormat* format) {
 
 }  // namespace
 
-bool isUsableTheme(const Vrek_Sprite& bank) {
-    if (bank.frames == nullptr || bank.frameCount < editorThemeFrames) return false;
-    for (unsigned i = 0; i < editorThemeFrames; ++i) {
-        const SDL_Surface* surface = bank.frames[i].surface;
-        if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
-    }
-    return true;
-}
-
 bool makePlainTheme(Vrek_Sprite* bank, const SDL_PixelFormat* format) {
     if (bank == nullptr) return false;
     bank->release();

@@ -3,13 +3,14 @@
 
 #include <SDL.h>
 
+#include "game/LevelMap.h"
+
 class Vrek_Sprite;
 
-// The editor shows theme frames 0 (the arena background) to 4 (the four walls).
-constexpr unsigned editorThemeFrames = 5;
+// The editor shows theme frames 0 (the arena background) to 4 (the four walls); whether a loaded
+// theme has them is isUsableTheme's question (game/LevelMap.h).
+constexpr unsigned editorThemeFrames = themeArenaFrames;
 
-// True when the bank has the frames 0 to 4, each with a picture of at least one pixel.
-bool isUsableTheme(const Vrek_Sprite& bank);
 // Replaces the bank's frames with the plain theme in the given format: a dark background with a
 // dot at every cell corner, and four walls in grey, blue, brown and ochre with a darker bottom
 // and right edge. False (and an empty bank) when SDL cannot make the surfaces.

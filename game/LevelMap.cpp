@@ -1,9 +1,11 @@
 // LevelMap: the arena grid, its ".arn" files and its drawing.
 #include "game/LevelMap.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "gfx/AtomicFile.h"
 #include "gfx/Vrek_Sprite.h"
 
 namespace {
@@ -19,6 +21,15 @@ bool isLevelCode(int32_t code) {
 }
 
 }  // namespace
+
+bool isUsableTheme(const Vrek_Sprite& bank) {
+    if (bank.frames == nullptr || bank.frameCount < themeArenaFrames) return false;
+    for (unsigned i = 0; i < themeArenaFrames; ++i) {
+        const SDL_Surface* surface = bank.frames[i].surface;
+        if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+    }
+    return true;
+}
 
 LevelMap::LevelMap() : top(arenaTop), theme(nullptr) { reset(); }
 
@@ -46,21 +57,20 @@ void LevelMap::readLevel(FILE* file) {
     }
 }
 
-bool LevelMap::saveLevel(const char* fileName) const {
-    if (!fileName || !*fileName) return false;
-    std::string temporary = std::string(fileName) + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool written = true;
-    for (int i = 0; i < arenaCellCount && written; i++)
-        written = std::fprintf(file, "%d\n", cells[i]) > 0;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), fileName) != 0) {
-        std::remove(temporary.c_str());
+bool LevelMap::saveLevel(const char* fileName, int* error) const {
+    if (!fileName || !*fileName) {
+        if (error) *error = EINVAL;
         return false;
     }
-    return true;
+    std::string text;
+    text.reserve(arenaCellCount * 4);
+    char number[16];
+    for (int i = 0; i < arenaCellCount; i++) {
+        const int length = std::snprintf(number, sizeof number, "%d\n", cells[i]);
+        text.append(number, static_cast<size_t>(length));
+    }
+    return writeFileAtomically(fileName, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                               error);
 }
 
 int LevelMap::cleanForMatch() {

@@ -33,6 +33,11 @@ constexpr unsigned themeFrameBonus = 6;
 constexpr unsigned themeFrameShot = 7;           // + the shot's direction
 constexpr unsigned themeFrameSpawnWaiting = 11;  // start delay running
 constexpr unsigned themeFrameSpawnReady = 12;    // the snake may start
+constexpr unsigned themeArenaFrames = 5;         // the floor and the four walls, frames 0 to 4
+
+// True when the bank has the frames 0 to 4, each with a picture of at least one pixel: what an
+// arena needs to show its floor and walls. The editor and the match both ask this one question.
+bool isUsableTheme(const Vrek_Sprite& bank);
 
 class LevelMap {
 public:
@@ -47,10 +52,10 @@ public:
     bool loadLevel(const char* fileName);
     // The same from an open stream (the stream stays open).
     void readLevel(FILE* file);
-    // Writes the cells with "%d\n" each. The file is written under a temporary name in the same
-    // directory and renamed over fileName only once complete, so a failed save never damages an
-    // existing level. False when the file cannot be created or written.
-    bool saveLevel(const char* fileName) const;
+    // Writes the cells with "%d\n" each, through writeFileAtomically (gfx/AtomicFile.h), so a
+    // failed save never damages an existing level. False when the file cannot be written; then
+    // *error (when not null) holds the reason as an errno value.
+    bool saveLevel(const char* fileName, int* error = nullptr) const;
     // Makes a loaded level safe to play: every code other than cellFree and the four wall codes
     // becomes cellFree, and every border cell that is not an unbreakable wall becomes
     // cellHardWallA, so snakes and shots never leave the grid and no cell names a player.

@@ -1,5 +1,6 @@
 // MatchState: the full redraw of a match and the score panel.
 #include <cstdio>
+#include <string>
 
 #include "game/MatchState.h"
 #include "gfx/Vrek_Sprite.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr int panelHeight = 32;
 constexpr int panelEntryWidth = 160;
 constexpr int panelRowHeight = 16;
-constexpr int panelNameWidth = 70;  // names wider than this lose their first characters
+constexpr int panelNameWidth = 70;  // names wider than this are cut at their end
 
 SDL_Color colour(Uint8 r, Uint8 g, Uint8 b) {
     SDL_Color c;
@@ -46,12 +47,12 @@ void MatchState::drawPanel(SDL_Surface* screen) {
         int x0 = panelEntryWidth * (i % 4);
         int y0 = panelRowHeight * (i / 4);
         drawSmallSnake(screen, player.snake.bank, x0, y0 + 2);
-        const char* name = player.name ? player.name : "";
-        while (*name && textWidth(panelFont, name) > panelNameWidth) name++;
-        drawText(screen, panelFont, x0 + 46, y0 + 2, name);
+        // A long name keeps its beginning, which tells players apart better than its end.
+        const std::string name = fitText(panelFont, player.name, panelNameWidth);
+        drawText(screen, panelFont, x0 + 46, y0 + 2, name.c_str());
         char score[24];
         std::snprintf(score, sizeof score, ": %d", player.score);
-        drawText(screen, panelFont, x0 + 50 + textWidth(panelFont, name), y0 + 2, score);
+        drawText(screen, panelFont, x0 + 50 + textWidth(panelFont, name.c_str()), y0 + 2, score);
         // One bar per shot in hand; more than fit on the screen are not drawn.
         int bars = player.ammo < 46 ? player.ammo : 46;
         for (int k = 0; k < bars; k++)

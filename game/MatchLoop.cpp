@@ -2,6 +2,7 @@
 #include "game/MatchLoop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/LiveTickInput.h"
 #include "game/MatchState.h"
@@ -12,6 +13,7 @@
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "sound/sound.h"
+#include "ui/FreshPress.h"
 #include "ui/UiStyle.h"
 
 CUIScreen pauseScreen(2);
@@ -23,6 +25,9 @@ constexpr int pauseX = 160;
 constexpr int pauseY = 160;
 constexpr int pauseW = 320;
 constexpr int pauseH = 160;
+// The winner screen's score lines keep the same margin on both sides.
+constexpr int scoreLineX = 40;
+constexpr int scoreLineWidth = 640 - 2 * scoreLineX;
 
 int deviceOf(const MatchContext& context, const PlayerState& player) {
     if (player.slot < 0 || player.slot >= matchSlotCount) return matchDeviceComputer;
@@ -89,15 +94,6 @@ void drawPauseMenu(const MatchContext& context) {
 
 const char* textOf(const MatchContext& context, const char* key) {
     return context.strings ? context.strings->getText(key) : "";
-}
-
-void waitForReturnOrClick() {
-    SDL_Event event;
-    while (waitForEvent(&event)) {
-        if (handleSoundEvent(event)) continue;
-        if (event.type == SDL_MOUSEBUTTONDOWN) return;
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) return;
-    }
 }
 
 // One event of a tick: the input's, or the local players' commands into *local; false when it
@@ -209,15 +205,25 @@ bool pauseMenu(const MatchContext& context) {
 }
 
 void showWinnerScreen(const MatchState& match, int winner, const MatchContext& context) {
+    drawWinnerScreen(match, winner, context);
+    // The fire key may still be held as the match ends; only a fresh press goes on.
+    FreshPress press;
+    press.wait(SDLK_RETURN, false);
+}
+
+void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context) {
     SDL_ShowCursor(1);
     SDL_Surface* screen = context.screen;
     if (context.style) {
         SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
-        context.style->tileRect(screen, whole);
+        context.style->paintBackground(screen, whole);
     }
-    const char* winnerName = match.players[winner].name ? match.players[winner].name : "";
+    // A name too long for its line is cut at its end, so the line stays on the screen.
     char line[600];
-    std::snprintf(line, sizeof line, "%s %s", winnerName, textOf(context, "[WINNER]"));
+    std::snprintf(line, sizeof line, " %s", textOf(context, "[WINNER]"));
+    const std::string winnerName = fitText(context.bigFont, match.players[winner].name,
+                                           screen->w - textWidth(context.bigFont, line));
+    std::snprintf(line, sizeof line, "%s %s", winnerName.c_str(), textOf(context, "[WINNER]"));
     drawText(screen, context.bigFont, (screen->w - textWidth(context.bigFont, line)) >> 1, 50,
              line);
     int scores[matchSlotCount] = {};
@@ -227,13 +233,14 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
     orderByScore(scores, count, order);
     for (int k = 0; k < count; ++k) {
         const PlayerState& player = match.players[order[k]];
-        std::snprintf(line, sizeof line, "%s has %d points\n", player.name ? player.name : "",
-                      player.score);
-        drawText(screen, context.mediumFont, 40, 130 + 35 * k, line);
+        std::snprintf(line, sizeof line, " has %d points\n", player.score);
+        const std::string name = fitText(context.mediumFont, player.name,
+                                         scoreLineWidth - textWidth(context.mediumFont, line));
+        std::snprintf(line, sizeof line, "%s has %d points\n", name.c_str(), player.score);
+        drawText(screen, context.mediumFont, scoreLineX, 130 + 35 * k, line);
     }
     drawTextCentred(screen, context.mediumFont, 0, 420, 640, textOf(context, "[PRESSENTER]"));
     presentRect(screen, 0, 0, 0, 0);
-    waitForReturnOrClick();
 }
 
 void runMatch(MatchState& match, const MatchContext& context) {

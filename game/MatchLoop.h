@@ -53,8 +53,11 @@ void runMatch(MatchState& match, const MatchContext& context);
 void runMatch(MatchState& match, const MatchContext& context, TickInput& input);
 // The modal pause menu; true to go on with the match, false to quit it.
 bool pauseMenu(const MatchContext& context);
-// The winner screen for player `winner`; returns after Return or a mouse button press.
+// The winner screen for player `winner`; returns after Return or a mouse button press made
+// after it appeared (a key held then must be released first, so key repeat never skips it).
 void showWinnerScreen(const MatchState& match, int winner, const MatchContext& context);
+// Its picture alone: the background, the winner's line, the scores and the prompt, shown.
+void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context);
 
 // What the loop does after one event of a tick.
 enum MatchEventResult { matchContinues, matchQuit };

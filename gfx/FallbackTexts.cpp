@@ -11,6 +11,9 @@ const FallbackText texts[] = {
     {"[LETHEMEBAD]", "Theme not usable!"},
     {"[RPLPAUSED]", "Replay paused - Space goes on"},
     {"[RPLCUT]", "The replay is cut off here"},
+    {"[SETNOTSAVED]", "Settings not saved!"},
+    {"[NOTHEME]", "No usable theme file (.thm) to play on"},
+    {"[NOSNAKE]", "No snake graphics file (.snk) for the players"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

@@ -116,9 +116,11 @@ bool StringTable::load(const char* fileName) {
     clear();
     language = 0;
     char line[lineBuffer];
-    bool truncated = false;
-    int languages = readLine(file, line, &truncated) ? leadingNumber(line) : 0;
-    int promised = readLine(file, line, &truncated) ? leadingNumber(line) : 0;
+    // Each header line keeps its own flag: reading a line starts its flag afresh.
+    bool firstCut = false, secondCut = false;
+    int languages = readLine(file, line, &firstCut) ? leadingNumber(line) : 0;
+    int promised = readLine(file, line, &secondCut) ? leadingNumber(line) : 0;
+    bool truncated = firstCut || secondCut;
     if (languages < 0) {
         std::fprintf(stderr, "LNG : %s gives %d languages; none are used\n", fileName, languages);
         languages = 0;

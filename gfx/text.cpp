@@ -37,6 +37,24 @@ int textWidth(Vrek_Sprite* font, const char* text) {
     return width;
 }
 
+std::string fitText(Vrek_Sprite* font, const char* text, int maxWidth) {
+    if (!text) return std::string();
+    if (textWidth(font, text) <= maxWidth) return text;
+    static const char dots[] = "...";
+    std::string fitted;
+    int width = textWidth(font, dots);
+    // Glyph widths add up, so the first characters are taken while they leave room for the dots.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
+        const int next = advance(font, *p);
+        if (width + next > maxWidth) break;
+        width += next;
+        fitted += static_cast<char>(*p);
+    }
+    fitted += dots;
+    while (!fitted.empty() && textWidth(font, fitted.c_str()) > maxWidth) fitted.pop_back();
+    return fitted;
+}
+
 void drawTextCentred(SDL_Surface* dest, Vrek_Sprite* font, int x, int y, int spanWidth,
                      const char* text) {
     int spare = spanWidth - textWidth(font, text);

@@ -3,9 +3,14 @@
 
 #include <SDL.h>
 
+#include <string>
+
 class Vrek_Sprite;
 
 void drawText(SDL_Surface* dest, Vrek_Sprite* font, int x, int y, const char* text);
 int textWidth(Vrek_Sprite* font, const char* text);
 void drawTextCentred(SDL_Surface* dest, Vrek_Sprite* font, int x, int y, int spanWidth,
                      const char* text);
+// The text as it is when it is at most maxWidth pixels wide in the font; otherwise as many of its
+// first characters as fit followed by "...", or as many of the dots as fit when no character does.
+std::string fitText(Vrek_Sprite* font, const char* text, int maxWidth);

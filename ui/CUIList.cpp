@@ -80,7 +80,10 @@ bool CUIList::press(int px, int py, UiParam param1, UiParam param2, SDL_Surface*
     if (px - x >= scrollBarWidth) {
         // A click below the last row of a short list changes nothing; nor does one in the strip
         // below the last shown row, which would select a row the user cannot see.
-        const int shown = (py - y) / rowHeight;
+        // Rows start one pixel below the top border, so a row's last pixel row still selects
+        // it; the border itself counts as the first shown row.
+        const int offset = py - y - 1;
+        const int shown = offset > 0 ? offset / rowHeight : 0;
         const int row = shown + bar.top;
         if (shown < visibleRows && row >= bar.min && row <= bar.max) bar.value = row;
     } else if (bar.max - bar.min >= visibleRows) {

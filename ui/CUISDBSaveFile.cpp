@@ -38,6 +38,12 @@ const char* CUISDBSaveFile::enteredName() const {
     return entry != nullptr ? entry->buffer : "";
 }
 
+bool CUISDBSaveFile::listsName(const char* name) const {
+    for (const ListNode* node = names->head; node != nullptr; node = node->next)
+        if (std::strcmp(static_cast<const char*>(node->data), name) == 0) return true;
+    return false;
+}
+
 bool CUISDBSaveFile::handleEvent(const SDL_Event& event, SDL_Surface* surface) {
     innerScreen->handleEvent(event, surface);
     switch (innerScreen->activated) {
@@ -93,6 +99,10 @@ bool runSaveFileDialog(SDL_Surface* surface, int x, int y, int w, int h, UiStyle
         result[0] = '\0';
         return false;
     }
-    applyExtensionRule(name, extension, result);
+    // A listed file already has the extension, whatever its case: it is overwritten as it is.
+    if (dialog.listsName(name))
+        copyFileDialogResult(result, name);
+    else
+        applyExtensionRule(name, extension, result);
     return true;
 }

@@ -18,6 +18,8 @@ public:
     void fillList(const char* extension);
     // The text of the entry.
     const char* enteredName() const;
+    // Whether name is exactly one of the listed files.
+    bool listsName(const char* name) const;
 
     bool confirmed;  // the left button ended the dialog
     List* names;     // owned, with the heap-allocated names
@@ -25,7 +27,8 @@ public:
 
 // Draws the dialog over the screen, runs its loop until a button ends it and puts the screen back.
 // True when a name was given: it is then in result (fileDialogResultSize characters), with "."
-// and the extension appended unless the name already ends in its first occurrence of it. An
+// and the extension appended unless the name already ends in its first occurrence of it or is
+// one of the listed files (the list matches the extension in any case, "ROOMS.ARN"). An
 // empty name gives false and the empty text; cancelling leaves result alone.
 bool runSaveFileDialog(SDL_Surface* surface, int x, int y, int w, int h, UiStyle* style,
                        Vrek_Sprite* font, const char* title, const char* okText,

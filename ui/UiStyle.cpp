@@ -50,6 +50,15 @@ void UiStyle::computeMidColours() {
     setMean(&colour5, colour4, colour6);
 }
 
+void UiStyle::paintBackground(SDL_Surface* dest, SDL_Rect rect) const {
+    if (dest == nullptr) return;
+    if (texture != nullptr && texture->w > 0 && texture->h > 0) {
+        tileRect(dest, rect);
+        return;
+    }
+    SDL_FillRect(dest, &rect, SDL_MapRGB(dest->format, 0, 0, 0));
+}
+
 void UiStyle::tileRect(SDL_Surface* dest, SDL_Rect rect) const {
     if (dest == nullptr || texture == nullptr || texture->w <= 0 || texture->h <= 0) return;
     const int tw = texture->w;

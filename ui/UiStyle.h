@@ -19,6 +19,9 @@ struct UiStyle {
     void computeMidColours();
     // Paints texture into rect as if the whole surface were tiled with it from the origin.
     void tileRect(SDL_Surface* dest, SDL_Rect rect) const;
+    // What a screen or a notice box is drawn on: the tiled texture, or black when there is no
+    // texture, so nothing drawn before shows through.
+    void paintBackground(SDL_Surface* dest, SDL_Rect rect) const;
     // The border of (x, y, w, h) in one of the three bevels.
     void drawBevel(SDL_Surface* dest, UiBevel bevel, int x, int y, int w, int h) const;
 

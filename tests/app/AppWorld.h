@@ -18,6 +18,7 @@
 #include "tests/support/TestBank.h"
 #include "ui/CUIScreen.h"
 #include "ui/CUIWidget.h"
+#include "ui/FreshPress.h"
 #include "ui/UiStyle.h"
 
 namespace appworld {
@@ -84,10 +85,12 @@ protected:
         buildScreens();
         currentScreen = MainMenu;
         screenDrawn = false;
+        heldKeys.arm(nullptr, 0);
         drawCurrentScreen();
     }
 
     void TearDown() override {
+        FreshPress::afterShown = nullptr;
         shutDown();
         SDL_Quit();
         screen = nullptr;

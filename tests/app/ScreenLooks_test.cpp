@@ -97,3 +97,21 @@ TEST_F(ScreenLooks, OptionLabelsStartAtTheLeftOfTheirRows) {
 }
 
 }  // namespace
+
+// Without a background picture every screen starts from black: nothing of the screen before it
+// (here a pattern) shows through where the screen itself draws nothing.
+TEST_F(ScreenLooks, WithoutABackgroundEachScreenIsDrawnOnBlack) {
+    uiStyle->texture = nullptr;
+    struct Spot {
+        ScreenId screenId;
+        int x, y;  // a pixel the screen leaves to its background
+    };
+    const Spot spots[] = {{MainMenu, 5, 5},      {MainMenu, 320, 430}, {ControlsScreen, 5, 5},
+                          {ControlsScreen, 320, 300}, {GameSetup, 5, 150}, {GameSetup, 320, 200},
+                          {OptionsScreen, 5, 5},  {OptionsScreen, 320, 412}};
+    for (const Spot& s : spots) {
+        fillSurfacePattern(screen);
+        showScreen(s.screenId);
+        EXPECT_TRUE(pixelIs(screen, s.x, s.y, 0, 0, 0)) << s.screenId << " at " << s.x << ", " << s.y;
+    }
+}

@@ -16,6 +16,8 @@
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
+#include "gfx/StringTable.h"
+#include "gfx/text.h"
 #include "tests/app/AppWorld.h"
 #include "tests/support/TestSurface.h"
 #include "ui/CUIButton.h"
@@ -240,13 +242,90 @@ TEST_F(StateMachine, TheEditorTakesOverTheScreen) {
 
 TEST_F(StateMachine, PlayWithoutAThemeIsRefusedOnTheScreen) {
     click(mainMenuScreen, mainMenuGame);
-    pushKey(SDLK_SPACE);  // acknowledges the message
+    pushKey(SDLK_SPACE);  // queued before the message appeared: it cannot acknowledge it
+    FreshPress::afterShown = [] { pushKey(SDLK_SPACE); };
     click(setupScreen, setupPlay);
     EXPECT_EQ(currentScreen, GameSetup);
     EXPECT_EQ(match, nullptr);
     EXPECT_TRUE(screenDrawn);
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
+
+// A key still held when a notice (or a match) ends must be released before it acts on the
+// screen below: here a letter held down while the refusal was acknowledged with a click.
+TEST_F(StateMachine, AKeyHeldWhenANoticeEndsWaitsForItsRelease) {
+    click(mainMenuScreen, mainMenuGame);
+    CUITextEntry* name = slotName(0);
+    name->setText("Ann");
+    SDL_GetKeyState(nullptr)[SDLK_b] = 1;
+    FreshPress::afterShown = [] { pushClick(setupScreen, setupPlay); };
+    click(setupScreen, setupPlay);
+    SDL_GetKeyState(nullptr)[SDLK_b] = 0;
+    drainEvents();
+    ASSERT_EQ(match, nullptr);
+    click(setupScreen, 1);  // slot 0's name entry takes the keys
+    handleScreenEvent(keyEvent(SDLK_b, 'b'));  // the held key's repeat
+    EXPECT_STREQ(name->buffer, "Ann");
+    SDL_Event release = keyEvent(SDLK_b, 'b');
+    release.type = release.key.type = SDL_KEYUP;
+    release.key.state = SDL_RELEASED;
+    handleScreenEvent(release);
+    // Pressed again, later than a repeat of the X server would come: it counts.
+    SDL_Delay(KeyGate::autoRepeatPairMs + 10);
+    handleScreenEvent(keyEvent(SDLK_b, 'b'));
+    EXPECT_EQ(std::string(name->buffer).find('b'), 3u) << name->buffer;
+}
+
+// What the display showed while the last notice box waited.
+SDL_Surface* noticeShot = nullptr;
+
+// Each settings file that cannot be written (a directory is in its way) is named on the screen
+// with the reason; the screen then goes where it always goes and the values stay in memory.
+TEST_F(StateMachine, AFailedSettingsSaveIsShownInANoticeBox) {
+    struct Case {
+        const char* file;
+        CUIScreen** screen;
+        int enter, save;
+    } cases[] = {
+        {"options.ctl", &optionsScreen, mainMenuOptions, optionsSave},
+        {"control.ctl", &controlsScreen, mainMenuControls, controlsSave},
+        {"pname.ctl", &setupScreen, mainMenuGame, setupCancel},
+    };
+    SurfacePtr shot = makeSurface(640, 480, 16);
+    noticeShot = shot.get();
+    FreshPress::afterShown = [] {
+        SDL_BlitSurface(screen, nullptr, noticeShot, nullptr);
+        pushKey(SDLK_SPACE);
+    };
+    for (const Case& c : cases) {
+        click(mainMenuScreen, c.enter);
+        gameOptions.gameSpeed = 7;
+        fillSurface(shot.get(), rgb(1, 2, 3));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(makeDirectory(c.file));
+        click(*c.screen, c.save);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, std::string("SET : could not write ") + c.file +
+                              ": Is a directory; the settings stay as they are for this run\n");
+        EXPECT_FALSE(fileExists(c.file));
+        EXPECT_EQ(currentScreen, MainMenu) << c.file;
+        EXPECT_EQ(gameOptions.gameSpeed, 7);
+        // The box's frame, its title and the line that names the file and the reason.
+        EXPECT_TRUE(pixelIs(shot.get(), 100, 100, 255, 255, 255)) << c.file;
+        SurfacePtr expected = makeSurface(640, 480, 16);
+        SDL_BlitSurface(shot.get(), nullptr, expected.get(), nullptr);
+        SDL_Rect lines = {101, 120, 438, 45};
+        uiStyle->paintBackground(expected.get(), lines);
+        drawTextCentred(expected.get(), mediumFont, 100, 125, 440,
+                        strings.getText("[SETNOTSAVED]"));
+        drawTextCentred(expected.get(), mediumFont, 100, 155, 440,
+                        (std::string(c.file) + ": Is a directory").c_str());
+        EXPECT_TRUE(regionsEqual(shot.get(), expected.get(), 101, 120, 438, 45)) << c.file;
+        // Afterwards the screen is whole again.
+        EXPECT_TRUE(pixelIs(screen, 100, 100, 0x30, 0x50, 0x70)) << c.file;
+        drainEvents();
+    }
 }
 
 class WithTheme : public StateMachine {
@@ -365,9 +444,32 @@ protected:
 
 TEST_F(NoSnakes, PlayIsRefusedOnlyWhenATickedPlayerWouldHaveNoSnake) {
     click(mainMenuScreen, mainMenuGame);
-    EXPECT_NE(matchRefusal(), nullptr);
+    EXPECT_STREQ(matchRefusal(), "[NOSNAKE]");
     for (int i = 0; i < setupSlotCount; ++i) slotCheckBox(i)->ticked = false;
     EXPECT_EQ(matchRefusal(), nullptr);
+}
+
+// A theme with a floor and no walls: the walls of every level would be invisible.
+class FloorOnlyTheme : public StateMachine {
+protected:
+    void prepareFiles() override {
+        ASSERT_TRUE(writeTestBank("floor.thm", {appworld::themeFrames()[0]}));
+    }
+};
+
+TEST_F(FloorOnlyTheme, PlayAndTheEditorBothRefuseIt) {
+    click(mainMenuScreen, mainMenuGame);
+    const char* refusal = matchRefusal();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_STREQ(refusal, "[NOTHEME]");
+    showScreen(MainMenu);
+    testing::internal::CaptureStderr();
+    click(mainMenuScreen, mainMenuEditor);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(errors.find("built-in theme"), std::string::npos) << errors;
+    delete editor;
+    editor = nullptr;
 }
 
 // Two levels that differ in cell (5, 5): a block in "block.arn", free in "free.arn".

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -184,12 +185,14 @@ TEST_F(SettingsFiles, OutOfRangeOptionsAreClampedAtLoad) {
 
 TEST_F(SettingsFiles, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     setDefaultOptions();
-    saveOptions();
+    EXPECT_TRUE(saveOptions());
     const std::vector<uint8_t> before = fileBytes("options.ctl");
     // A directory in the way of the rename: the write must fail as a whole.
     ASSERT_EQ(mkdir("control.ctl", 0755), 0);
     setDefaultControls();
-    saveControls();
+    int error = 0;
+    EXPECT_FALSE(saveControls(&error));
+    EXPECT_EQ(error, EISDIR);
     struct stat info;
     ASSERT_EQ(stat("control.ctl", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -221,7 +224,8 @@ TEST_F(PlayerSetupFile, WithoutAFileTheFirstVisitOffersFourPlayers) {
         EXPECT_STREQ(slotName(i)->buffer, ("Player " + std::to_string(i + 1)).c_str());
         EXPECT_EQ(slotCheckBox(i)->ticked, i < 4) << "slot " << i;
         EXPECT_EQ(slotSteering(i)->index, 0);
-        EXPECT_EQ(slotSnake(i)->value, 0);
+        // Two snake banks: the slots take turns, so no two neighbours look the same.
+        EXPECT_EQ(slotSnake(i)->value, i % 2) << "slot " << i;
     }
     EXPECT_EQ(slotDevice(0)->index, deviceKeySet1);
     EXPECT_EQ(slotDevice(1)->index, deviceKeySet2);
@@ -240,9 +244,9 @@ TEST_F(PlayerSetupFile, SlotsAreSavedAsHeaderAndNameBytes) {
     savePlayerSetup();
     std::vector<uint8_t> expected = record("Ann", 1, 1, 1, 1);
     for (const auto& r :
-         {record("Player 2", 1, 0, 1, 0), record("Player 3", 1, 0, 2, 0),
-          record("Player 4", 1, 0, 2, 0), record("Player 5", 0, 0, 0, 0), record("", 0, 0, 0, 0),
-          record("Player 7", 0, 0, 0, 0), record("Player 8", 0, 0, 0, 0)})
+         {record("Player 2", 1, 0, 1, 1), record("Player 3", 1, 0, 2, 0),
+          record("Player 4", 1, 0, 2, 1), record("Player 5", 0, 0, 0, 0), record("", 0, 0, 0, 1),
+          record("Player 7", 0, 0, 0, 0), record("Player 8", 0, 0, 0, 1)})
         expected.insert(expected.end(), r.begin(), r.end());
     EXPECT_EQ(fileBytes("pname.ctl"), expected);
     EXPECT_EQ(fileBytes("pname.ctl").size(), 64u + 3 + 6 * 8);
@@ -299,6 +303,30 @@ TEST_F(PlayerSetupFile, AFileThatEndsEarlyLeavesTheLaterSlotsAsTheyAre) {
     EXPECT_TRUE(slotCheckBox(2)->ticked);
     EXPECT_EQ(slotSteering(2)->index, 0);
     EXPECT_STREQ(slotName(7)->buffer, "Player 8");
+}
+
+// A stored choice is used as it stands; a slot without a record keeps its default snake.
+TEST_F(PlayerSetupFile, SlotsWithoutARecordStartOnTheirOwnSnake) {
+    std::vector<uint8_t> bytes = record("Zero", 1, 0, 0, 1);
+    auto second = record("One", 1, 0, 0, 1);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    ASSERT_TRUE(writeBinaryFile("pname.ctl", bytes));
+    loadPlayerSetup();
+    const int expected[setupSlotCount] = {1, 1, 0, 1, 0, 1, 0, 1};
+    for (int i = 0; i < setupSlotCount; ++i)
+        EXPECT_EQ(slotSnake(i)->value, expected[i]) << "slot " << i;
+}
+
+TEST(DefaultSnakeChoice, SlotsGoRoundTheBanks) {
+    List banks;
+    int fakes[3];
+    List* kept = snakeBanks;
+    snakeBanks = &banks;
+    EXPECT_EQ(defaultSnakeChoice(5), 0);  // no banks at all
+    for (int& f : fakes) banks.pushFront(&f);
+    const int expected[setupSlotCount] = {0, 1, 2, 0, 1, 2, 0, 1};
+    for (int i = 0; i < setupSlotCount; ++i) EXPECT_EQ(defaultSnakeChoice(i), expected[i]);
+    snakeBanks = kept;
 }
 
 TEST_F(PlayerSetupFile, AFileThatOpensButCannotBeReadGivesTheSlotDefaults) {

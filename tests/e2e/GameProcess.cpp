@@ -130,15 +130,15 @@ bool GameProcess::waitForOutput(const std::string& text, int timeoutMs) {
     return output().find(text) != std::string::npos;
 }
 
-// The topmost viewable window of at least 640 x 480: in a window that is SDL's own toplevel,
+// The topmost viewable window of at least the given size: in a window that is SDL's own toplevel,
 // in full screen the larger window it puts over everything.
-Window GameProcess::findGameWindow() {
+Window GameProcess::findGameWindow(int minWidth, int minHeight) {
     Window found = 0;
-    for (Window w : topLevelWindows(true)) found = w;
+    for (Window w : topLevelWindows(true, minWidth, minHeight)) found = w;
     return found;
 }
 
-std::vector<Window> GameProcess::topLevelWindows(bool viewableOnly) {
+std::vector<Window> GameProcess::topLevelWindows(bool viewableOnly, int minWidth, int minHeight) {
     std::vector<Window> windows;
     Window root = DefaultRootWindow(display);
     Window parent, *children = nullptr;
@@ -149,17 +149,18 @@ std::vector<Window> GameProcess::topLevelWindows(bool viewableOnly) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
         if (viewableOnly && attributes.map_state != IsViewable) continue;
-        if (attributes.width >= 640 && attributes.height >= 480) windows.push_back(children[i]);
+        if (attributes.width >= minWidth && attributes.height >= minHeight)
+            windows.push_back(children[i]);
     }
     if (children) XFree(children);
     return windows;
 }
 
-bool GameProcess::waitForWindow(int timeoutMs) {
+bool GameProcess::waitForWindow(int timeoutMs, int minWidth, int minHeight) {
     if (!display) return false;
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
-        topWindow = findGameWindow();
+        topWindow = findGameWindow(minWidth, minHeight);
         if (topWindow) return true;
         pause(20);
     }
@@ -206,7 +207,7 @@ int GameProcess::windowHeight() { return windowAttributes().height; }
 XWindowAttributes GameProcess::windowAttributes() {
     XWindowAttributes attributes{};
     XSync(display, False);
-    if (Window top = findGameWindow()) topWindow = top;
+    if (Window top = findGameWindow(640, 480)) topWindow = top;
     if (!topWindow || !XGetWindowAttributes(display, topWindow, &attributes))
         attributes = XWindowAttributes{};
     return attributes;

@@ -57,8 +57,10 @@ public:
 
     // Waits until the standard output holds text; false after timeoutMs.
     bool waitForOutput(const std::string& text, int timeoutMs = 10000);
-    // Waits for the game's window to be mapped; false after timeoutMs.
-    bool waitForWindow(int timeoutMs = 10000);
+    // Waits for the game's window, at least minWidth x minHeight, to be mapped on top; false after
+    // timeoutMs. In full screen the picture lies in a window the size of the display, mapped
+    // beside the 640 x 480 one: ask for that size to get it.
+    bool waitForWindow(int timeoutMs = 10000, int minWidth = 640, int minHeight = 480);
     // Waits for the process to end; its exit status, or -1 on a signal or timeout (then killed).
     int waitForExit(int timeoutMs = 10000);
 
@@ -92,11 +94,11 @@ public:
     bool waitForPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs = 5000);
 
 private:
-    Window findGameWindow();
+    Window findGameWindow(int minWidth, int minHeight);
+    std::vector<Window> topLevelWindows(bool viewableOnly, int minWidth = 640, int minHeight = 480);
     XWindowAttributes windowAttributes();
     void pictureOrigin(int& left, int& top);
     void toRoot(int x, int y, int& rootX, int& rootY);
-    std::vector<Window> topLevelWindows(bool viewableOnly);
     void sync();
 
     std::string program = TAVRIN_BINARY;

@@ -86,6 +86,56 @@ protected:
         ASSERT_TRUE(waitForSetupScreen(game));
     }
 
+    // The winner screen covers the whole screen with the background picture and draws only texts
+    // on it: loads the picture at the depth of the game's window and waits up to a minute for
+    // the screen to show it.
+    bool waitForWinnerScreen() {
+        depth = x.windowDepth();
+        TestFormat format(depth);
+        if (!background.load(dir.file("fond01.spr").c_str(), format.format()) ||
+            background.frameCount == 0)
+            return false;
+        for (int i = 0; i < 600; i++) {
+            if (showsBackground(game.screenshot())) return true;
+            sleepMs(100);
+        }
+        return false;
+    }
+    bool showsBackground(const Screenshot& shot) {
+        SDL_Surface* picture = background.frames[0].surface;
+        // (20, 160) and (120, 40) tell it from the game-setup screen and the main menu, which
+        // draw a frame and a button there.
+        for (Point p : {Point{3, 3}, Point{636, 3}, Point{3, 300}, Point{636, 300}, Point{3, 476},
+                        Point{636, 476}, Point{320, 100}, Point{20, 160}, Point{120, 40}}) {
+            SDL_Color c = pixelColour(picture, p.x, p.y);
+            if (!sameAtDepth(shot.at(p.x, p.y), {c.r, c.g, c.b}, depth)) return false;
+        }
+        return true;
+    }
+
+    // A match that the first meal wins, started from the game-setup screen: with a click, or
+    // with Return pressed on "[PLAY]" (a button held on it gives it the focus) and held on, so
+    // that the key is down before the match can end however slow the machine is.
+    void startQuickMatch(bool holdingReturn) {
+        writeBytes(dir.file("options.ctl"), options(30, 20, 10, 1));
+        start();
+        if (holdingReturn) {
+            game.pressButton(setupScreen::play.x, setupScreen::play.y);
+            game.keyDown("Return");
+            ASSERT_TRUE(waitForMatch(game));
+            game.releaseButton();
+        } else {
+            game.click(setupScreen::play.x, setupScreen::play.y);
+            ASSERT_TRUE(waitForMatch(game));
+        }
+    }
+    // Whether the game-setup screen is still shown after three times SDL's key-repeat delay.
+    bool setupScreenStaysUp() {
+        sleepMs(1500);
+        Rgb corner = game.screenshot().at(20, 160);
+        return corner.r > 247 && corner.g > 247 && corner.b > 247;
+    }
+
     void leaveToMainMenuAndQuit() {
         ASSERT_TRUE(waitForSetupScreen(game));
         game.click(setupScreen::cancel.x, setupScreen::cancel.y);
@@ -97,6 +147,8 @@ protected:
     XvfbServer x;
     GameDirectory dir;
     GameProcess game;
+    int depth = 32;  // the game window's, taken by waitForWinnerScreen
+    Vrek_Sprite background;
 };
 
 TEST_F(MatchTest, DefaultFourPlayersPauseResumeAndQuit) {
@@ -219,27 +271,8 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
     game.click(setupScreen::play.x, setupScreen::play.y);
     ASSERT_TRUE(waitForMatch(game));
 
-    // The winner screen covers the whole screen with the background picture.
-    const int depth = x.windowDepth();
-    TestFormat format(depth);
-    Vrek_Sprite background;
-    ASSERT_TRUE(background.load(dir.file("fond01.spr").c_str(), format.format()));
-    ASSERT_GT(background.frameCount, 0u);
+    ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
     SDL_Surface* picture = background.frames[0].surface;
-    auto showsBackground = [&](const Screenshot& shot) {
-        for (Point p : {Point{3, 3}, Point{636, 3}, Point{3, 300}, Point{636, 300}, Point{3, 476},
-                        Point{636, 476}, Point{320, 100}}) {
-            SDL_Color c = pixelColour(picture, p.x, p.y);
-            if (!sameAtDepth(shot.at(p.x, p.y), {c.r, c.g, c.b}, depth)) return false;
-        }
-        return true;
-    };
-    bool winner = false;
-    for (int i = 0; i < 600 && !winner; i++) {
-        winner = showsBackground(game.screenshot());
-        if (!winner) sleepMs(100);
-    }
-    ASSERT_TRUE(winner) << "no winner screen after a minute";
     Screenshot shot = game.screenshot();
     // The winner's line in the big font at y 50, and the four score lines from y 130 on.
     int bright = 0;
@@ -256,6 +289,37 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
         EXPECT_GT(text, 50) << "score line " << k;
     }
     game.pressKey("Return");
+    leaveToMainMenuAndQuit();
+}
+
+// Return is key set 1's fire key, the winner screen's key and the focused button's key. Held as
+// the match ends, its repeats must neither skip the results nor start the next match: only a
+// press made after a screen appeared counts there. Absence can only be watched for a while: each
+// watch lasts three times SDL's key-repeat delay of half a second.
+TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
+    startQuickMatch(true);
+    ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
+    sleepMs(1500);
+    EXPECT_TRUE(showsBackground(game.screenshot())) << "the held key skipped the results";
+    game.keyUp("Return");
+    sleepMs(200);
+    EXPECT_TRUE(showsBackground(game.screenshot())) << "a release counted as a press";
+    // A fresh press goes on; held on the game-setup screen it starts nothing.
+    game.keyDown("Return");
+    ASSERT_TRUE(waitForSetupScreen(game));
+    EXPECT_TRUE(setupScreenStaysUp()) << "a new match started";
+    game.keyUp("Return");
+    leaveToMainMenuAndQuit();
+}
+
+// The click that ends the winner screen is the winner screen's: its release, over the place of
+// the focused "[PLAY]" button of the game-setup screen, must not start the next match.
+TEST_F(MatchTest, TheClickThatEndsTheResultsStartsNoNewMatch) {
+    startQuickMatch(false);
+    ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
+    game.click(setupScreen::play.x, setupScreen::play.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    EXPECT_TRUE(setupScreenStaysUp()) << "a new match started";
     leaveToMainMenuAndQuit();
 }
 

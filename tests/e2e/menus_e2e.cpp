@@ -144,10 +144,13 @@ TEST_F(MenusTest, PlayerSlotsAreWrittenWhenTheSetupScreenIsLeft) {
     game.click(setupScreen::cancel.x, setupScreen::cancel.y);
     ASSERT_TRUE(waitForMainMenu(game));
     std::vector<unsigned char> expected;
+    // Without a "pname.ctl" slot i starts on snake i: the shipped banks outnumber the slots.
+    int snake = 0;
     auto slot = [&](const std::string& name, int on, int device) {
         std::vector<unsigned char> header{static_cast<unsigned char>(name.size()),
                                           static_cast<unsigned char>(on), 0,
-                                          static_cast<unsigned char>(device), 0, 0, 0, 0};
+                                          static_cast<unsigned char>(device),
+                                          static_cast<unsigned char>(snake++), 0, 0, 0};
         expected.insert(expected.end(), header.begin(), header.end());
         expected.insert(expected.end(), name.begin(), name.end());
     };

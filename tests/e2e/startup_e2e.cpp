@@ -102,11 +102,14 @@ TEST(StartupCommandLine, FullScreenCentresThePicture) {
     writeQuadrantBackground(dir.file("fond01.spr"));
     GameProcess game;
     ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n", "-fullscreen"}));
-    ASSERT_TRUE(game.waitForWindow()) << game.errors();
-    EXPECT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8));
-    EXPECT_TRUE(game.waitForPixel(634, 474, {0xC0, 0xC0, 0}, 8));
+    // SDL maps a 640 x 480 window and the full-screen one over it: on a busy machine the small
+    // one can be seen first, and its pixels are hidden. Wait for the display-sized window, then
+    // for the picture in it; the bounds are generous because only the conditions end the waits.
+    ASSERT_TRUE(game.waitForWindow(30000, 1024, 768)) << game.errors();
+    EXPECT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8, 30000));
+    EXPECT_TRUE(game.waitForPixel(634, 474, {0xC0, 0xC0, 0}, 8, 30000));
     game.closeWindow();
-    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(game.waitForExit(30000), 0);
     EXPECT_NE(game.output().find("VID : Screen set to 640x480x16 bpp fullscreen\n"),
               std::string::npos);
 }

@@ -111,6 +111,19 @@ TEST_F(EditorScreenTest, SelectionFramesFollowTheToolAndTileKind) {
     EXPECT_FALSE(cornerIs(334, 6, style.colour1));
 }
 
+// Without a background picture the tool bar is drawn on black, over whatever screen was there,
+// and the help line is erased to black too.
+TEST_F(EditorScreenTest, WithoutABackgroundTheToolBarIsDrawnOnBlack) {
+    style.texture = nullptr;
+    fillSurfacePattern(surface.get());
+    editor->draw(surface.get());
+    for (int x : {0, 150, 300, 639}) EXPECT_TRUE(pixelIs(surface.get(), x, 31, 0, 0, 0)) << x;
+    fillSurfacePattern(surface.get());
+    move(205, 15, false);  // onto the line tool: its help text
+    move(cellPixelX(30), cellPixelY(30), false);  // and away: the help line is cleared
+    EXPECT_TRUE(pixelIs(surface.get(), 639, 0, 0, 0, 0));
+}
+
 TEST_F(EditorScreenTest, HelpLineIsErasedByAChoiceAndReturnsOnAnotherWidget) {
     EXPECT_TRUE(helpLineShows(nullptr));
     move(205, 15, false);  // onto the line tool

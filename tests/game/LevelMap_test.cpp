@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "gfx/Vrek_Sprite.h"
 #include "tests/game/GameTestBanks.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TestSurface.h"
 
@@ -127,10 +129,14 @@ TEST(LevelMapTest, FailedSaveLeavesTheOldLevelIntact) {
     ASSERT_TRUE(map.saveLevel("keep.arn"));
     std::vector<uint8_t> before;
     ASSERT_TRUE(readBinaryFile("keep.arn", &before));
-    // The temporary name is taken by a folder, so the new level cannot be written.
-    ASSERT_TRUE(makeDirectory("keep.arn.tmp"));
+    // The disk is full, so the new level cannot be written.
     map.cell(9, 9) = cellSoftWallA;
-    EXPECT_FALSE(map.saveLevel("keep.arn"));
+    int error = 0;
+    {
+        FileSizeLimit full(before.size() / 2);
+        EXPECT_FALSE(map.saveLevel("keep.arn", &error));
+    }
+    EXPECT_EQ(error, EFBIG);
     std::vector<uint8_t> after;
     ASSERT_TRUE(readBinaryFile("keep.arn", &after));
     EXPECT_EQ(before, after);

@@ -155,15 +155,17 @@ TEST_F(PanelTest, EntriesSitInTwoRowsOfFour) {
     EXPECT_TRUE(pixelIs(screen.get(), 150, 0, 0, 0, 0));
 }
 
-TEST_F(PanelTest, LongNameLosesItsBeginningAndScoreFollowsIt) {
-    start(2);
+TEST_F(PanelTest, LongNameIsCutAtItsEndAndScoreFollowsIt) {
+    start(3);
     m.players[0].name = "ABCDEFGHIJ";
     m.players[0].score = -3;
     m.players[1].name = "Al";
     m.players[1].score = 12;
+    m.players[2].name = "ABCDEFG";  // exactly 70 pixels: drawn whole
     m.drawPanel(screen.get());
-    EXPECT_EQ(textWidth(&font, "DEFGHIJ"), 70);
-    for (int k = 0; k < 7; k++) EXPECT_TRUE(glyphAt(46 + 10 * k, 2, "DEFGHIJ"[k])) << k;
+    EXPECT_EQ(textWidth(&font, "ABCD..."), 70);
+    for (int k = 0; k < 7; k++) EXPECT_TRUE(glyphAt(46 + 10 * k, 2, "ABCD..."[k])) << k;
+    for (int k = 0; k < 7; k++) EXPECT_TRUE(glyphAt(320 + 46 + 10 * k, 2, "ABCDEFG"[k])) << k;
     EXPECT_TRUE(pixelIs(screen.get(), 46 + 70 + 2, 6, 0, 0, 0));
     // ": -3" after the shown name plus four pixels: colon, blank, minus, three.
     EXPECT_TRUE(glyphAt(120, 2, ':'));

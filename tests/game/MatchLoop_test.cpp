@@ -17,6 +17,7 @@
 #include "tests/support/TestBank.h"
 #include "tests/support/TestSurface.h"
 #include "ui/CUIButton.h"
+#include "ui/FreshPress.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -309,19 +310,34 @@ TEST_F(MatchDispatch, QuitInThePauseMenuEndsTheMatch) {
 TEST_F(MatchDispatch, TheWinnerScreenWaitsForReturnOrAClick) {
     match.players[0].name = "Ann";
     match.players[1].name = "Bob";
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    pushKey(SDLK_a);
+    // Pressed before the screen appeared (the last tick of the match): dropped.
     pushKey(SDLK_RETURN);
-    pushKey(SDLK_b);
+    FreshPress::afterShown = [] {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        pushKey(SDLK_a);
+        pushKey(SDLK_RETURN);
+        pushKey(SDLK_b);
+    };
     showWinnerScreen(match, 1, context);
+    FreshPress::afterShown = nullptr;
     SDL_Event left;
     ASSERT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_KEYDOWN);
     EXPECT_EQ(left.key.keysym.sym, SDLK_b);
+    EXPECT_EQ(SDL_PollEvent(&left), 0);
     // The background covers the whole screen.
     EXPECT_TRUE(regionsEqual(screen, background.get(), 0, 0, 640, 40));
+}
+
+TEST_F(MatchDispatch, WithoutABackgroundTheWinnerScreenIsDrawnOnBlack) {
+    match.players[1].name = "Bob";
+    style.texture = nullptr;
+    fillSurfacePattern(screen);
+    drawWinnerScreen(match, 1, context);
+    SurfacePtr black = makeSurface(640, 480, 16);
+    EXPECT_TRUE(regionsEqual(screen, black.get(), 0, 0, 640, 40));
 }
 
 // A pause button that keeps a copy of the display as it is when the menu draws its buttons.
@@ -382,6 +398,14 @@ protected:
                     if (px > *right) *right = px;
                 }
     }
+    // Whether the pixels of one colour in row y run from `left` to `right`.
+    ::testing::AssertionResult rowRuns(int y, Uint8 r, Uint8 g, Uint8 b, int left, int right) {
+        int from, to;
+        rowExtent(y, 1, r, g, b, &from, &to);
+        if (from == left && to == right) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "row " << y << " runs from " << from << " to " << to
+                                             << ", not " << left << " to " << right;
+    }
     ScopedTempDir dir;
     Vrek_Sprite medium;
     Vrek_Sprite big;
@@ -394,13 +418,10 @@ TEST_F(WinnerScreen, NamesTheWinnerAndListsTheScoresFromTheHighest) {
         match.players[i].name = names[i];
         match.players[i].score = scores[i];
     }
-    pushKey(SDLK_RETURN);
-    showWinnerScreen(match, 1, context);
+    drawWinnerScreen(match, 1, context);
     // "BBBBBB " (no text table: an empty winner word) centred by its width, 7 x 12, at y 50.
+    EXPECT_TRUE(rowRuns(50, 255, 255, 255, (640 - 7 * 12) / 2, (640 - 7 * 12) / 2 + 6 * 12 - 2));
     int left, right;
-    rowExtent(50, 1, 255, 255, 255, &left, &right);
-    EXPECT_EQ(left, (640 - 7 * 12) / 2);
-    EXPECT_EQ(right, left + 6 * 12 - 2);
     rowExtent(0, 50, 255, 255, 255, &left, &right);
     EXPECT_EQ(right, -1) << "the winner line starts above y 50";
     // Scores 0, 0, 1, -1 are listed as players 2, 1, 0, 3, at x 40 and 35 pixels apart.
@@ -420,6 +441,23 @@ TEST_F(WinnerScreen, NamesTheWinnerAndListsTheScoresFromTheHighest) {
     }
     rowExtent(130 + 35 * 4, 480 - 130 - 35 * 4, 255, 255, 0, &left, &right);
     EXPECT_EQ(right, -1) << "a line below the last player";
+}
+
+// Long names are cut at their end with "..." so that both lines stay inside the screen: the
+// title in 640 pixels, a score line between margins of 40.
+TEST_F(WinnerScreen, LongNamesAreCutToFitTheirLines) {
+    const std::string longName(100, 'N');
+    match.players[0].name = longName.c_str();
+    match.players[0].score = 5;
+    match.players[1].name = "Al";
+    drawWinnerScreen(match, 0, context);
+    // 49 letters and the dots of 12 pixels, then the blank before the (empty) winner word.
+    const int titleLeft = (640 - 53 * 12) / 2;
+    EXPECT_TRUE(rowRuns(50, 255, 255, 255, titleLeft, titleLeft + 52 * 12 - 2));
+    // " has 5 points" is 13 glyphs of 8: 54 letters and the dots fill the other 456 pixels.
+    EXPECT_TRUE(rowRuns(130, 255, 255, 0, 40, 40 + 560 - 2));
+    // A short name is drawn as before.
+    EXPECT_TRUE(rowRuns(165, 255, 255, 0, 40, 40 + 8 * 15 - 2));  // "Al has 0 points"
 }
 
 // What the rules leave behind: every cell, every snake and every score.

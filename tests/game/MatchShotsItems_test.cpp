@@ -155,17 +155,20 @@ TEST_F(ShotsTest, RemainsLastAHundredTicksThenFreeTheirCells) {
     EXPECT_EQ(m.map->cell(10, 10), cellFree);
 }
 
+// The opacity of a fade step with a lifetime of 100: 179 - (179 * life) / 100, rounded down.
+struct FadeStep {
+    int life;
+    int alpha;
+};
+const FadeStep fadeSteps[] = {{100, 0}, {99, 2}, {50, 90}, {1, 178}};
+
 TEST_F(ShotsTest, RemainsFadeInWithGrowingOpacity) {
     start(0);
     std::vector<CellPos> cells = {{12, 12}};
     std::vector<int> frames = {5};
     Corpse corpse(cells, frames, 0, m.map, &snakeBank, 100);
     SurfacePtr expected = makeSurface(640, 480, 16);
-    struct Step {
-        int life;
-        int alpha;
-    };
-    for (const Step& s : {Step{100, 0}, Step{99, 2}, Step{50, 90}, Step{1, 178}}) {
+    for (const FadeStep& s : fadeSteps) {
         corpse.life = s.life;
         ASSERT_TRUE(corpse.fadeCorpse(screen.get()));
         m.map->drawCell(12, 12, expected.get());
@@ -195,6 +198,37 @@ TEST_F(ShotsTest, RemainsDestroyedByAShotNeverTouchTheCellAgain) {
     corpse->fadeCorpse(screen.get());
     EXPECT_EQ(m.map->cell(11, 11), 1);
     EXPECT_EQ(m.map->cell(10, 11), cellFree);
+}
+
+// On 16 bits one step of opacity often gives the same pixels. White remains over a black floor
+// on 32 bits show every step, so an opacity off by one (rounded to nearest, say) fails here.
+TEST_F(ShotsTest, RemainsOpacityIsExactToOneStep) {
+    ASSERT_TRUE(writeTestBank("black.thm", {solidFrame(8, 8, 0x000000)}));
+    ASSERT_TRUE(writeTestBank("white.snk", {solidFrame(8, 8, 0xFFFFFF)}));
+    SurfacePtr deep = makeSurface(640, 480, 32);
+    Vrek_Sprite floor, white;
+    ASSERT_TRUE(floor.load("black.thm", deep->format));
+    ASSERT_TRUE(white.load("white.snk", deep->format));
+    LevelMap map;
+    map.theme = &floor;
+    Corpse corpse({{12, 12}}, {0}, 0, &map, &white, 100);
+    // The red channel of white drawn at alpha a over black.
+    auto redAt = [&](int alpha) {
+        SurfacePtr probe = makeSurface(8, 8, 32);
+        white.drawFrameAlpha(probe.get(), 0, 0, 0, alpha);
+        return pixelColour(probe.get(), 3, 3).r;
+    };
+    for (const FadeStep& s : fadeSteps) {
+        corpse.life = s.life;
+        ASSERT_TRUE(corpse.fadeCorpse(deep.get()));
+        const int red = pixelColour(deep.get(), 96 + 3, 128 + 3).r;
+        EXPECT_EQ(red, redAt(s.alpha)) << "life " << s.life;
+        // The surface tells neighbouring opacities apart, so the check above can fail.
+        if (s.alpha > 0) {
+            EXPECT_NE(red, redAt(s.alpha - 1)) << "life " << s.life;
+        }
+        EXPECT_NE(red, redAt(s.alpha + 1)) << "life " << s.life;
+    }
 }
 
 class ItemsTest : public MatchFixture {};

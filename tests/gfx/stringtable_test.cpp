@@ -162,6 +162,26 @@ TEST_F(StringTableTest, OverLongLinesAreCutAndLaterLinesStayAligned) {
     EXPECT_NE(report.find("lang.txt"), std::string::npos) << report;
 }
 
+// An over-long line is reported wherever it stands: on either header line or in an entry.
+TEST_F(StringTableTest, OverLongLineIsReportedOnEveryLine) {
+    const std::string tail(2000, 'z');
+    const std::string files[] = {
+        "1 languages " + tail + "\n1\n[A]\na\n",
+        "1\n1 entries " + tail + "\n[A]\na\n",
+        "1\n1\n[A]\na" + tail + "\n",
+    };
+    for (const std::string& text : files) {
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(loadText(text));
+        std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("LNG : lang.txt has lines longer than 1022 characters"),
+                  std::string::npos)
+            << text.substr(0, 20) << ": " << report;
+        EXPECT_EQ(table.entryCount, 1);
+        EXPECT_EQ(table.getText("[A]")[0], 'a');
+    }
+}
+
 TEST_F(StringTableTest, FullLengthLineWithCrLfIsNotCut) {
     std::string longest(1022, 'x');
     ::testing::internal::CaptureStderr();

@@ -162,3 +162,32 @@ TEST_F(TextTest, EmptyFontDrawsNothingAndMeasuresNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Letters 10 pixels wide, the dot 3: "..." is 9 pixels.
+TEST_F(TextTest, FittingCutsALongTextAtItsEndWithDots) {
+    loadFont(fontFrames([](int code) { return code == '.' ? 3 : 10; }, 4, ink));
+    struct Case {
+        const char* text;
+        int width;
+        const char* fitted;
+    } cases[] = {
+        {"Abcdefgh", 80, "Abcdefgh"},   // fits exactly: unchanged
+        {"Abcdefgh", 500, "Abcdefgh"},
+        {"Abcdefgh", 79, "Abcdefg..."}, // 70 + 9
+        {"Abcdefgh", 78, "Abcdef..."},
+        {"Abcdefgh", 19, "A..."},
+        {"Abcdefgh", 18, "..."},        // no letter fits beside the dots
+        {"Abcdefgh", 8, ".."},
+        {"Abcdefgh", 2, ""},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fitText(&font, c.text, c.width), c.fitted) << c.text << " in " << c.width;
+        EXPECT_LE(textWidth(&font, fitText(&font, c.text, c.width).c_str()), std::max(c.width, 0));
+    }
+    EXPECT_EQ(fitText(&font, nullptr, 50), "");
+}
+
+}  // namespace

@@ -37,6 +37,7 @@ const int editorButton = 46 - 4;            // small font in 13-pixel buttons
 const int helpLine = 640 - 450 - 2;         // the editor's help line, small font
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
+const int noticeLine = 440 - 16;            // a notice box's lines
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -51,7 +52,7 @@ const std::vector<KeyUse>& keyUses() {
         {"[PLAY]", {{Big, sideButton}}},
         {"[RESGM]", {{Big, pauseButton}}},
         {"[QUITGM]", {{Big, pauseButton}}},
-        {"[PRESSKEY]", {{Big, 540 - 200}}},
+        {"[PRESSKEY]", {{Big, 540 - 200}, {Medium, noticeLine}}},
         {"[PLAYER1]", {{Medium, 150}}},
         {"[PLAYER2]", {{Medium, 150}}},
         {"[ABSLEFT]", {{Medium, betweenColumns}}},
@@ -105,6 +106,9 @@ const std::vector<KeyUse>& keyUses() {
         // The replay viewer's notices, centred in a 600-pixel frame.
         {"[RPLPAUSED]", {{Medium, 600 - 4}}},
         {"[RPLCUT]", {{Medium, 600 - 4}}},
+        {"[SETNOTSAVED]", {{Medium, noticeLine}}},
+        {"[NOTHEME]", {{Medium, noticeLine}}},
+        {"[NOSNAKE]", {{Medium, noticeLine}}},
     };
     return uses;
 }

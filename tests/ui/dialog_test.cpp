@@ -184,6 +184,32 @@ TEST_F(DialogTest, SaveAddsTheExtensionUnlessTheNameEndsInItsFirstOccurrence) {
     }
 }
 
+// The list matches the extension in any case; a listed name is overwritten as it stands, while
+// an unlisted one still gets the extension.
+TEST_F(DialogTest, SaveOverAListedFileKeepsItsNameWhateverTheExtensionsCase) {
+    files({"ROOMS.ARN", "Maze.Arn"});
+    struct Case {
+        const char* typed;  // null: the first listed row is chosen instead
+        const char* saved;
+    } cases[] = {
+        {nullptr, "ROOMS.ARN"},  // the reverse of the directory's order
+        {"Maze.Arn", "Maze.Arn"},
+        {"HALLS.ARN", "HALLS.ARN.arn"},
+        {"rooms.ARN", "rooms.ARN.arn"},
+    };
+    for (const Case& c : cases) {
+        if (c.typed == nullptr) {
+            click(rowX, rowY(0));
+        } else {
+            click(entryX, entryY);
+            type(c.typed);
+        }
+        click(okX, buttonY);
+        EXPECT_TRUE(runSave());
+        EXPECT_STREQ(result, c.saved) << (c.typed ? c.typed : "first row");
+    }
+}
+
 TEST_F(DialogTest, ExtensionRuleKeeps255Characters) {
     char out[fileDialogResultSize];
     const std::string name254(254, 'k');

@@ -316,20 +316,32 @@ TEST_F(ListTest, RowClicksSelect) {
 }
 
 TEST_F(ListTest, ClicksBelowTheLastShownRowSelectNothingHidden) {
-    // The open dialog's list: 130 pixels high, 8 rows of 16 shown; its bottom 2 pixel rows would
-    // make row 8, which is not drawn, the selection.
+    // The open dialog's list: 130 pixels high, 8 rows of 16 shown from y 101; its bottom pixel
+    // row would make row 8, which is not drawn, the selection.
     texts.clear();
     for (int i = 0; i < 20; ++i) texts.push_back("R" + std::to_string(i));
     for (int i = 19; i >= 0; --i) items.pushFront(const_cast<char*>(texts[i].c_str()));
     CUIStringList tall(100, 100, 200, 130, &style, 20, 16, 21, &items, &font);
     tall.handleEvent(UI_MSG_PAINT, 0, 0, display());
     tall.scrollBar->top = 3;
-    for (int py : {228, 229}) {
-        EXPECT_TRUE(mouse(tall, UI_MSG_MOUSE_DOWN, 150, py));
-        EXPECT_EQ(tall.scrollBar->value, 0) << "py " << py;
-    }
-    EXPECT_TRUE(mouse(tall, UI_MSG_MOUSE_DOWN, 150, 227));  // still the eighth shown row
+    EXPECT_TRUE(mouse(tall, UI_MSG_MOUSE_DOWN, 150, 229));
+    EXPECT_EQ(tall.scrollBar->value, 0);
+    EXPECT_TRUE(mouse(tall, UI_MSG_MOUSE_DOWN, 150, 228));  // the eighth shown row's last pixels
     EXPECT_EQ(tall.scrollBar->value, 10);
+}
+
+// Row i is drawn from y + 1 + 16 i to y + 16 (i + 1): its first and last pixel rows select it.
+TEST_F(ListTest, EveryPixelRowOfARowSelectsThatRow) {
+    build(8);
+    struct Case {
+        int py, row;
+    };
+    for (const Case& c : {Case{100, 0}, Case{101, 0}, Case{116, 0}, Case{117, 1}, Case{132, 1},
+                          Case{133, 2}, Case{212, 6}, Case{213, 7}, Case{228, 7}}) {
+        select(c.row == 0 ? 5 : 0, 0);
+        EXPECT_TRUE(mouse(*list, UI_MSG_MOUSE_DOWN, 150, c.py));
+        EXPECT_EQ(bar().value, c.row) << "py " << c.py;
+    }
 }
 
 TEST_F(ListTest, HoverLightsTheBorderAndTheThumb) {

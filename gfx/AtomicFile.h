@@ -1,0 +1,23 @@
+// AtomicFile: the one safe way the game writes a file whole (settings and levels alike).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Writes the bytes to a temporary file in fileName's directory, flushes it to the disk, renames
+// it over fileName and flushes the directory, so a crash or a full disk never leaves a damaged
+// or half-written file. The new file keeps the permissions of the regular file it replaces (a new
+// one gets 0666 less the umask). A fileName that is a symbolic link is replaced by the new file;
+// what the link pointed at stays untouched. Temporaries left behind by a save that was killed
+// are removed first.
+//
+// The temporary is named "." + the file's name + ".tavrin-tmp." + six random characters: hidden,
+// never ending in a game extension, and created exclusively, so it can neither overwrite nor be
+// mistaken for a player's file. While a save runs it holds a lock on its temporary; only unlocked
+// temporaries are taken for leftovers.
+//
+// On failure the temporary is removed, fileName keeps its old contents, false is returned and
+// *error (when not null) holds the errno value of the step that failed.
+bool writeFileAtomically(const char* fileName, const uint8_t* bytes, size_t size,
+                         int* error = nullptr);
+
