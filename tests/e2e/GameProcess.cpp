@@ -328,9 +328,25 @@ Screenshot GameProcess::screenshot() {
     return shot;
 }
 
-Rgb GameProcess::windowPixel(int x, int y) {
+Rgb GameProcess::windowPixel(int x, int y) { return pixelOf(topWindow, x, y); }
+
+Rgb GameProcess::screenPixel(int x, int y) { return pixelOf(DefaultRootWindow(display), x, y); }
+
+bool GameProcess::waitForScreenPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        Rgb c = screenPixel(x, y);
+        if (std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+            std::abs(c.b - colour.b) <= tolerance)
+            return true;
+        pause(30);
+    } while (Clock::now() < end);
+    return false;
+}
+
+Rgb GameProcess::pixelOf(Window window, int x, int y) {
     XSync(display, False);
-    XImage* image = XGetImage(display, topWindow, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return Rgb{-1, -1, -1};
     unsigned long p = XGetPixel(image, 0, 0);
     Rgb colour{channel(p, image->red_mask), channel(p, image->green_mask),

@@ -90,6 +90,9 @@ public:
     Screenshot screenshot();
     // One pixel of the window, in window coordinates.
     Rgb windowPixel(int x, int y);
+    // One pixel of the screen as it shows, whichever window is there, and a wait for its colour.
+    Rgb screenPixel(int x, int y);
+    bool waitForScreenPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs);
     // Waits until the pixel at (x, y) has the given colour (within tolerance per channel).
     bool waitForPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs = 5000);
 
@@ -97,6 +100,7 @@ private:
     Window findGameWindow(int minWidth, int minHeight);
     std::vector<Window> topLevelWindows(bool viewableOnly, int minWidth = 640, int minHeight = 480);
     XWindowAttributes windowAttributes();
+    Rgb pixelOf(Window window, int x, int y);
     void pictureOrigin(int& left, int& top);
     void toRoot(int x, int y, int& rootX, int& rootY);
     void sync();

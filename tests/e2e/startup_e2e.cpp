@@ -102,12 +102,13 @@ TEST(StartupCommandLine, FullScreenCentresThePicture) {
     writeQuadrantBackground(dir.file("fond01.spr"));
     GameProcess game;
     ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n", "-fullscreen"}));
-    // SDL maps a 640 x 480 window and the full-screen one over it: on a busy machine the small
-    // one can be seen first, and its pixels are hidden. Wait for the display-sized window, then
-    // for the picture in it; the bounds are generous because only the conditions end the waits.
-    ASSERT_TRUE(game.waitForWindow(30000, 1024, 768)) << game.errors();
-    EXPECT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8, 30000));
-    EXPECT_TRUE(game.waitForPixel(634, 474, {0xC0, 0xC0, 0}, 8, 30000));
+    // Classic SDL maps a 640 x 480 window and a display-sized one over it with the picture in
+    // its middle; sdl12-compat puts one 640 x 480 window in the middle of the screen. Either
+    // way the screen shows the picture centred, and the far corner is only reached once it is:
+    // the bounds are generous because only the conditions end the waits.
+    ASSERT_TRUE(game.waitForWindow(30000)) << game.errors();
+    EXPECT_TRUE(game.waitForScreenPixel(192 + 634, 144 + 474, {0xC0, 0xC0, 0}, 8, 30000));
+    EXPECT_TRUE(game.waitForScreenPixel(192 + 5, 144 + 5, {0xC0, 0, 0}, 8, 30000));
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(30000), 0);
     EXPECT_NE(game.output().find("VID : Screen set to 640x480x16 bpp fullscreen\n"),
