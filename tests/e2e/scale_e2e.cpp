@@ -32,14 +32,16 @@ bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
     return ::testing::AssertionSuccess();
 }
 
-// Waits until the window shows the same picture as the reference (a screen still drawing).
+// Waits until the window shows the same picture as the reference (a screen still drawing). The
+// bound is generous: on sdl12-compat a busy machine takes long to show a large window.
 ::testing::AssertionResult showsSoon(GameProcess& game, const Screenshot& reference) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     ::testing::AssertionResult result = ::testing::AssertionFailure();
-    for (int i = 0; i < 100; i++) {
+    do {
         result = samePicture(game.screenshot(), reference);
         if (result) return result;
         sleepMs(30);
-    }
+    } while (std::chrono::steady_clock::now() < end);
     return result;
 }
 
@@ -159,7 +161,8 @@ TEST_P(ScaledPictureTest, MatchIsShownInWholeBlocksAndItsPauseMenuMatches) {
     }
     for (GameProcess* game : {&plain, &scaled}) {
         game->pressKey("Escape");
-        ASSERT_TRUE(waitForPauseMenu(*game));
+        // The pause menu's corner (as waitForPauseMenu looks for it), with a generous bound.
+        ASSERT_TRUE(game->waitForPixel(160, 160, {0, 0, 255}, 8, 30000));
     }
     // The arenas differ (each match has its own random start); the menu over them does not.
     const Screenshot paused = scaled.screenshot();
