@@ -45,12 +45,26 @@ bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
     return result;
 }
 
+// The screens as Screens.h recognises them, with a generous bound: on sdl12-compat a busy
+// machine takes long to show a window this large.
+bool shown(GameProcess& game, Point corner, Rgb colour) {
+    return game.waitForPixel(corner.x, corner.y, colour, 8, 30000);
+}
+bool mainMenuShown(GameProcess& game) { return shown(game, {120, 40}, {0, 0, 255}); }
+bool setupShown(GameProcess& game) { return shown(game, {20, 160}, {255, 255, 255}); }
+bool optionsShown(GameProcess& game) { return shown(game, {20, 55}, {255, 255, 255}); }
+bool controlsShown(GameProcess& game) { return shown(game, {20, 90}, {255, 255, 255}); }
+bool pauseShown(GameProcess& game) { return shown(game, {160, 160}, {0, 0, 255}); }
+
 bool waitForMatch(GameProcess& game) {
-    for (int i = 0; i < 200; i++) {
-        Rgb corner = game.screenshot().at(20, 160);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        const Screenshot shot = game.screenshot();
+        if (shot.width == 0) continue;
+        const Rgb corner = shot.at(20, 160);
         if (!(corner.r > 247 && corner.g > 247 && corner.b > 247)) return true;
         sleepMs(20);
-    }
+    } while (std::chrono::steady_clock::now() < end);
     return false;
 }
 
@@ -67,8 +81,8 @@ protected:
         ASSERT_TRUE(plain.waitForWindow()) << plain.errors();
         ASSERT_TRUE(scaled.waitForWindow()) << scaled.errors();
         scaled.setPictureScale(k);
-        ASSERT_TRUE(waitForMainMenu(plain));
-        ASSERT_TRUE(waitForMainMenu(scaled)) << scaled.errors();
+        ASSERT_TRUE(mainMenuShown(plain));
+        ASSERT_TRUE(mainMenuShown(scaled)) << scaled.errors();
     }
 
     void bothClick(Point p) {
@@ -108,9 +122,9 @@ TEST_P(ScaledPictureTest, MainMenuAndItsScreensAreTheUnscaledPictureBlownUp) {
         bool (*opened)(GameProcess&);
         Point back;
     };
-    const Visit visits[] = {{mainMenu::game, waitForSetupScreen, setupScreen::cancel},
-                            {mainMenu::options, waitForOptionsScreen, optionsScreen::cancel},
-                            {mainMenu::controls, waitForControlsScreen, controlsScreen::cancel}};
+    const Visit visits[] = {{mainMenu::game, setupShown, setupScreen::cancel},
+                            {mainMenu::options, optionsShown, optionsScreen::cancel},
+                            {mainMenu::controls, controlsShown, controlsScreen::cancel}};
     for (const Visit& visit : visits) {
         bothClick(visit.button);
         ASSERT_TRUE(visit.opened(plain));
@@ -118,8 +132,8 @@ TEST_P(ScaledPictureTest, MainMenuAndItsScreensAreTheUnscaledPictureBlownUp) {
             << "clicked at " << visit.button.x << ", " << visit.button.y;
         EXPECT_TRUE(showsSoon(scaled, plain.screenshot()));
         bothClick(visit.back);
-        ASSERT_TRUE(waitForMainMenu(plain));
-        ASSERT_TRUE(waitForMainMenu(scaled));
+        ASSERT_TRUE(mainMenuShown(plain));
+        ASSERT_TRUE(mainMenuShown(scaled));
     }
     bothClick(mainMenu::quit);
     EXPECT_EQ(plain.waitForExit(), 0);
@@ -149,8 +163,8 @@ TEST_P(ScaledPictureTest, EditorDrawsALineWhereTheScaledDragPutIt) {
 
 TEST_P(ScaledPictureTest, MatchIsShownInWholeBlocksAndItsPauseMenuMatches) {
     bothClick(mainMenu::game);
-    ASSERT_TRUE(waitForSetupScreen(plain));
-    ASSERT_TRUE(waitForSetupScreen(scaled));
+    ASSERT_TRUE(setupShown(plain));
+    ASSERT_TRUE(setupShown(scaled));
     bothClick(setupScreen::play);
     ASSERT_TRUE(waitForMatch(plain));
     ASSERT_TRUE(waitForMatch(scaled));
@@ -161,16 +175,15 @@ TEST_P(ScaledPictureTest, MatchIsShownInWholeBlocksAndItsPauseMenuMatches) {
     }
     for (GameProcess* game : {&plain, &scaled}) {
         game->pressKey("Escape");
-        // The pause menu's corner (as waitForPauseMenu looks for it), with a generous bound.
-        ASSERT_TRUE(game->waitForPixel(160, 160, {0, 0, 255}, 8, 30000));
+        ASSERT_TRUE(pauseShown(*game));
     }
     // The arenas differ (each match has its own random start); the menu over them does not.
     const Screenshot paused = scaled.screenshot();
     EXPECT_TRUE(samePicture(paused, plain.screenshot(), 160, 160, 320, 160));
     // The menu's quit button, clicked at its scaled position, ends the match.
     bothClick(pauseMenu::quit);
-    ASSERT_TRUE(waitForSetupScreen(plain));
-    ASSERT_TRUE(waitForSetupScreen(scaled));
+    ASSERT_TRUE(setupShown(plain));
+    ASSERT_TRUE(setupShown(scaled));
     EXPECT_TRUE(showsSoon(scaled, plain.screenshot()));
     quitBoth();
 }
@@ -200,7 +213,7 @@ TEST_P(DesktopScaleTest, WindowAndPictureFollowTheDesktop) {
     ASSERT_TRUE(game.start(dir.path(), x.display(), arguments));
     ASSERT_TRUE(game.waitForWindow()) << game.errors();
     game.setPictureScale(c.scale);
-    ASSERT_TRUE(waitForMainMenu(game)) << game.output();
+    ASSERT_TRUE(mainMenuShown(game)) << game.output();
     EXPECT_NE(game.output().find(c.logged), std::string::npos) << game.output();
     EXPECT_EQ(game.windowWidth(), c.windowWidth);
     EXPECT_EQ(game.windowHeight(), c.windowHeight);
@@ -216,7 +229,7 @@ TEST_P(DesktopScaleTest, WindowAndPictureFollowTheDesktop) {
     }
     // A click at the scaled position of a button still reaches it.
     game.click(mainMenu::options.x, mainMenu::options.y);
-    EXPECT_TRUE(waitForOptionsScreen(game));
+    EXPECT_TRUE(optionsShown(game));
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
 }
