@@ -10,6 +10,7 @@ int languageIndex = 0;
 const char* replayToWatch = nullptr;
 int netHostPort = -1;
 const char* netJoinTarget = nullptr;
+int displayScale = -1;
 
 Vrek_Sprite* backgroundBank = nullptr;
 Vrek_Sprite* bigFont = nullptr;

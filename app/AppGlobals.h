@@ -18,6 +18,7 @@ extern int languageIndex;
 extern const char* replayToWatch;  // borrowed from the command line: -r FILE, or null
 extern int netHostPort;            // the UDP port to host online play on, or -1: not hosting
 extern const char* netJoinTarget;  // borrowed from argv: "HOST[:PORT]" to join, or null
+extern int displayScale;  // -1 without -s; 0 fits the desktop; 1 to 4 a fixed scale
 
 extern Vrek_Sprite* backgroundBank;   // owned; frame 0 is the menu background and UI texture
 extern Vrek_Sprite* bigFont;          // owned; titles and large buttons

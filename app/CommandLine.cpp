@@ -1,11 +1,12 @@
-// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex and the
-// online-play choices.
+// CommandLine: reads the program's options into fullscreen, noAudio, languageIndex, displayScale
+// and the online-play choices.
 #include "app/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/AppGlobals.h"
+#include "gfx/ScaleLayout.h"
 #include "net/NetMessage.h"
 
 namespace {
@@ -56,6 +57,17 @@ bool parseJoinTarget(const char* target, std::string* host, int* port) {
     return !colon || parseNetPort(colon + 1, port);
 }
 
+namespace {
+
+bool readScale(const char* argument) {
+    const char digit = argument[2];
+    if (digit < '0' || digit > '0' + maxDisplayScale || argument[3] != '\0') return false;
+    displayScale = digit - '0';
+    return true;
+}
+
+}  // namespace
+
 void printUsage(const char* programName) {
     std::printf("Usage : %s [options]\n\n", programName);
     std::printf("options :\n\n");
@@ -63,6 +75,7 @@ void printUsage(const char* programName) {
     std::printf("\t-N or -n        : no audio\n");
     std::printf("\t-L[k] or -l[k]  : set language to k\n");
     std::printf("\t-R FILE or -r FILE : watch the replay FILE, then end\n");
+    std::printf("\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n");
     std::printf("\t-H or -h or -?  : this help screen\n");
     std::printf("\t--host[=PORT]   : host online play (port %d)\n", netDefaultPort);
     std::printf("\t--join=HOST[:PORT] : join online play\n\n");
@@ -97,6 +110,12 @@ void parseCommandLine(int argc, char** argv) {
                     replayToWatch = argv[++i];
                 else
                     std::printf("CMD : Command %s needs a replay file\n", argument);
+                break;
+            case 'S':
+            case 's':
+                // Exactly one digit of the range; anything else is an unknown option.
+                if (!readScale(argument))
+                    std::printf("CMD : Command %s not recognised\n", argument);
                 break;
             case 'H':
             case 'h':

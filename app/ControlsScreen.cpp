@@ -7,6 +7,7 @@
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -37,7 +38,7 @@ void drawCaptureBox() {
                       uiStyle->colour3);
     // A fixed text, the same in every language.
     drawText(screen, bigFont, 200, 120, "Press a key");
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }
 
 // A damaged "control.ctl" can hold any number; SDL knows names only for its own key range.
@@ -73,5 +74,5 @@ void captureKey(int button) {
     if (gotKey) *field = event.key.keysym.sym;
     refreshKeyLabels();
     drawCurrentScreen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }

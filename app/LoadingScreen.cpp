@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "gfx/DisplayPresenter.h"
 #include "gfx/Vrek_RegionSaver.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -37,7 +38,7 @@ void showLoadingStep(SDL_Surface* display, Vrek_Sprite* font, int step, const ch
     const int filled = loadingBarWidth(step);
     if (filled > 0) fillRectBlend(display, barX, stripY, filled, stripHeight, filledColour);
     if (font && caption) drawTextCentred(display, font, 0, captionY, stripWidth, caption);
-    SDL_UpdateRect(display, 0, 0, 0, 0);
+    presentRect(display, 0, 0, 0, 0);
 }
 
 int loadingBarWidth(int step) {

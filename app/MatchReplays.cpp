@@ -17,6 +17,7 @@
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
 #include "gfx/FileSearch.h"
 #include "gfx/List.h"
@@ -139,7 +140,7 @@ void drawNotice(const char* text) {
                           uiStyle->colour2, uiStyle->colour3);
     }
     drawTextCentred(screen, mediumFont, noticeX, noticeY + 12, noticeW, text);
-    SDL_UpdateRect(screen, noticeX, noticeY, noticeW, noticeH);
+    presentRect(screen, noticeX, noticeY, noticeW, noticeH);
 }
 
 // The playback with its pause notice, which keeps the arena beneath it to put it back.
@@ -154,7 +155,7 @@ protected:
             drawNotice(strings.getText("[RPLPAUSED]"));
         } else {
             saver_.restore(screen);
-            SDL_UpdateRect(screen, noticeX, noticeY, noticeW, noticeH);
+            presentRect(screen, noticeX, noticeY, noticeW, noticeH);
         }
     }
 

@@ -15,6 +15,8 @@
 #include "game/LiveTickInput.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
+#include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
@@ -139,5 +141,5 @@ void playMatchFromSetup() {
     }
     screenDrawn = false;
     drawCurrentScreen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ScreenStateMachine.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -40,7 +41,7 @@ void drawBox(const char* title, const char* detail) {
     drawLine(firstLineY, title);
     if (detail != nullptr) drawLine(firstLineY + detailSpacing, detail);
     drawLine(promptY, strings.getText("[PRESSKEY]"));
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -59,5 +60,5 @@ void showSaveFailure(const char* fileName, int error) {
     showNoticeBox(strings.getText("[SETNOTSAVED]"), detail.c_str());
     screenDrawn = false;
     drawCurrentScreen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }

@@ -25,6 +25,7 @@
 #include "game/LiveTickInput.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
@@ -339,7 +340,7 @@ void drawWaitingScreen(const NetClientSession& session) {
         drawText(screen, mediumFont, 80, y, line.c_str());
     }
     drawTextCentred(screen, mediumFont, 0, 420, 640, text("[NETLEAVE]"));
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }
 
 // One match of a joined game; the outcome when the match ended elsewhere.

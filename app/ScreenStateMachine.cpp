@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "editor/LevelEditor.h"
+#include "gfx/DisplayPresenter.h"
 #include "ui/CUIArea.h"
 #include "ui/CUIScreen.h"
 
@@ -26,7 +27,7 @@ KeyGate heldKeys;
 
 namespace {
 
-void updateDisplay() { SDL_UpdateRect(screen, 0, 0, 0, 0); }
+void updateDisplay() { presentRect(screen, 0, 0, 0, 0); }
 
 void redrawCurrentScreen() {
     screenDrawn = false;

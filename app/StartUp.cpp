@@ -15,8 +15,10 @@
 #include "app/Screens.h"
 #include "app/Settings.h"
 #include "editor/LevelEditor.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
 #include "gfx/List.h"
+#include "gfx/ScaleLayout.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_DirLister.h"
 #include "gfx/Vrek_Sprite.h"
@@ -68,6 +70,37 @@ void openJoysticks() {
     controllerBank = loadBank(bankFile);
 }
 
+// The window of a scaled picture, or in full screen the whole desktop; false when that mode cannot
+// be set or the game surface cannot be made, and the game falls back to its plain 640 x 480 mode.
+bool setScaledVideoMode() {
+    // The desktop's size is only known before the first mode is set.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    const ScaleLayout layout = chooseScaleLayout(
+        displayScale, fullscreen, info ? info->current_w : 0, info ? info->current_h : 0);
+    // On sdl12-compat the window is the size asked for, never scaled again by the library.
+    setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
+    SDL_Surface* window = SDL_SetVideoMode(layout.windowWidth, layout.windowHeight, 16,
+                                           fullscreen ? SDL_FULLSCREEN | SDL_ANYFORMAT
+                                                      : SDL_ANYFORMAT);
+    if (!window) {
+        std::fprintf(stderr, "VID : Couldn't set %dx%dx16 video mode: %s\n", layout.windowWidth,
+                     layout.windowHeight, SDL_GetError());
+        return false;
+    }
+    if (!displayPresenter().open(window, layout.scale, layout.offsetX, layout.offsetY)) {
+        std::fprintf(stderr, "VID : Couldn't make the %d times scaled picture: %s\n", layout.scale,
+                     SDL_GetError());
+        return false;
+    }
+    screen = displayPresenter().gameSurface();
+    // A scaled full screen takes the desktop's depth as a window does, so the line tells it.
+    std::printf("VID : Screen set to 640x480x%d bpp %s\n", screen->format->BitsPerPixel,
+                fullscreen ? "fullscreen" : "window");
+    std::printf("VID : Picture scaled %d times in a %dx%d %s\n", layout.scale, window->w, window->h,
+                fullscreen ? "fullscreen" : "window");
+    return true;
+}
+
 void loadLanguage() {
     strings.load("lang.txt");
     strings.language = languageIndex;
@@ -94,6 +127,7 @@ void startSdl() {
 }
 
 void setVideoMode() {
+    if (displayScale >= 0 && setScaledVideoMode()) return;
     screen = SDL_SetVideoMode(640, 480, 16, fullscreen ? SDL_FULLSCREEN : SDL_ANYFORMAT);
     if (!screen) {
         std::fprintf(stderr, "VID : Couldn't set 640x480x16 video mode: %s\n", SDL_GetError());
@@ -147,7 +181,7 @@ void showMainMenu() {
     currentScreen = MainMenu;
     screenDrawn = false;
     drawCurrentScreen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }
 
 void runMainLoop() {
@@ -160,7 +194,7 @@ void runMainLoop() {
             if (refreshHostRows() && currentScreen == GameSetup) {
                 screenDrawn = false;
                 drawCurrentScreen();
-                SDL_UpdateRect(screen, 0, 0, 0, 0);
+                presentRect(screen, 0, 0, 0, 0);
             }
             if (waited == eventWaitTimedOut) continue;
             if (waited == eventWaitFailed) break;
@@ -205,4 +239,5 @@ void shutDown() {
         snakeBankFiles.clear();
     }
     closeAudio();
+    displayPresenter().close();
 }

@@ -7,6 +7,7 @@
 #include "game/LiveTickInput.h"
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
@@ -88,7 +89,7 @@ void drawPauseMenu(const MatchContext& context) {
     drawGradientFrame(context.screen, pauseX, pauseY, pauseW, pauseH, context.style->colour4,
                       context.style->colour5, context.style->colour6);
     pauseScreen.draw(context.screen);
-    SDL_UpdateRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+    presentRect(context.screen, pauseX, pauseY, pauseW, pauseH);
 }
 
 const char* textOf(const MatchContext& context, const char* key) {
@@ -196,7 +197,7 @@ bool pauseMenu(const MatchContext& context) {
         pauseScreen.handleEvent(event, context.screen);
         if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
             pauseSaver.restore(context.screen);
-            SDL_UpdateRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+            presentRect(context.screen, pauseX, pauseY, pauseW, pauseH);
             return pauseScreen.activated == 0;
         }
     }
@@ -239,7 +240,7 @@ void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& c
         drawText(screen, context.mediumFont, scoreLineX, 130 + 35 * k, line);
     }
     drawTextCentred(screen, context.mediumFont, 0, 420, 640, textOf(context, "[PRESSENTER]"));
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    presentRect(screen, 0, 0, 0, 0);
 }
 
 void runMatch(MatchState& match, const MatchContext& context) {
@@ -286,6 +287,6 @@ void runMatch(MatchState& match, const MatchContext& context, TickInput& input) 
                 return;
             }
         }
-        SDL_UpdateRect(context.screen, 0, 0, 0, 0);
+        presentDrawn(context.screen);
     }
 }

@@ -9,6 +9,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "gfx/DisplayPresenter.h"
+
 namespace {
 
 // SDL_WaitEvent's own pace. It is kept where nothing better can be had: without a display
@@ -97,7 +99,11 @@ EventWaitResult waitUntil(SDL_Event* event, const Uint32* deadline, EventWaitSou
         // off the descriptor and keep it back, and the sleep would then miss it.
         if (gatherInput) SDL_PumpEvents();
         const int taken = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
-        if (taken > 0) return eventWaitGotEvent;
+        if (taken > 0) {
+            // A scaled picture's mouse positions leave in game pixels.
+            mapEventToGame(*event);
+            return eventWaitGotEvent;
+        }
         int timeoutMs = -1;
         if (deadline) {
             const Sint32 left = millisecondsUntil(*deadline);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "gfx/DisplayPresenter.h"
+
 namespace {
 
 // A copy of an 8-bit surface carries its palette, so that the indices go back unchanged.
@@ -55,5 +57,6 @@ bool Vrek_RegionSaver::restore(SDL_Surface* dest) {
     // The blit clips its destination rectangle; rect shows the clipped result afterwards, while
     // every restore starts again from the saved position.
     rect = savedRect;
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
     return SDL_UpperBlit(copy, &whole, dest, &rect) == 0;
 }

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "gfx/DisplayPresenter.h"
 #include "gfx/SpriteDecoder.h"
 #include "gfx/SurfaceLock.h"
 #include "gfx/draw.h"
@@ -425,6 +426,9 @@ void copyBlock(const SDL_Surface* frame, const Block& b, SDL_Surface* dest) {
 // The blit of a draw whose frame has per-surface alpha off or opaque: copied here when the
 // surfaces allow it (see copiesDirectly), by SDL otherwise. The same result either way.
 bool copyOrBlit(SDL_Surface* frame, SDL_Rect* source, SDL_Surface* dest, SDL_Rect rect) {
+    // A frame without pixels draws nothing, which classic SDL's blit reports as done and
+    // sdl12-compat's as a failure; the game takes the classic answer on both.
+    if (frame->w == 0 || frame->h == 0) return !frame->locked && !dest->locked;
     if (!copiesDirectly(frame, dest)) return SDL_UpperBlit(frame, source, dest, &rect) == 0;
     Block b;
     if (clipBlock(frame, source, rect, dest, &b)) copyBlock(frame, b, dest);
@@ -477,7 +481,9 @@ bool Vrek_Sprite::drawFrame(SDL_Surface* dest, int x, int y, unsigned frame) {
     if (frame >= frameCount || !dest) return false;
     SpriteFrame& f = frames[frame];
     switchAlphaOff(f.surface);
-    return copyOrBlit(f.surface, nullptr, dest, destination(f, x, y, f.surface->w, f.surface->h));
+    const SDL_Rect rect = destination(f, x, y, f.surface->w, f.surface->h);
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
+    return copyOrBlit(f.surface, nullptr, dest, rect);
 }
 
 bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, unsigned frame) {
@@ -489,7 +495,9 @@ bool Vrek_Sprite::drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, u
     source.y = 0;
     source.w = static_cast<Uint16>(w);
     source.h = static_cast<Uint16>(h);
-    return copyOrBlit(f.surface, &source, dest, destination(f, x, y, w, h));
+    const SDL_Rect rect = destination(f, x, y, w, h);
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
+    return copyOrBlit(f.surface, &source, dest, rect);
 }
 
 bool Vrek_Sprite::drawFrameArea(SDL_Surface* dest, int x, int y, int sx, int sy, int w, int h,
@@ -507,6 +515,7 @@ bool Vrek_Sprite::drawFrameArea(SDL_Surface* dest, int x, int y, int sx, int sy,
     rect.y = static_cast<Sint16>(y);
     rect.w = source.w;
     rect.h = source.h;
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
     return copyOrBlit(surface, &source, dest, rect);
 }
 
@@ -514,13 +523,21 @@ bool Vrek_Sprite::drawFrameAlpha(SDL_Surface* dest, int x, int y, unsigned frame
     if (frame >= frameCount || !dest) return false;
     SpriteFrame& f = frames[frame];
     Uint8 value = static_cast<Uint8>(alpha & 0xFF);
-    SDL_SetAlpha(f.surface, SDL_SRCALPHA, value);  // stays set for whoever blits the frame next
     SDL_Rect rect = destination(f, x, y, f.surface->w, f.surface->h);
+    noteDrawn(dest, rect.x, rect.y, rect.w, rect.h);
+    if (value == SDL_ALPHA_OPAQUE) {
+        // Classic SDL draws an opaque alpha as the plain colour-keyed copy; sdl12-compat blends
+        // it, and refuses to onto a palette screen. The copy is made with alpha off on both.
+        switchAlphaOff(f.surface);
+        const bool drawn = copyOrBlit(f.surface, nullptr, dest, rect);
+        SDL_SetAlpha(f.surface, SDL_SRCALPHA, value);  // stays set for whoever blits it next
+        return drawn;
+    }
+    SDL_SetAlpha(f.surface, SDL_SRCALPHA, value);  // stays set for whoever blits the frame next
     if (blendsDirectly(f.surface, dest, value)) {
         blendFrame(f.surface, rect, dest, value);
         return true;
     }
-    if (value == SDL_ALPHA_OPAQUE) return copyOrBlit(f.surface, nullptr, dest, rect);
     return SDL_UpperBlit(f.surface, nullptr, dest, &rect) == 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "gfx/DisplayPresenter.h"
 #include "gfx/SurfaceLock.h"
 
 namespace {
@@ -20,14 +21,52 @@ Uint32 mapColour(const SDL_Surface* surface, SDL_Color colour) {
     return SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
 }
 
+// One channel of a pixel widened to 8 bits the way classic SDL 1.2's SDL_GetRGB widens it: the
+// top bits repeated below, so a full channel reads 255. sdl12-compat rounds some values one lower;
+// widening here keeps every blend, gradient and zoom the same pixels on either library.
+Uint8 widenChannel(Uint32 pixel, Uint32 mask, unsigned shift, unsigned loss) {
+    const unsigned value = (pixel & mask) >> shift;
+    const int down = 8 - 2 * static_cast<int>(loss);
+    return static_cast<Uint8>((value << loss) + (down >= 0 ? value >> down : 0));
+}
+
 SDL_Color colourOfPixel(const SDL_Surface* surface, int x, int y) {
     SDL_Color colour = {0, 0, 0, 0};
-    SDL_GetRGB(readPixel(surface, x, y), surface->format, &colour.r, &colour.g, &colour.b);
+    const Uint32 pixel = readPixel(surface, x, y);
+    const SDL_PixelFormat* f = surface->format;
+    if (f->palette != nullptr) {
+        SDL_GetRGB(pixel, surface->format, &colour.r, &colour.g, &colour.b);
+        return colour;
+    }
+    colour.r = widenChannel(pixel, f->Rmask, f->Rshift, f->Rloss);
+    colour.g = widenChannel(pixel, f->Gmask, f->Gshift, f->Gloss);
+    colour.b = widenChannel(pixel, f->Bmask, f->Bshift, f->Bloss);
     return colour;
 }
 
+void storePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
+    Uint8* p = pixelAddress(surface, x, y);
+    const SDL_PixelFormat* f = surface->format;
+    switch (f->BytesPerPixel) {
+        case 1:
+            *p = static_cast<Uint8>(value);
+            break;
+        case 2:
+            *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
+            break;
+        case 3:
+            p[f->Rshift / 8] = static_cast<Uint8>(value >> f->Rshift);
+            p[f->Gshift / 8] = static_cast<Uint8>(value >> f->Gshift);
+            p[f->Bshift / 8] = static_cast<Uint8>(value >> f->Bshift);
+            break;
+        default:
+            *reinterpret_cast<Uint32*>(p) = value;
+            break;
+    }
+}
+
 void writeColour(SDL_Surface* surface, int x, int y, SDL_Color colour) {
-    writePixel(surface, x, y, mapColour(surface, colour));
+    storePixel(surface, x, y, mapColour(surface, colour));
 }
 
 // Clips a horizontal run along an axis of the given size: a negative length runs to the left
@@ -85,8 +124,9 @@ void drawLine(SDL_Surface* surface, int x, int y, int length, SDL_Color colour1,
         if (gradient)
             writeColour(surface, px, py, gradientColour(colour1, colour2, i, length));
         else
-            writePixel(surface, px, py, solid);
+            storePixel(surface, px, py, solid);
     }
+    noteDrawn(surface, x, y, vertical ? 1 : length, vertical ? length : 1);
 }
 
 // Channel-wise average of two colours, rounding down.
@@ -174,24 +214,8 @@ Uint32 readPixel(const SDL_Surface* surface, int x, int y) {
 }
 
 void writePixel(SDL_Surface* surface, int x, int y, Uint32 value) {
-    Uint8* p = pixelAddress(surface, x, y);
-    const SDL_PixelFormat* f = surface->format;
-    switch (f->BytesPerPixel) {
-        case 1:
-            *p = static_cast<Uint8>(value);
-            break;
-        case 2:
-            *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value);
-            break;
-        case 3:
-            p[f->Rshift / 8] = static_cast<Uint8>(value >> f->Rshift);
-            p[f->Gshift / 8] = static_cast<Uint8>(value >> f->Gshift);
-            p[f->Bshift / 8] = static_cast<Uint8>(value >> f->Bshift);
-            break;
-        default:
-            *reinterpret_cast<Uint32*>(p) = value;
-            break;
-    }
+    storePixel(surface, x, y, value);
+    noteDrawn(surface, x, y, 1, 1);
 }
 
 void drawHLine(SDL_Surface* surface, int x, int y, int length, SDL_Color colour) {
@@ -239,6 +263,7 @@ void fillRect(SDL_Surface* surface, int x, int y, int w, int h, SDL_Color colour
     rect.w = static_cast<Uint16>(w);
     rect.h = static_cast<Uint16>(h);
     SDL_FillRect(surface, &rect, mapColour(surface, colour));
+    noteDrawn(surface, rect.x, rect.y, rect.w, rect.h);
 }
 
 void fillRectBlend(SDL_Surface* surface, int x, int y, int w, int h, SDL_Color colour) {
@@ -263,6 +288,8 @@ void fillRectBlend(SDL_Surface* surface, int x, int y, int w, int h, SDL_Color c
             writeColour(surface, column, row, mixed);
         }
     }
+    noteDrawn(surface, static_cast<int>(left), static_cast<int>(top),
+              static_cast<int>(right - left), static_cast<int>(bottom - top));
 }
 
 void drawZoomed2x(SDL_Surface* source, SDL_Surface* dest, int x, int y) {
@@ -275,4 +302,5 @@ void drawZoomed2x(SDL_Surface* source, SDL_Surface* dest, int x, int y) {
     if (!sourceLock.ok() || !destLock.ok()) return;
     zoomRows(source, dest, x, y);
     zoomColumns(source, dest, x, y);
+    noteDrawn(dest, x, y, 2 * source->w, 2 * source->h);
 }

@@ -4,6 +4,7 @@
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "game/TickRecorder.h"
+#include "gfx/DisplayPresenter.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
@@ -118,12 +119,12 @@ void NetTickInput::showPause() {
     drawTextCentred(screen, context_.mediumFont, boxX, boxY + 60, boxW, pauseShownFor_.c_str());
     drawTextCentred(screen, context_.mediumFont, boxX, boxY + 105, boxW,
                     textOf(context_, "[NETPAUSEKEYS]"));
-    SDL_UpdateRect(screen, boxX, boxY, boxW, boxH);
+    presentRect(screen, boxX, boxY, boxW, boxH);
 }
 
 void NetTickInput::hidePause() {
     if (!pauseShown_) return;
     pauseShown_ = false;
     pauseSaver_.restore(context_.screen);
-    SDL_UpdateRect(context_.screen, boxX, boxY, boxW, boxH);
+    presentRect(context_.screen, boxX, boxY, boxW, boxH);
 }

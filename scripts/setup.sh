@@ -41,6 +41,7 @@ test_packages=(
   nftables
   vde-switch
   vde-wirefilter
+  libsdl2-2.0-0
 )
 
 case "${1:-test}" in

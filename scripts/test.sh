@@ -15,6 +15,12 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 echo "== plain build and tests took ${SECONDS} s"
 stage=$SECONDS
+echo "== end-to-end tests on sdl12-compat"
+compat=$(bash scripts/sdl12compat.sh build/sdl12-compat)
+LD_LIBRARY_PATH=$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
+  ctest --test-dir build -L e2e --output-on-failure -j "$jobs" --timeout 300
+echo "== end-to-end tests on sdl12-compat took $((SECONDS - stage)) s"
+stage=$SECONDS
 echo "== sanitized build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0

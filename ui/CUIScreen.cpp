@@ -1,6 +1,7 @@
 // CUIScreen: hit testing, painting, and the routing of SDL events into widget messages.
 #include "ui/CUIScreen.h"
 
+#include "gfx/DisplayPresenter.h"
 #include "ui/CUIWidget.h"
 
 CUIScreen::CUIScreen()
@@ -103,7 +104,7 @@ void CUIScreen::moveFocusByTab(SDL_Surface* surface) {
     if (widgetCount <= 0) return;
     int mouseX = 0;
     int mouseY = 0;
-    const Uint8 buttons = SDL_GetMouseState(&mouseX, &mouseY);
+    const Uint8 buttons = gameMouseState(&mouseX, &mouseY);
     const Uint8* keys = SDL_GetKeyState(nullptr);
     // Only the left Shift key reverses the direction.
     const bool backwards = keys != nullptr && keys[SDLK_LSHIFT] != 0;

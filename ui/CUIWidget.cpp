@@ -1,6 +1,7 @@
 // CUIWidget: construction and the base handling every widget falls back on.
 #include "ui/CUIWidget.h"
 
+#include "gfx/DisplayPresenter.h"
 #include "gfx/draw.h"
 
 CUIWidget::CUIWidget() : focused(false), x(0), y(0), w(0), h(0), style(nullptr) {}
@@ -53,22 +54,11 @@ bool saveRegion(Vrek_RegionSaver& saver, SDL_Surface* surface, int x, int y, int
 }
 
 void updateWholeDisplay(SDL_Surface* surface) {
-    if (surface != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_UpdateRect(surface, 0, 0, 0, 0);
+    if (surface != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0) presentRect(surface, 0, 0, 0, 0);
 }
 
 void updateDisplayRect(SDL_Surface* surface, int x, int y, int w, int h) {
     if (surface == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0 || w <= 0 || h <= 0) return;
     // SDL_UpdateRect ignores a rectangle reaching past the surface, so clip it here.
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    if (x + w > surface->w) w = surface->w - x;
-    if (y + h > surface->h) h = surface->h - y;
-    if (w <= 0 || h <= 0) return;
-    SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+    if (clipRect(x, y, w, h, surface->w, surface->h)) presentRect(surface, x, y, w, h);
 }

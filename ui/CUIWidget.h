@@ -42,7 +42,7 @@ bool pointInside(int px, int py, int x, int y, int w, int h);
 // widget too small for an inner area never asks for a huge copy.
 bool saveRegion(Vrek_RegionSaver& saver, SDL_Surface* surface, int x, int y, int w, int h);
 
-// The whole-surface SDL_UpdateRect after a handled event, and the update of one rectangle. Both do
+// The whole-surface update after a handled event, and the update of one rectangle. Both do
 // nothing while SDL video is not initialised (pictures drawn into memory surfaces).
 void updateWholeDisplay(SDL_Surface* surface);
 void updateDisplayRect(SDL_Surface* surface, int x, int y, int w, int h);

@@ -19,6 +19,7 @@ struct Parsed {
     std::string printed;
     bool joining;
     std::string join;  // a copy of the join target
+    int scale;
 };
 
 // Runs the parser on a fresh set of defaults and collects what it printed on standard output.
@@ -26,6 +27,7 @@ Parsed parse(std::vector<std::string> words) {
     fullscreen = false;
     noAudio = false;
     languageIndex = 0;
+    displayScale = -1;
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     std::fflush(stdout);
@@ -42,7 +44,7 @@ Parsed parse(std::vector<std::string> words) {
     std::fclose(capture);
     // netJoinTarget points into the arguments, which end with this function.
     return {fullscreen, noAudio, languageIndex, printed, netJoinTarget != nullptr,
-            netJoinTarget ? netJoinTarget : ""};
+            netJoinTarget ? netJoinTarget : "", displayScale};
 }
 
 struct Case {
@@ -52,6 +54,7 @@ struct Case {
     bool noAudio;
     int language;
     const char* printed;
+    int scale = -1;
 };
 
 class CommandLineTest : public ::testing::TestWithParam<Case> {};
@@ -65,6 +68,7 @@ TEST_P(CommandLineTest, SecondCharacterDecides) {
     EXPECT_EQ(p.noAudio, c.noAudio);
     EXPECT_EQ(p.language, c.language);
     EXPECT_EQ(p.printed, c.printed);
+    EXPECT_EQ(p.scale, c.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"NotOptions", {"q", "-", ""}, false, false, 0, ""},
                       Case{"Unknown", {"-q"}, false, false, 0, "CMD : Command -q not recognised\n"},
                       Case{"Mixed", {"-f", "-n", "-l2", "-zz"}, true, true, 2,
-                           "CMD : Command -zz not recognised\n"}),
+                           "CMD : Command -zz not recognised\n"},
+                      Case{"s3", {"-s3"}, false, false, 0, "", 3},
+                      Case{"S0FitsTheDesktop", {"-S0"}, false, false, 0, "", 0},
+                      Case{"s4", {"-s4"}, false, false, 0, "", 4},
+                      Case{"LaterScaleWins", {"-s2", "-s1"}, false, false, 0, "", 1},
+                      Case{"s9", {"-s9"}, false, false, 0, "CMD : Command -s9 not recognised\n"},
+                      Case{"sx", {"-sx"}, false, false, 0, "CMD : Command -sx not recognised\n"},
+                      Case{"BareS", {"-s"}, false, false, 0, "CMD : Command -s not recognised\n"},
+                      Case{"TwoDigits", {"-s22"}, false, false, 0,
+                           "CMD : Command -s22 not recognised\n"},
+                      Case{"BadScaleKeepsAGoodOne", {"-s2", "-s5"}, false, false, 0,
+                           "CMD : Command -s5 not recognised\n", 2}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
@@ -95,6 +110,7 @@ TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
               "\t-N or -n        : no audio\n"
               "\t-L[k] or -l[k]  : set language to k\n"
               "\t-R FILE or -r FILE : watch the replay FILE, then end\n"
+              "\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n"
               "\t-H or -h or -?  : this help screen\n"
               "\t--host[=PORT]   : host online play (port 26420)\n"
               "\t--join=HOST[:PORT] : join online play\n\n");

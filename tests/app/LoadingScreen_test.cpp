@@ -38,10 +38,9 @@ Uint8 mix(Uint8 old, Uint8 colour, Uint8 weight) {
 }
 
 Uint32 blended(const SDL_PixelFormat* format, Uint32 pixel, SDL_Color colour) {
-    Uint8 r, g, b;
-    SDL_GetRGB(pixel, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
-    return SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), mix(r, colour.r, colour.unused),
-                      mix(g, colour.g, colour.unused), mix(b, colour.b, colour.unused));
+    const SDL_Color old = colourOfValue(pixel, format);
+    return SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), mix(old.r, colour.r, colour.unused),
+                      mix(old.g, colour.g, colour.unused), mix(old.b, colour.b, colour.unused));
 }
 
 SurfacePtr copyOf(SDL_Surface* surface) {

@@ -114,6 +114,9 @@ bool GameProcess::start(const std::string& workDir, const std::string& displayNa
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    // sdl12-compat may replace its window while it sets a mode: a request on the old one is then
+    // an error to recover from (the window is looked up again), not the end of the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!displayName.empty()) display = XOpenDisplay(displayName.c_str());
     return displayName.empty() || display != nullptr;
 }
@@ -193,11 +196,42 @@ void GameProcess::sync() {
     pause(60);
 }
 
+void GameProcess::setPictureScale(int scale) { pictureScale = scale < 1 ? 1 : scale; }
+
+int GameProcess::windowWidth() { return windowAttributes().width; }
+
+int GameProcess::windowHeight() { return windowAttributes().height; }
+
+// The attributes of the game's window, looked up again each time: in full screen SDL maps its
+// window over the first one a moment later, and sdl12-compat may replace its window.
+XWindowAttributes GameProcess::windowAttributes() {
+    XWindowAttributes attributes{};
+    XSync(display, False);
+    if (Window top = findGameWindow(640, 480)) topWindow = top;
+    if (!topWindow || !XGetWindowAttributes(display, topWindow, &attributes))
+        attributes = XWindowAttributes{};
+    return attributes;
+}
+
+// In full screen the picture sits centred in a larger window; a plain window is the picture.
+void GameProcess::pictureOrigin(int& left, int& top) {
+    left = (windowWidth() - 640 * pictureScale) / 2;
+    top = (windowHeight() - 480 * pictureScale) / 2;
+}
+
+void GameProcess::toRoot(int x, int y, int& rootX, int& rootY) {
+    int left = 0, top = 0;
+    pictureOrigin(left, top);
+    if (pictureScale == 1) left = top = 0;
+    Window child;
+    XTranslateCoordinates(display, topWindow, DefaultRootWindow(display),
+                          left + x * pictureScale + pictureScale / 2,
+                          top + y * pictureScale + pictureScale / 2, &rootX, &rootY, &child);
+}
+
 void GameProcess::moveTo(int x, int y) {
     int rootX = 0, rootY = 0;
-    Window child;
-    XTranslateCoordinates(display, topWindow, DefaultRootWindow(display), x, y, &rootX, &rootY,
-                          &child);
+    toRoot(x, y, rootX, rootY);
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
     sync();
 }
@@ -277,25 +311,55 @@ void GameProcess::closeWindow() {
 Screenshot GameProcess::screenshot() {
     Screenshot shot;
     XSync(display, False);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, topWindow, &attributes);
-    // In full screen the 640 x 480 picture sits centred in a larger window.
-    int left = (attributes.width - 640) / 2;
-    int top = (attributes.height - 480) / 2;
-    XImage* image = XGetImage(display, topWindow, left, top, 640, 480, AllPlanes, ZPixmap);
+    int left = 0, top = 0;
+    pictureOrigin(left, top);
+    const int k = pictureScale;
+    XImage* image = XGetImage(display, topWindow, left, top, 640 * k, 480 * k, AllPlanes, ZPixmap);
     if (!image) return shot;
     shot.width = 640;
     shot.height = 480;
     shot.pixels.resize(640 * 480);
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++) {
-            unsigned long p = XGetPixel(image, x, y);
+            unsigned long p = XGetPixel(image, x * k, y * k);
+            bool even = true;
+            for (int dy = 0; dy < k && even; dy++)
+                for (int dx = 0; dx < k && even; dx++)
+                    even = XGetPixel(image, x * k + dx, y * k + dy) == p;
+            shot.unevenBlocks += !even;
             shot.pixels[y * 640 + x] = Rgb{channel(p, image->red_mask),
                                            channel(p, image->green_mask),
                                            channel(p, image->blue_mask)};
         }
     XDestroyImage(image);
     return shot;
+}
+
+Rgb GameProcess::windowPixel(int x, int y) { return pixelOf(topWindow, x, y); }
+
+Rgb GameProcess::screenPixel(int x, int y) { return pixelOf(DefaultRootWindow(display), x, y); }
+
+bool GameProcess::waitForScreenPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        Rgb c = screenPixel(x, y);
+        if (std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+            std::abs(c.b - colour.b) <= tolerance)
+            return true;
+        pause(30);
+    } while (Clock::now() < end);
+    return false;
+}
+
+Rgb GameProcess::pixelOf(Window window, int x, int y) {
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return Rgb{-1, -1, -1};
+    unsigned long p = XGetPixel(image, 0, 0);
+    Rgb colour{channel(p, image->red_mask), channel(p, image->green_mask),
+               channel(p, image->blue_mask)};
+    XDestroyImage(image);
+    return colour;
 }
 
 bool GameProcess::waitForPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs) {

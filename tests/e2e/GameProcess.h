@@ -12,14 +12,27 @@ struct Rgb {
     int r, g, b;
 };
 
-// A picture of the game's window, 640 x 480 pixels as the player sees them.
+// A picture of the game's window, 640 x 480 pixels as the player sees them. From a scaled
+// window it is the top-left pixel of every block, and unevenBlocks counts the blocks whose pixels
+// are not all alike (none when the window is exactly the picture blown up).
 struct Screenshot {
     int width = 0;
     int height = 0;
+    int unevenBlocks = 0;
     std::vector<Rgb> pixels;
     Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool savePng(const std::string& path) const;
 };
+
+// A colour of a screenshot against one worked out in a surface of the game window's depth. A
+// 16-bit window's 5-6-5 pixels reach the screen widened to 8 bits a channel, and each SDL library
+// widens them in its own way: only the bits the game drew are compared.
+inline bool sameAtDepth(Rgb shown, Rgb expected, int depth) {
+    if (depth == 16)
+        return shown.r >> 3 == expected.r >> 3 && shown.g >> 2 == expected.g >> 2 &&
+               shown.b >> 3 == expected.b >> 3;
+    return shown.r == expected.r && shown.g == expected.g && shown.b == expected.b;
+}
 
 // What a window manager sends a window when the player closes it (WM_DELETE_WINDOW); the caller
 // flushes the connection.
@@ -55,7 +68,14 @@ public:
     std::string errors() const;
     pid_t processId() const { return pid; }
 
-    // Player input, in window coordinates.
+    // The game shows its picture scale times (-s); input and screenshots are then in game
+    // pixels: a point goes to the middle of its block of the window, whose picture is centred.
+    void setPictureScale(int scale);
+    // The size of the game's window.
+    int windowWidth();
+    int windowHeight();
+
+    // Player input, in game pixels (window coordinates at scale 1).
     void moveTo(int x, int y);
     void click(int x, int y);
     void pressButton(int x, int y);
@@ -70,12 +90,21 @@ public:
     void killNow();
 
     Screenshot screenshot();
+    // One pixel of the window, in window coordinates.
+    Rgb windowPixel(int x, int y);
+    // One pixel of the screen as it shows, whichever window is there, and a wait for its colour.
+    Rgb screenPixel(int x, int y);
+    bool waitForScreenPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs);
     // Waits until the pixel at (x, y) has the given colour (within tolerance per channel).
     bool waitForPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs = 5000);
 
 private:
     Window findGameWindow(int minWidth, int minHeight);
     std::vector<Window> topLevelWindows(bool viewableOnly, int minWidth = 640, int minHeight = 480);
+    XWindowAttributes windowAttributes();
+    Rgb pixelOf(Window window, int x, int y);
+    void pictureOrigin(int& left, int& top);
+    void toRoot(int x, int y, int& rootX, int& rootY);
     void sync();
 
     std::string program = TAVRIN_BINARY;
@@ -86,6 +115,7 @@ private:
     std::string errPath;
     Display* display = nullptr;  // owned connection to the private server
     Window topWindow = 0;        // the toplevel window SDL created
+    int pictureScale = 1;
 };
 
 // A fresh working directory under /tmp filled with copies of the given files of the data

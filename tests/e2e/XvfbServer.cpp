@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -13,14 +14,15 @@
 
 XvfbServer::~XvfbServer() { stop(); }
 
-bool XvfbServer::start(int depth) {
+bool XvfbServer::start(int depth, int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
         close(fds[0]);
-        std::string screenSpec = "1024x768x" + std::to_string(depth);
+        std::string screenSpec =
+            std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         std::string fd = std::to_string(fds[1]);
         int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) {
@@ -46,6 +48,8 @@ bool XvfbServer::start(int depth) {
         return false;
     }
     displayName = ":" + number;
+    // Before any game starts: the probe's window would take the keyboard focus from it.
+    probeWindowDepth();
     return true;
 }
 
@@ -54,4 +58,21 @@ void XvfbServer::stop() {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     pid = -1;
+}
+
+void XvfbServer::probeWindowDepth() {
+    probedDepth = 0;
+    pid_t child = fork();
+    if (child < 0) return;
+    if (child == 0) {
+        setenv("DISPLAY", displayName.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) _exit(0);
+        SDL_Surface* window = SDL_SetVideoMode(640, 480, 16, SDL_ANYFORMAT);
+        const int depth = window ? window->format->BitsPerPixel : 0;
+        SDL_Quit();
+        _exit(depth);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) probedDepth = WEXITSTATUS(status);
 }

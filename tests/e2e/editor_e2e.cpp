@@ -56,7 +56,8 @@ void pick(GameProcess& game, int tool, int tile) {
 // The title and button captions of a dialog, in the game's medium font and first language.
 class DialogTexts {
 public:
-    explicit DialogTexts(const GameDirectory& dir) : format(32) {
+    // depth: the game window's, so the texts are drawn with the same arithmetic as the game's.
+    DialogTexts(const GameDirectory& dir, int depth) : depth(depth), format(depth) {
         loaded = font.load(dir.file("fntmdlw.spr").c_str(), format.format()) &&
                  strings.load(dir.file("lang.txt").c_str());
     }
@@ -67,7 +68,7 @@ public:
     ::testing::AssertionResult shownBy(const Screenshot& shot, const char* titleKey,
                                        const char* okKey, const char* cancelKey) {
         if (!loaded) return ::testing::AssertionFailure() << "no font or language file";
-        SurfacePtr drawn = makeSurface(shot.width, shot.height, 32);
+        SurfacePtr drawn = makeSurface(shot.width, shot.height, depth);
         for (int y = 0; y < shot.height; y++)
             for (int x = 0; x < shot.width; x++) {
                 Rgb c = shot.at(x, y);
@@ -75,7 +76,7 @@ public:
                                rgb(static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
                                    static_cast<Uint8>(c.b)));
             }
-        SurfacePtr before = makeSurface(shot.width, shot.height, 32);
+        SurfacePtr before = makeSurface(shot.width, shot.height, depth);
         SDL_BlitSurface(drawn.get(), nullptr, before.get(), nullptr);
         const char* title = strings.getText(titleKey);
         const char* ok = strings.getText(okKey);
@@ -94,6 +95,7 @@ public:
     }
 
 private:
+    int depth;
     TestFormat format;
     Vrek_Sprite font;
     StringTable strings;
@@ -147,7 +149,7 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
         GameProcess game;
         startGame(game);
         // Leaving a fresh editor asks whether to save; declining leaves without a file.
-        DialogTexts texts(dir);
+        DialogTexts texts(dir, x.windowDepth());
         openEditor(game);
         game.click(toolbar::exit.x, toolbar::exit.y);
         ASSERT_TRUE(waitForDialog(game));
@@ -220,13 +222,15 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
         game.click(dialog::ok.x, dialog::ok.y);
         sleepMs(100);
         Screenshot themed = game.screenshot();
-        TestFormat format(32);
+        const int depth = x.windowDepth();
+        TestFormat format(depth);
         Vrek_Sprite theme;
         ASSERT_TRUE(theme.load(dir.file("glacier.thm").c_str(), format.format()));
         SDL_Surface* floor = theme.frames[0].surface;
         for (Point p : {Point{400, 300}, Point{401, 301}, Point{600, 450}}) {
             SDL_Color c = pixelColour(floor, p.x % floor->w, (p.y - 32) % floor->h);
-            EXPECT_TRUE(same(themed.at(p.x, p.y), {c.r, c.g, c.b})) << p.x << "," << p.y;
+            EXPECT_TRUE(sameAtDepth(themed.at(p.x, p.y), {c.r, c.g, c.b}, depth))
+                << p.x << "," << p.y;
         }
         // A fresh visit has not been saved: leaving asks; declining leaves the file as it was.
         game.click(toolbar::exit.x, toolbar::exit.y);

@@ -68,7 +68,8 @@ TEST(LoadingScreen, EveryStepShowsItsBarAndCaptionAndTheAudioStartsInOrder) {
 
     std::string log = game.output();
     EXPECT_TRUE(inOrder(log, {"SDL : SDL correctly initialized with audio support\n",
-                              "VID : Screen set to 640x480x32 bpp window\n",
+                              "VID : Screen set to 640x480x" + std::to_string(x.windowDepth()) +
+                                  " bpp window\n",
                               "MIX : Opened audio at ", " Hz 16 bit stereo, 4096 bytes audio buffer\n",
                               "1\n", "2\n", "Vrek_Dirlister for mod\n", "ZIK : Loading MOD [",
                               "destroying Vrek_Dirlister for mod\n", "Vrek_Dirlister for xm\n",

@@ -87,8 +87,11 @@ protected:
     }
 
     // The winner screen covers the whole screen with the background picture and draws only texts
-    // on it: loads the picture and waits up to a minute for the screen to show it.
+    // on it: loads the picture at the depth of the game's window and waits up to a minute for
+    // the screen to show it.
     bool waitForWinnerScreen() {
+        depth = x.windowDepth();
+        TestFormat format(depth);
         if (!background.load(dir.file("fond01.spr").c_str(), format.format()) ||
             background.frameCount == 0)
             return false;
@@ -105,7 +108,7 @@ protected:
         for (Point p : {Point{3, 3}, Point{636, 3}, Point{3, 300}, Point{636, 300}, Point{3, 476},
                         Point{636, 476}, Point{320, 100}, Point{20, 160}, Point{120, 40}}) {
             SDL_Color c = pixelColour(picture, p.x, p.y);
-            if (!same(shot.at(p.x, p.y), {c.r, c.g, c.b})) return false;
+            if (!sameAtDepth(shot.at(p.x, p.y), {c.r, c.g, c.b}, depth)) return false;
         }
         return true;
     }
@@ -144,7 +147,7 @@ protected:
     XvfbServer x;
     GameDirectory dir;
     GameProcess game;
-    TestFormat format{32};
+    int depth = 32;  // the game window's, taken by waitForWinnerScreen
     Vrek_Sprite background;
 };
 
@@ -190,8 +193,8 @@ TEST_F(MatchTest, DefaultFourPlayersPauseResumeAndQuit) {
 }
 
 // Where the only snake waits: the pixels of the spawn area that are not the theme's floor.
-Box spawnMarker(const Screenshot& shot, const char* themeFile) {
-    TestFormat format(32);
+Box spawnMarker(const Screenshot& shot, const char* themeFile, int depth) {
+    TestFormat format(depth);
     Vrek_Sprite theme;
     Box box;
     if (!theme.load(themeFile, format.format()) || theme.frameCount == 0) return box;
@@ -200,7 +203,7 @@ Box spawnMarker(const Screenshot& shot, const char* themeFile) {
     for (int y = 32 + 3 * 8; y < 32 + 53 * 8; y++)
         for (int x = 3 * 8; x < 77 * 8; x++) {
             SDL_Color c = pixelColour(floor, x % floor->w, (y - 32) % floor->h);
-            if (!same(shot.at(x, y), {c.r, c.g, c.b})) box.add(x, y);
+            if (!sameAtDepth(shot.at(x, y), {c.r, c.g, c.b}, depth)) box.add(x, y);
         }
     return box;
 }
@@ -220,7 +223,7 @@ TEST_F(MatchTest, KeyboardPlayerSteersItsSnake) {
     ASSERT_TRUE(waitForMatch(game));
     sleepMs(300);
     Screenshot waiting = game.screenshot();
-    Box marker = spawnMarker(waiting, dir.file("meadow.thm").c_str());
+    Box marker = spawnMarker(waiting, dir.file("meadow.thm").c_str(), x.windowDepth());
     ASSERT_FALSE(marker.empty());
     if (marker.width() > 40) waiting.savePng("e2e-failure-marker.png");
     ASSERT_LE(marker.width(), 40);
@@ -281,7 +284,7 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
         for (int y = 130 + 35 * k; y < 150 + 35 * k; y++)
             for (int px = 40; px < 400; px++) {
                 SDL_Color c = pixelColour(picture, px, y);
-                text += !same(shot.at(px, y), {c.r, c.g, c.b});
+                text += !sameAtDepth(shot.at(px, y), {c.r, c.g, c.b}, depth);
             }
         EXPECT_GT(text, 50) << "score line " << k;
     }

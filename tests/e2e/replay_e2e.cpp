@@ -101,13 +101,18 @@ std::string summaryOfTool(const std::string& out) {
 
 class ReplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        writeOptions(dir.file("options.ctl"));
+    void SetUp() override { writeOptions(dir.file("options.ctl")); }
+    // The background's pixel that the winner screen shows, worked out at the depth of the game's
+    // window on the started server; a 16-bit window's colours reach the screen widened by the
+    // library in its own way, so they are matched in the bits the game drew.
+    void takeWinnerPixel() {
+        TestFormat format(x.windowDepth());
         Vrek_Sprite background;
         ASSERT_TRUE(background.load(dir.file("fond01.spr").c_str(), format.format()));
         SDL_Color c = pixelColour(background.frames[0].surface, 3, 40);
         winnerPixel = {c.r, c.g, c.b};
         background.release();
+        tolerance = x.windowDepth() == 16 ? 7 : 0;
     }
     std::vector<std::string> recorderEnvironment(const std::string& frames) {
         mkdir(frames.c_str(), 0755);
@@ -117,8 +122,8 @@ protected:
     // The match shows `wall` where the arena's border stands, then the winner screen tiles the
     // background over it (the loading screen before shows the background there too).
     bool waitForWinnerScreen(GameProcess& game, Rgb wall) {
-        return game.waitForPixel(3, 40, wall, 0, 60000) &&
-               game.waitForPixel(3, 40, winnerPixel, 0, 60000);
+        return game.waitForPixel(3, 40, wall, tolerance, 60000) &&
+               game.waitForPixel(3, 40, winnerPixel, tolerance, 60000);
     }
     // The colour of a pixel of a saved frame.
     static Rgb pixelOfFrame(const std::vector<uint8_t>& bmp, int x, int y) {
@@ -137,14 +142,15 @@ protected:
         return bytes;
     }
 
-    TestFormat format{32};
     Rgb winnerPixel{};
+    int tolerance = 0;
     XvfbServer x;
     GameDirectory dir;
 };
 
 TEST_F(ReplayTest, ALiveMatchIsRecordedCheckedAndWatchedAgainTheSame) {
     ASSERT_TRUE(x.start(24));
+    takeWinnerPixel();
     GameProcess game;
     ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n"}, recorderEnvironment(dir.file("live"))));
     ASSERT_TRUE(game.waitForWindow()) << game.errors();
@@ -173,7 +179,7 @@ TEST_F(ReplayTest, ALiveMatchIsRecordedCheckedAndWatchedAgainTheSame) {
         EXPECT_GT(recorded.moves[p], 0) << "keyboard player " << p;
         EXPECT_GT(recorded.shots[p], 0) << "keyboard player " << p;
     }
-    ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, 0, 10000)) << "no winner screen";
+    ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 10000)) << "no winner screen";
     const std::vector<uint8_t> liveArena = lastArena(dir.file("live"));
     ASSERT_FALSE(liveArena.empty());
     game.pressKey("Return");

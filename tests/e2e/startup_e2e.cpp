@@ -53,7 +53,9 @@ TEST_P(StartupTest, BackgroundFillsTheWindowUntilItIsClosed) {
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
     std::string log = game.output();
-    std::string depth = std::to_string(GetParam() == 24 ? 32 : 16);
+    // Classic SDL gives a 24-bit server a 32-bit window; sdl12-compat keeps the 16 bits asked for.
+    std::string depth = std::to_string(x.windowDepth());
+    EXPECT_TRUE(depth == "16" || depth == "32") << depth;
     // With audio off nothing is opened or played, and shutdown still reports the audio closed.
     const std::string expected = "SDL : SDL correctly initialized without audio support\n"
                                  "VID : Screen set to 640x480x" + depth + " bpp window\n"
@@ -85,6 +87,8 @@ TEST(StartupCommandLine, HelpPrintsTheUsageAndTheGameStillStarts) {
                            "\t-N or -n        : no audio\n"
                            "\t-L[k] or -l[k]  : set language to k\n"
                            "\t-R FILE or -r FILE : watch the replay FILE, then end\n"
+                           "\t-S[k] or -s[k]  : scale the picture k times "
+                           "(1 to 4; 0 fits the desktop)\n"
                            "\t-H or -h or -?  : this help screen\n"
                            "\t--host[=PORT]   : host online play (port 26420)\n"
                            "\t--join=HOST[:PORT] : join online play\n\n"
@@ -100,12 +104,13 @@ TEST(StartupCommandLine, FullScreenCentresThePicture) {
     writeQuadrantBackground(dir.file("fond01.spr"));
     GameProcess game;
     ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n", "-fullscreen"}));
-    // SDL maps a 640 x 480 window and the full-screen one over it: on a busy machine the small
-    // one can be seen first, and its pixels are hidden. Wait for the display-sized window, then
-    // for the picture in it; the bounds are generous because only the conditions end the waits.
-    ASSERT_TRUE(game.waitForWindow(30000, 1024, 768)) << game.errors();
-    EXPECT_TRUE(game.waitForPixel(5, 5, {0xC0, 0, 0}, 8, 30000));
-    EXPECT_TRUE(game.waitForPixel(634, 474, {0xC0, 0xC0, 0}, 8, 30000));
+    // Classic SDL maps a 640 x 480 window and a display-sized one over it with the picture in
+    // its middle; sdl12-compat puts one 640 x 480 window in the middle of the screen. Either
+    // way the screen shows the picture centred, and the far corner is only reached once it is:
+    // the bounds are generous because only the conditions end the waits.
+    ASSERT_TRUE(game.waitForWindow(30000)) << game.errors();
+    EXPECT_TRUE(game.waitForScreenPixel(192 + 634, 144 + 474, {0xC0, 0xC0, 0}, 8, 30000));
+    EXPECT_TRUE(game.waitForScreenPixel(192 + 5, 144 + 5, {0xC0, 0, 0}, 8, 30000));
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(30000), 0);
     EXPECT_NE(game.output().find("VID : Screen set to 640x480x16 bpp fullscreen\n"),

@@ -177,13 +177,11 @@ void writeOwnSnake(const std::string& path) {
     ASSERT_TRUE(writeSpriteBank(path, std::vector<BankFrame>(20, frame)));
 }
 
-int ownColourPixels(const Screenshot& shot) {
+int ownColourPixels(const Screenshot& shot, int depth) {
     int count = 0;
     for (int y = 150; y < 400; y++)
-        for (int x = 0; x < 640; x++) {
-            Rgb c = shot.at(x, y);
-            count += c.r == 0x13 && c.g == 0xF4 && c.b == 0xA7;
-        }
+        for (int x = 0; x < 640; x++)
+            count += sameAtDepth(shot.at(x, y), {0x13, 0xF4, 0xA7}, depth);
     return count;
 }
 
@@ -203,7 +201,7 @@ TEST_F(LauncherTest, PlayersOwnSnakeOfAShippedNameIsTheOneLoaded) {
     bool seen = false;
     for (int step = 0; step < 12 && !seen; step++) {
         for (int look = 0; look < 10 && !seen; look++) {
-            seen = ownColourPixels(game.screenshot()) >= 6 * 8 * 8;
+            seen = ownColourPixels(game.screenshot(), x.windowDepth()) >= 6 * 8 * 8;
             if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!seen) game.click(nextSnake.x, nextSnake.y);
@@ -237,6 +235,29 @@ TEST_F(LauncherTest, AReplayNamedFromWhereThePlayerIsIsFoundThere) {
                                {"HOME=" + home.path(), "XDG_DATA_HOME="}));
         EXPECT_EQ(game.waitForExit(), 1) << arguments.back();
         EXPECT_EQ(game.errors(), refusal) << arguments.back();
+    }
+}
+
+// The launcher asks for the largest picture the desktop holds; a scale the player gives wins.
+TEST_F(LauncherTest, ThePictureFitsTheDesktopUnlessThePlayerGivesAScale) {
+    XvfbServer wide;
+    ASSERT_TRUE(wide.start(24, 1920, 1080));
+    const struct {
+        std::vector<std::string> arguments;
+        int width, height;
+    } cases[] = {{{"-n"}, 1280, 960}, {{"-n", "-s1"}, 640, 480}, {{"-S1", "-n"}, 640, 480}};
+    for (const auto& c : cases) {
+        GameProcess game;
+        game.setProgram(root + "/usr/games/tavrin");
+        ASSERT_TRUE(game.start(elsewhere.path(), wide.display(), c.arguments,
+                               {"HOME=" + home.path(), "XDG_DATA_HOME="}));
+        const std::string line = "VID : Picture scaled " + std::to_string(c.width / 640) +
+                                 " times in a " + std::to_string(c.width) + "x" +
+                                 std::to_string(c.height) + " window\n";
+        EXPECT_TRUE(game.waitForOutput(line, 30000)) << c.arguments.back() << ": " << game.output();
+        ASSERT_TRUE(game.waitForWindow(30000, c.width, c.height)) << game.errors();
+        game.closeWindow();
+        EXPECT_EQ(game.waitForExit(30000), 0) << game.errors();
     }
 }
 

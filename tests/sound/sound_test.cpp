@@ -68,13 +68,24 @@ Names sorted(Names names) {
 }
 
 // SDL's disk audio driver, which the tests run on, announces itself on standard error in two
-// lines when the device opens; those are SDL's lines, not the game's.
+// lines when the device opens; those are SDL's lines, not the game's. On sdl12-compat it is SDL
+// 2's driver, whose two lines both begin with "CRITICAL:".
 std::string gameErrors(const std::string& err) {
     const std::string notice = "WARNING: You are using the SDL disk writer audio driver!\n";
-    const size_t at = err.find(notice);
-    if (at == std::string::npos) return err;
-    const size_t end = err.find('\n', at + notice.size());
-    return err.substr(0, at) + (end == std::string::npos ? "" : err.substr(end + 1));
+    std::string rest = err;
+    const size_t at = rest.find(notice);
+    if (at != std::string::npos) {
+        const size_t end = rest.find('\n', at + notice.size());
+        rest = rest.substr(0, at) + (end == std::string::npos ? "" : rest.substr(end + 1));
+    }
+    std::string kept;
+    for (size_t start = 0; start < rest.size();) {
+        size_t end = rest.find('\n', start);
+        end = end == std::string::npos ? rest.size() : end + 1;
+        if (rest.compare(start, 10, "CRITICAL: ") != 0) kept += rest.substr(start, end - start);
+        start = end;
+    }
+    return kept;
 }
 
 std::string playingLine(const std::string& name) { return "ZIK : Playing [" + name + "]\n"; }

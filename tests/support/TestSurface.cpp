@@ -92,8 +92,26 @@ void setRawPixel(SDL_Surface* surface, int x, int y, Uint32 value) {
 }
 
 SDL_Color pixelColour(const SDL_Surface* surface, int x, int y) {
+    return colourOfValue(rawPixel(surface, x, y), surface->format);
+}
+
+SDL_Color colourOfValue(Uint32 value, const SDL_PixelFormat* format) {
     SDL_Color colour = rgb(0, 0, 0);
-    SDL_GetRGB(rawPixel(surface, x, y), surface->format, &colour.r, &colour.g, &colour.b);
+    const SDL_PixelFormat* f = format;
+    if (f->palette) {
+        SDL_GetRGB(value, const_cast<SDL_PixelFormat*>(format), &colour.r, &colour.g, &colour.b);
+        return colour;
+    }
+    // Classic SDL 1.2's widening of a channel to 8 bits (its top bits repeated below), whichever
+    // SDL library is loaded: sdl12-compat widens some values one lower.
+    auto widen = [value](Uint32 mask, unsigned shift, unsigned loss) {
+        const unsigned v = (value & mask) >> shift;
+        const int down = 8 - 2 * static_cast<int>(loss);
+        return static_cast<Uint8>((v << loss) + (down >= 0 ? v >> down : 0));
+    };
+    colour.r = widen(f->Rmask, f->Rshift, f->Rloss);
+    colour.g = widen(f->Gmask, f->Gshift, f->Gloss);
+    colour.b = widen(f->Bmask, f->Bshift, f->Bloss);
     return colour;
 }
 

@@ -38,11 +38,13 @@ inline SDL_Color rgb(Uint8 r, Uint8 g, Uint8 b, Uint8 fourth = 0) {
     return colour;
 }
 
-// Raw pixel value and colour at (x, y); they do not depend on the code under test. Out-of-range
+// Raw pixel value and colour at (x, y); they do not depend on the code under test, nor on the
+// SDL library loaded (colours are widened as classic SDL 1.2 widens them). Out-of-range
 // coordinates read 0 and write nothing.
 Uint32 rawPixel(const SDL_Surface* surface, int x, int y);
 void setRawPixel(SDL_Surface* surface, int x, int y, Uint32 value);
 SDL_Color pixelColour(const SDL_Surface* surface, int x, int y);  // fourth byte 0
+SDL_Color colourOfValue(Uint32 value, const SDL_PixelFormat* format);
 void setPixelColour(SDL_Surface* surface, int x, int y, SDL_Color colour);
 
 // Fills the whole surface, or a rectangle clipped to it, with one colour.
