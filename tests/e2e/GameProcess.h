@@ -62,7 +62,9 @@ public:
     // beside the 640 x 480 one: ask for that size to get it.
     bool waitForWindow(int timeoutMs = 10000, int minWidth = 640, int minHeight = 480);
     // Waits for the process to end; its exit status, or -1 on a signal or timeout (then killed).
-    int waitForExit(int timeoutMs = 10000);
+    // Only the exit ends the wait, so the bound is generous: a sanitized game on a busy machine
+    // can take several seconds to finish loading, shut down and check its memory.
+    int waitForExit(int timeoutMs = 30000);
 
     std::string output() const;
     std::string errors() const;
