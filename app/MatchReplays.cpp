@@ -13,12 +13,12 @@
 
 #include "app/AppGlobals.h"
 #include "app/MatchStart.h"
+#include "app/NoticeBox.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/DisplayPresenter.h"
-#include "gfx/EventWait.h"
 #include "gfx/FileSearch.h"
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
@@ -163,17 +163,6 @@ private:
     Vrek_RegionSaver saver_;
 };
 
-// Waits for a key or a mouse press after the notice of a cut replay.
-void waitForAnyPress() {
-    SDL_Event event;
-    while (waitForEvent(&event)) {
-        if (handleSoundEvent(event)) continue;
-        if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
-            event.type == SDL_QUIT)
-            return;
-    }
-}
-
 int reportOutcome(const ReplayReader& reader, ReplayTickResult outcome) {
     if (outcome == replayDamaged) {
         std::fprintf(stderr, "RPL : %s\n", reader.error().c_str());
@@ -184,8 +173,8 @@ int reportOutcome(const ReplayReader& reader, ReplayTickResult outcome) {
                      "RPL : %s: the replay is cut off; played to its last complete tick, %d\n",
                      reader.fileName().c_str(), reader.ticksRead());
         SDL_ShowCursor(1);
-        drawNotice(strings.getText("[RPLCUT]"));
-        waitForAnyPress();
+        // The shared notice waits for a fresh press: Right held for fast-forward does not end it.
+        showNoticeBox(strings.getText("[RPLCUT]"), nullptr);
     }
     return 0;
 }

@@ -105,7 +105,7 @@ const std::vector<KeyUse>& keyUses() {
         {"[LETHEMEBAD]", {{Small, helpLine}}},
         // The replay viewer's notices, centred in a 600-pixel frame.
         {"[RPLPAUSED]", {{Medium, 600 - 4}}},
-        {"[RPLCUT]", {{Medium, 600 - 4}}},
+        {"[RPLCUT]", {{Medium, noticeLine}}},
         {"[SETNOTSAVED]", {{Medium, noticeLine}}},
         {"[NOTHEME]", {{Medium, noticeLine}}},
         {"[NOSNAKE]", {{Medium, noticeLine}}},
