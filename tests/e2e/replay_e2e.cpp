@@ -213,6 +213,48 @@ TEST_F(ReplayTest, ALiveMatchIsRecordedCheckedAndWatchedAgainTheSame) {
     EXPECT_EQ(namesIn(dir.file("replays"), "").size(), 3u) << "watching records nothing";
 }
 
+// Whether the process is still running (not ended and waiting to be reaped).
+bool stillRunning(pid_t pid) {
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!stat) return false;
+    char state = 'Z';
+    const int read = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
+    std::fclose(stat);
+    return read == 1 && state != 'Z' && state != 'X';
+}
+
+// A replay cut off mid-match plays to its last complete tick and says so on screen; the notice
+// stays while the fast-forward key is still held and its repeats come in, and goes at a fresh
+// press.
+TEST_F(ReplayTest, ACutReplaySaysSoUntilAFreshPress) {
+    ASSERT_TRUE(x.start(24));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readBinaryFile(std::string(TAVRIN_SOURCE_DIR) + "/tests/replay/regression/open.rpl",
+                               &bytes));
+    // Off the end of the ticks, well past the header: the first 282 of its 542 ticks are whole.
+    ASSERT_GT(bytes.size(), 600u);
+    bytes.resize(bytes.size() - 200);
+    ASSERT_TRUE(writeBinaryFile(dir.file("cut.rpl"), bytes));
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n", "-r", "cut.rpl"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    game.keyDown("Right");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game.errors().find("the replay is cut off") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(game.errors().find("RPL : cut.rpl: the replay is cut off; played to its last "
+                                 "complete tick"),
+              std::string::npos)
+        << game.errors();
+    // Held on past the notice: the key's repeats must not end it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(stillRunning(game.processId())) << "the held key dismissed the notice";
+    game.keyUp("Right");
+    game.pressKey("Return");
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+}
+
 TEST_F(ReplayTest, ADamagedReplayIsRefusedBeforeAnyWindow) {
     ASSERT_TRUE(writeTextFile(dir.file("bad.rpl"), "TAVRPLAY\x02"));
     GameProcess game;
