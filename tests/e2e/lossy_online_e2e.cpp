@@ -135,9 +135,11 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
 
     const std::vector<uint8_t> hostEnd = host.frameBeforeLast();
     ASSERT_FALSE(hostEnd.empty()) << host.game.errors();
-    EXPECT_TRUE(joe.frameBeforeLast() == hostEnd) << "Joe's last arena differs from the host's";
-    EXPECT_TRUE(kim.frameBeforeLast() == hostEnd) << "Kim's last arena differs from the host's";
     const std::string log = host.game.errors();
+    EXPECT_TRUE(joe.frameBeforeLast() == hostEnd)
+        << "Joe's last arena differs from the host's\n" << log << joe.game.errors();
+    EXPECT_TRUE(kim.frameBeforeLast() == hostEnd)
+        << "Kim's last arena differs from the host's\n" << log << kim.game.errors();
     for (OnlineMachine* m : {&host, &joe, &kim})
         EXPECT_EQ(m->game.errors().find("differ"), std::string::npos) << m->game.errors();
     EXPECT_NE(log.find("hash reports agreed"), std::string::npos) << log;
