@@ -6,12 +6,12 @@
 # "up" makes the namespaces tv<TAG>n0 ... tv<TAG>n<COUNT-1>. Machine 0 (192.0.2.1) sits on a
 # vde_switch hub; every other machine k (192.0.2.<k+1>) has a hub of its own, joined to machine
 # 0's through a wirefilter that delays both directions by DELAY +- JITTER ms, and nftables drops
-# LOSS % of the packets between it and machine 0, each way. The addresses exist only
-# inside the namespaces. What it starts is recorded in /tmp/tavrin-links-<TAG>; "down" ends the
-# wirefilters' whole process groups and the switches and deletes the namespaces (their taps go
-# with them). OWNER-PID (the caller's parent unless given) is the process the links serve: "up"
-# first takes down what owners no longer running left behind, and takes down what it made
-# itself when a step fails.
+# LOSS % of the packets between it and machine 0, each way. The addresses exist only inside the
+# namespaces. What it starts is recorded in /tmp/tavrin-links-<TAG>; "down" ends the
+# wirefilters' whole process groups, the switches and anything else still running in the
+# namespaces, and deletes the namespaces (their taps go with them). OWNER-PID (the caller's
+# parent unless given) is the process the links serve: "up" first takes down what owners no
+# longer running left behind, and takes down what it made itself when a step fails.
 set -euo pipefail
 
 netns_prefix=tv
@@ -23,7 +23,7 @@ usage() {
 }
 
 down() {
-  local tag=$1 dir=$state_root$1 file ns
+  local tag=$1 dir=$state_root$1 file ns pid
   if [[ -d "$dir" ]]; then
     # A filter runs as "sleep | wirefilter" under a shell of its own session: the whole group
     # goes, or wirefilter outlives its sockets and spins on them.
@@ -35,7 +35,10 @@ down() {
     done
   fi
   for ns in $(ip netns list 2>/dev/null | awk '{print $1}'); do
-    [[ "$ns" == "$netns_prefix${tag}n"* ]] && ip netns del "$ns" 2>/dev/null || true
+    [[ "$ns" == "$netns_prefix${tag}n"* ]] || continue
+    # Whatever still runs inside (a game whose test was killed) would keep the namespace alive.
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
+    ip netns del "$ns" 2>/dev/null || true
   done
   rm -rf "$dir"
 }
