@@ -86,10 +86,11 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
     writeBytes(dir.file("options.ctl"), quickOptions());
     ASSERT_TRUE(x.start(24));
     const std::string preload =
-        std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER + " " + TAVRIN_PRESENT_CLOCK;
+        std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER + " " + TAVRIN_MATCH_WATCH;
     std::vector<std::string> args;
     std::vector<std::string> environment{
         "TAVRIN_FRAME_PAIR=" + dir.path(), "TAVRIN_PRESENT_LOG=" + dir.file("presents.log"),
+        "TAVRIN_LAST_ARENA=" + dir.file("arena.bmp"),
         // The recorders come before the sanitizer's runtime in a sanitized build.
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
     if (netns.empty()) {
@@ -105,11 +106,15 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
     ASSERT_TRUE(game.waitForWindow()) << game.errors();
 }
 
-std::vector<uint8_t> OnlineMachine::frameBeforeLast() {
+std::vector<uint8_t> OnlineMachine::frameBeforeLast() { return pixelsOf("previous.bmp"); }
+
+std::vector<uint8_t> OnlineMachine::lastArena() { return pixelsOf("arena.bmp"); }
+
+std::vector<uint8_t> OnlineMachine::pixelsOf(const std::string& bitmap) {
     std::vector<uint8_t> pixels;
     SDL_Surface* frame = nullptr;
     for (int attempt = 0; attempt < 100 && !frame; ++attempt) {
-        frame = SDL_LoadBMP(dir.file("previous.bmp").c_str());
+        frame = SDL_LoadBMP(dir.file(bitmap).c_str());
         if (!frame) sleepMs(100);
     }
     if (!frame) return pixels;

@@ -40,7 +40,7 @@ struct OnlineMachine {
     GameDirectory dir;
     GameProcess game;
 
-    // Starts the game with the given setup rows, quickOptions and arguments after "-n"; in the
+    // Starts the game, with both recorders preloaded, with the given setup rows, quickOptions and arguments after "-n"; in the
     // network namespace netns when one is named (its X server stays in this one: the game
     // reaches it through the socket file in /tmp/.X11-unix, which every namespace sees).
     void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
@@ -49,8 +49,15 @@ struct OnlineMachine {
     // The picture the game showed just before the last one (the winner screen). The recorder
     // may still be writing on a busy machine: it is read again until it loads, for 10 s at most.
     std::vector<uint8_t> frameBeforeLast();
+    // The display as the match's last tick left it, saved as the winner screen began; empty
+    // when the game has shown none.
+    std::vector<uint8_t> lastArena();
     // The CLOCK_MONOTONIC times, in milliseconds, at which the game updated its window so far.
     std::vector<double> presentTimes() const;
+
+private:
+    // The pixels of a BMP file the recorders wrote in the game's directory.
+    std::vector<uint8_t> pixelsOf(const std::string& bitmap);
 };
 
 // The picture held still for longer than one and a half ticks between `from` and `to` (two

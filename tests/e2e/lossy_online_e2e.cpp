@@ -133,12 +133,14 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     const double endSeen = monotonicMs();
     sleepMs(300);
 
-    const std::vector<uint8_t> hostEnd = host.frameBeforeLast();
+    // Under stalls a machine may show two ticks in one frame, so the last frames shown can be
+    // of different ticks: the arena the last tick left is compared.
+    const std::vector<uint8_t> hostEnd = host.lastArena();
     ASSERT_FALSE(hostEnd.empty()) << host.game.errors();
     const std::string log = host.game.errors();
-    EXPECT_TRUE(joe.frameBeforeLast() == hostEnd)
+    EXPECT_TRUE(joe.lastArena() == hostEnd)
         << "Joe's last arena differs from the host's\n" << log << joe.game.errors();
-    EXPECT_TRUE(kim.frameBeforeLast() == hostEnd)
+    EXPECT_TRUE(kim.lastArena() == hostEnd)
         << "Kim's last arena differs from the host's\n" << log << kim.game.errors();
     for (OnlineMachine* m : {&host, &joe, &kim})
         EXPECT_EQ(m->game.errors().find("differ"), std::string::npos) << m->game.errors();

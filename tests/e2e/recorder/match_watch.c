@@ -1,6 +1,9 @@
-/* present_clock: preloaded into the game by the online end-to-end tests, it appends the time of
+/* match_watch: preloaded into the game by the online end-to-end tests. It appends the time of
    every window update (CLOCK_MONOTONIC, in milliseconds, one a line) to the file named by
-   TAVRIN_PRESENT_LOG, so that a test can tell how often the picture held still during a match. */
+   TAVRIN_PRESENT_LOG, so that a test can tell how often the picture held still during a match;
+   and each time the game shows the mouse pointer again, as it does first thing on the winner
+   screen, it saves the display as the last tick left it to the BMP file TAVRIN_LAST_ARENA: the
+   final arena, whatever frames the machine showed or skipped before it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 
 typedef void (*UpdateRectFunction)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32);
 typedef void (*UpdateRectsFunction)(SDL_Surface*, int, SDL_Rect*);
+typedef int (*ShowCursorFunction)(int);
 
 /* One write a line, so a test reading the file while the game runs sees whole lines. */
 static void notePresent(void) {
@@ -43,4 +47,21 @@ void SDL_UpdateRects(SDL_Surface* screen, int count, SDL_Rect* rects) {
     if (!real) real = (UpdateRectsFunction)dlsym(RTLD_NEXT, "SDL_UpdateRects");
     real(screen, count, rects);
     notePresent();
+}
+
+/* Written under another name first, so a test never reads half a picture. */
+static void saveArena(void) {
+    const char* path = getenv("TAVRIN_LAST_ARENA");
+    SDL_Surface* display = SDL_GetVideoSurface();
+    if (!path || !display) return;
+    char partial[4096];
+    snprintf(partial, sizeof partial, "%s.partial", path);
+    if (SDL_SaveBMP(display, partial) == 0) rename(partial, path);
+}
+
+int SDL_ShowCursor(int toggle) {
+    static ShowCursorFunction real = NULL;
+    if (!real) real = (ShowCursorFunction)dlsym(RTLD_NEXT, "SDL_ShowCursor");
+    if (toggle == SDL_ENABLE) saveArena();
+    return real(toggle);
 }
