@@ -58,14 +58,14 @@ number() {
   [[ "$2" =~ ^[0-9]+$ ]] || { echo "netns_links.sh: $1 must be a whole number, not '$2'" >&2; exit 2; }
 }
 
-# Waits up to 5 s for a switch's control socket directory.
-wait_for_switch() {
-  local sock=$1 tries
+# Waits up to 5 s until "test FLAG PATH" holds: what a started daemon makes once it runs.
+wait_for() {
+  local flag=$1 path=$2 what=$3 tries
   for tries in $(seq 50); do
-    [[ -S "$sock/ctl" ]] && return 0
+    test "$flag" "$path" && return 0
     sleep 0.1
   done
-  echo "netns_links.sh: the switch at $sock did not start" >&2
+  echo "netns_links.sh: $what did not start" >&2
   return 1
 }
 
@@ -74,7 +74,7 @@ start_switch() {
   ip netns exec "$ns" ip tuntap add tap0 mode tap
   ip netns exec "$ns" vde_switch --daemon --hub --tap tap0 --sock "$dir/sw$k" \
     --pidfile "$dir/sw$k.pid" </dev/null >"$dir/sw$k.log" 2>&1
-  wait_for_switch "$dir/sw$k"
+  wait_for -S "$dir/sw$k/ctl" "the switch of machine $k"
   ip netns exec "$ns" ip addr add "192.0.2.$((k + 1))/24" dev tap0
   ip netns exec "$ns" ip link set tap0 up
   ip netns exec "$ns" ip link set lo up
@@ -85,13 +85,7 @@ start_filter() {
   # The shell writes its own id, the id of its process group, before the pipeline starts.
   setsid sh -c "echo \$\$ >'$dir/wire$k.pgid'; sleep infinity | wirefilter -v '$dir/sw$k:$dir/sw0' -d $wire" \
     </dev/null >"$dir/wire$k.log" 2>&1 &
-  local tries
-  for tries in $(seq 50); do
-    [[ -s "$dir/wire$k.pgid" ]] && return 0
-    sleep 0.1
-  done
-  echo "netns_links.sh: the filter of link $k did not start" >&2
-  return 1
+  wait_for -s "$dir/wire$k.pgid" "the filter of link $k"
 }
 
 # Drops a share of what reaches a namespace from the given addresses. Loss is made on the

@@ -17,14 +17,10 @@
 
 #include <SDL.h>
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+#include "tests/e2e/Screens.h"
+#include "tests/support/ScopedTempDir.h"
 
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::vector<unsigned char> setupRows(const std::vector<Row>& rows) {
     std::vector<unsigned char> bytes;
@@ -82,8 +78,8 @@ bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs) {
 
 void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
                           const std::string& netns) {
-    writeBytes(dir.file("pname.ctl"), setupRows(rows));
-    writeBytes(dir.file("options.ctl"), quickOptions());
+    ASSERT_TRUE(writeBinaryFile(dir.file("pname.ctl"), setupRows(rows)));
+    ASSERT_TRUE(writeBinaryFile(dir.file("options.ctl"), quickOptions()));
     ASSERT_TRUE(x.start(24));
     const std::string preload =
         std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER + " " + TAVRIN_MATCH_WATCH;
@@ -104,6 +100,16 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
     args.insert(args.end(), arguments.begin(), arguments.end());
     ASSERT_TRUE(game.start(dir.path(), x.display(), args, environment));
     ASSERT_TRUE(game.waitForWindow()) << game.errors();
+}
+
+void OnlineMachine::startHost(const std::vector<Row>& rows, const std::string& port,
+                              const std::string& openRows, const std::string& netns) {
+    ASSERT_NO_FATAL_FAILURE(start(rows, {"--host=" + port}, netns));
+    ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+    game.click(mainMenu::game.x, mainMenu::game.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    ASSERT_TRUE(waitForText(game, "NET : rows open to joiners: " + openRows + "\n", 10000))
+        << game.errors();
 }
 
 std::vector<uint8_t> OnlineMachine::frameBeforeLast() { return pixelsOf("previous.bmp"); }

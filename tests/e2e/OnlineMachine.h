@@ -13,7 +13,6 @@
 constexpr int remoteDevice = 3;
 
 void sleepMs(int ms);
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 struct Row {
     const char* name;
@@ -45,6 +44,11 @@ struct OnlineMachine {
     // reaches it through the socket file in /tmp/.X11-unix, which every namespace sees).
     void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
                const std::string& netns = "");
+
+    // Starts the host with the given rows on UDP port `port` and takes it to the setup screen,
+    // where it offers the rows listed in openRows ("2 3") to joiners.
+    void startHost(const std::vector<Row>& rows, const std::string& port, const std::string& openRows,
+                   const std::string& netns = "");
 
     // The picture the game showed just before the last one (the winner screen). The recorder
     // may still be writing on a busy machine: it is read again until it loads, for 10 s at most.

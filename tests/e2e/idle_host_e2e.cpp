@@ -4,7 +4,6 @@
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/OnlineMachine.h"
-#include "tests/e2e/Screens.h"
 #include "tests/support/ThreadState.h"
 
 namespace {
@@ -23,11 +22,7 @@ int changedNamePixels(const Screenshot& before, const Screenshot& after) {
 TEST(IdleHost, TheSetupScreenSleepsUntilAJoinerComesAndThenShowsThem) {
     const std::string port = std::to_string(freePort());
     OnlineMachine host;
-    host.start({{"Hana", 0}, {"remote", remoteDevice}}, {"--host=" + port});
-    ASSERT_TRUE(waitForMainMenu(host.game)) << host.game.errors();
-    host.game.click(mainMenu::game.x, mainMenu::game.y);
-    ASSERT_TRUE(waitForSetupScreen(host.game));
-    ASSERT_TRUE(waitForText(host.game, "NET : rows open to joiners: 2\n", 5000)) << host.game.errors();
+    ASSERT_NO_FATAL_FAILURE(host.startHost({{"Hana", 0}, {"remote", remoteDevice}}, port, "2"));
     sleepMs(500);
     const pid_t pid = host.game.processId();
     const long before = voluntarySwitches(pid, pid);
@@ -40,7 +35,7 @@ TEST(IdleHost, TheSetupScreenSleepsUntilAJoinerComesAndThenShowsThem) {
 
     const Screenshot alone = host.game.screenshot();
     OnlineMachine joe;
-    joe.start({{"Joe", 0}}, {"--join=127.0.0.1:" + port});
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=127.0.0.1:" + port}));
     ASSERT_TRUE(waitForText(host.game, "joined in row 2", 10000)) << host.game.errors();
     int changed = 0;
     for (int waited = 0; waited < 5000 && changed == 0; waited += 100) {

@@ -90,18 +90,14 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     ASSERT_TRUE(links.up(3, link.lossPercent));
     OnlineMachine host, joe, kim;
 
-    host.start({{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}},
-               {"--host=26420"}, links.netns(0));
-    ASSERT_TRUE(waitForMainMenu(host.game)) << host.game.errors();
-    host.game.click(mainMenu::game.x, mainMenu::game.y);
-    ASSERT_TRUE(waitForSetupScreen(host.game));
-    ASSERT_TRUE(waitForText(host.game, "NET : rows open to joiners: 2 3\n", 10000))
-        << host.game.errors();
-    joe.start({{"Joe", 0}}, {"--join=192.0.2.1:26420"}, links.netns(1));
+    ASSERT_NO_FATAL_FAILURE(host.startHost(
+        {{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}}, "26420",
+        "2 3", links.netns(0)));
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=192.0.2.1:26420"}, links.netns(1)));
     ASSERT_TRUE(waitForText(host.game, "NET : Joe (192.0.2.2:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 2", 100))
         << host.game.errors() << joe.game.errors();
-    kim.start({{"Kim", 0}}, {"--join=192.0.2.1:26420"}, links.netns(2));
+    ASSERT_NO_FATAL_FAILURE(kim.start({{"Kim", 0}}, {"--join=192.0.2.1:26420"}, links.netns(2)));
     ASSERT_TRUE(waitForText(host.game, "NET : Kim (192.0.2.3:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 3", 100))
         << host.game.errors() << kim.game.errors();

@@ -24,11 +24,7 @@ bool startPeer(GameProcess& peer, GameDirectory& dir, const char* mode, const st
 TEST(ProtocolVersion, TheHostRefusesAJoinerOfAnotherVersionAndPlaysOn) {
     const std::string port = std::to_string(freePort());
     OnlineMachine host;
-    host.start({{"Hana", 0}, {"remote", remoteDevice}}, {"--host=" + port});
-    ASSERT_TRUE(waitForMainMenu(host.game)) << host.game.errors();
-    host.game.click(mainMenu::game.x, mainMenu::game.y);
-    ASSERT_TRUE(waitForSetupScreen(host.game));
-    ASSERT_TRUE(waitForText(host.game, "NET : rows open to joiners: 2\n", 5000)) << host.game.errors();
+    ASSERT_NO_FATAL_FAILURE(host.startHost({{"Hana", 0}, {"remote", remoteDevice}}, port, "2"));
 
     GameDirectory peerDir({}, false);
     GameProcess peer;
@@ -43,7 +39,7 @@ TEST(ProtocolVersion, TheHostRefusesAJoinerOfAnotherVersionAndPlaysOn) {
 
     // The host plays on: the row stays open and a joiner of its own version takes it.
     OnlineMachine joe;
-    joe.start({{"Joe", 0}}, {"--join=127.0.0.1:" + port});
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=127.0.0.1:" + port}));
     ASSERT_TRUE(waitForText(host.game, "joined in row 2", 10000)) << host.game.errors();
     EXPECT_EQ(host.game.errors().find("Future"), std::string::npos) << host.game.errors();
     host.game.closeWindow();
@@ -58,7 +54,7 @@ TEST(ProtocolVersion, AJoinerRefusedByAHostOfAnotherVersionSaysSoAndReturnsToThe
     ASSERT_TRUE(peer.waitForOutput("listening on " + port + "\n")) << peer.errors();
 
     OnlineMachine joe;
-    joe.start({{"Joe", 0}}, {"--join=127.0.0.1:" + port});
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=127.0.0.1:" + port}));
     ASSERT_TRUE(waitForText(joe.game, "NET : the host speaks protocol version " + nextVersion +
                                           ", this game version " + ourVersion + "\n",
                             20000))

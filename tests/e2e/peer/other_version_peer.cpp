@@ -32,6 +32,17 @@ bool nextEvent(ENetHost* host, ENetEvent* event, ENetEventType skipped) {
     return false;
 }
 
+// The next message that came in after a connection's start, decoded in the game's own version;
+// false when none came or it does not decode. event->peer is its sender.
+bool nextMessage(ENetHost* host, ENetEvent* event, NetMessage* message) {
+    if (!nextEvent(host, event, ENET_EVENT_TYPE_CONNECT) || event->type != ENET_EVENT_TYPE_RECEIVE)
+        return false;
+    const NetDecodeResult decoded =
+        decodeNetMessage(event->packet->data, event->packet->dataLength, *message);
+    enet_packet_destroy(event->packet);
+    return decoded == NetDecodeResult::decoded;
+}
+
 // Sends in this peer's version and lets ENet deliver before the goodbye.
 void sendAndLeave(ENetHost* host, ENetPeer* peer, NetMessage message) {
     message.version = otherVersion;
@@ -66,14 +77,10 @@ int join(uint16_t port) {
     hello.version = otherVersion;
     hello.hello.name = "Future";
     sendNetMessage(host, hello);
-    if (!nextEvent(client, &event, ENET_EVENT_TYPE_CONNECT) || event.type != ENET_EVENT_TYPE_RECEIVE)
-        return fail("the host sent nothing back to the hello");
     NetMessage answer;
-    const NetDecodeResult decoded =
-        decodeNetMessage(event.packet->data, event.packet->dataLength, answer);
-    enet_packet_destroy(event.packet);
+    if (!nextMessage(client, &event, &answer)) return fail("the host sent nothing back to the hello");
     // This program reads the game's own version: the refusal decodes in full.
-    if (decoded != NetDecodeResult::decoded || answer.type != NetMessageType::refuse ||
+    if (answer.type != NetMessageType::refuse ||
         answer.refuse.reason != NetRefusal::otherVersion)
         return fail("the host's answer is not a refusal for the version");
     std::printf("refused by a host of protocol version %u\n", answer.refuse.hostVersion);
@@ -90,14 +97,9 @@ int host(uint16_t port) {
     std::printf("listening on %u\n", port);
     std::fflush(stdout);
     ENetEvent event;
-    if (!nextEvent(server, &event, ENET_EVENT_TYPE_CONNECT) || event.type != ENET_EVENT_TYPE_RECEIVE)
-        return fail("no joiner said hello");
     NetMessage hello;
-    const NetDecodeResult decoded =
-        decodeNetMessage(event.packet->data, event.packet->dataLength, hello);
-    enet_packet_destroy(event.packet);
-    if (decoded != NetDecodeResult::decoded || hello.type != NetMessageType::hello)
-        return fail("the joiner's first message is not a hello");
+    if (!nextMessage(server, &event, &hello)) return fail("no joiner said hello");
+    if (hello.type != NetMessageType::hello) return fail("the joiner's first message is not a hello");
     NetMessage refusal;
     refusal.type = NetMessageType::refuse;
     refusal.refuse.reason = NetRefusal::otherVersion;
