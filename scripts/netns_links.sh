@@ -10,8 +10,9 @@
 # namespaces. What it starts is recorded in /tmp/tavrin-links-<TAG>; "down" ends the
 # wirefilters' whole process groups, the switches and anything else still running in the
 # namespaces, and deletes the namespaces (their taps go with them). OWNER-PID (the caller's
-# parent unless given) is the process the links serve: "up" first takes down what owners no
-# longer running left behind, and takes down what it made itself when a step fails.
+# parent unless given) is the process the links serve: a watcher takes them down when it ends
+# without a "down"; "up" also first takes down what owners no longer running left behind, and
+# takes down what it made itself when a step fails.
 set -euo pipefail
 
 netns_prefix=tv
@@ -98,6 +99,16 @@ drop_share() {
   ip netns exec "$ns" nft add rule inet loss in ip saddr "$from" numgen random mod 100 '<' "$loss" drop
 }
 
+# Takes the links down once their owner has gone, however it ended: a test killed by its timeout
+# runs no clean-up of its own. It looks once a second and ends by itself within a second of a
+# "down" (the state directory is gone then).
+start_watch() {
+  local tag=$1 owner=$2 dir=$3 script
+  script=$(readlink -f "$0")
+  setsid sh -c "while kill -0 $owner 2>/dev/null && [ -d '$dir' ]; do sleep 1; done
+    [ -d '$dir' ] && exec bash '$script' down $tag" </dev/null >/dev/null 2>&1 &
+}
+
 up() {
   local tag=$1 count=$2 delay=$3 jitter=$4 loss=$5 owner=$6
   [[ "$tag" =~ ^[A-Za-z0-9]+$ ]] || { echo "netns_links.sh: TAG must be letters and digits" >&2; exit 2; }
@@ -127,6 +138,7 @@ up() {
     if ((loss != 0)); then drop_share "$netns_prefix${tag}n$k" "$loss" 192.0.2.1; fi
   done
   if ((loss != 0)); then drop_share "$netns_prefix${tag}n0" "$loss" "192.0.2.2-192.0.2.$count"; fi
+  start_watch "$tag" "$owner" "$dir"
   trap - EXIT
 }
 
