@@ -34,6 +34,42 @@ bool readTickCommands(ByteReader& in, NetTickCommands& tick) {
     return in.ok();
 }
 
+void writeCommandsTick(ByteWriter& out, const NetMessage::Commands& tick) {
+    const int count = tick.playerCount <= netMaxPlayers ? tick.playerCount : netMaxPlayers;
+    out.u8(static_cast<uint8_t>(count));
+    for (int p = 0; p < count; ++p) {
+        out.u8(tick.players[p]);
+        writeTickCommands(out, tick.commands[p]);
+    }
+}
+
+void writeBundle(ByteWriter& out, const NetMessage::TickBundle& bundle) {
+    out.u8(bundle.inputDelay);
+    out.u8(bundle.computerMask);
+    const int count = bundle.playerCount <= netMaxPlayers ? bundle.playerCount : netMaxPlayers;
+    out.u8(static_cast<uint8_t>(count));
+    for (int p = 0; p < count; ++p) writeTickCommands(out, bundle.commands[p]);
+}
+
+// A stream's ticks are consecutive: only the first one's number travels.
+void writeCommandStream(ByteWriter& out, const NetMessage::CommandStream& stream) {
+    const int count = stream.tickCount <= netMaxStreamTicks ? stream.tickCount : netMaxStreamTicks;
+    out.u8(stream.match);
+    out.u32(stream.bundlesHeld);
+    out.u32(count > 0 ? stream.ticks[0].tick : 0);
+    out.u8(static_cast<uint8_t>(count));
+    for (int k = 0; k < count; ++k) writeCommandsTick(out, stream.ticks[k]);
+}
+
+void writeBundleStream(ByteWriter& out, const NetMessage::BundleStream& stream) {
+    const int count = stream.bundleCount <= netMaxStreamTicks ? stream.bundleCount : netMaxStreamTicks;
+    out.u8(stream.match);
+    out.u32(stream.commandsHeld);
+    out.u32(count > 0 ? stream.bundles[0].tick : 0);
+    out.u8(static_cast<uint8_t>(count));
+    for (int k = 0; k < count; ++k) writeBundle(out, stream.bundles[k]);
+}
+
 void writeBank(ByteWriter& out, const NetMessage::Bank& bank) {
     out.shortBytes(bank.fileName);
     out.u32(static_cast<uint32_t>(bank.bytes.size()));
@@ -52,6 +88,7 @@ bool readBank(ByteReader& in, NetMessage::Bank& bank) {
 }
 
 void writeStart(ByteWriter& out, const NetMessage::MatchStart& start) {
+    out.u8(start.match);
     out.i32(start.seed);
     for (int32_t option : start.options) out.i32(option);
     out.i32(start.gameSpeed);
@@ -86,6 +123,7 @@ bool readPlayer(ByteReader& in, NetMessage::MatchPlayer& player, unsigned& slots
 }
 
 bool readStart(ByteReader& in, NetMessage::MatchStart& start) {
+    start.match = in.u8();
     start.seed = in.i32();
     for (int32_t& option : start.options) option = in.i32();
     start.gameSpeed = in.i32();
@@ -126,20 +164,40 @@ bool readLobby(ByteReader& in, std::vector<NetMessage::LobbySlot>& lobby) {
     return true;
 }
 
-bool readCommands(ByteReader& in, NetMessage::Commands& commands) {
-    commands.tick = in.u32();
-    commands.playerCount = in.u8();
-    if (!in.ok() || commands.playerCount < 1 || commands.playerCount > netMaxPlayers) return false;
-    for (int p = 0; p < commands.playerCount; ++p) {
-        commands.players[p] = in.u8();
-        if (commands.players[p] >= netMaxPlayers) return false;
-        if (!readTickCommands(in, commands.commands[p])) return false;
+// The first tick of a stream and its tick count; false when the ticks would pass the last tick.
+bool readStreamTicks(ByteReader& in, uint32_t& first, uint8_t& count) {
+    first = in.u32();
+    count = in.u8();
+    if (!in.ok() || count > netMaxStreamTicks) return false;
+    return first <= UINT32_MAX - count;
+}
+
+bool readCommandsTick(ByteReader& in, NetMessage::Commands& tick) {
+    tick.playerCount = in.u8();
+    if (!in.ok() || tick.playerCount > netMaxPlayers) return false;
+    unsigned seen = 0;
+    for (int p = 0; p < tick.playerCount; ++p) {
+        tick.players[p] = in.u8();
+        if (!in.ok() || tick.players[p] >= netMaxPlayers || (seen & 1u << tick.players[p])) return false;
+        seen |= 1u << tick.players[p];
+        if (!readTickCommands(in, tick.commands[p])) return false;
+    }
+    return true;
+}
+
+bool readCommandStream(ByteReader& in, NetMessage::CommandStream& stream) {
+    stream.match = in.u8();
+    stream.bundlesHeld = in.u32();
+    uint32_t first = 0;
+    if (!readStreamTicks(in, first, stream.tickCount)) return false;
+    for (int k = 0; k < stream.tickCount; ++k) {
+        stream.ticks[k].tick = first + static_cast<uint32_t>(k);
+        if (!readCommandsTick(in, stream.ticks[k])) return false;
     }
     return true;
 }
 
 bool readBundle(ByteReader& in, NetMessage::TickBundle& bundle) {
-    bundle.tick = in.u32();
     bundle.inputDelay = in.u8();
     bundle.computerMask = in.u8();
     bundle.playerCount = in.u8();
@@ -148,6 +206,18 @@ bool readBundle(ByteReader& in, NetMessage::TickBundle& bundle) {
     if (bundle.playerCount < 1 || bundle.playerCount > netMaxPlayers) return false;
     for (int p = 0; p < bundle.playerCount; ++p)
         if (!readTickCommands(in, bundle.commands[p])) return false;
+    return true;
+}
+
+bool readBundleStream(ByteReader& in, NetMessage::BundleStream& stream) {
+    stream.match = in.u8();
+    stream.commandsHeld = in.u32();
+    uint32_t first = 0;
+    if (!readStreamTicks(in, first, stream.bundleCount)) return false;
+    for (int k = 0; k < stream.bundleCount; ++k) {
+        stream.bundles[k].tick = first + static_cast<uint32_t>(k);
+        if (!readBundle(in, stream.bundles[k])) return false;
+    }
     return true;
 }
 
@@ -173,9 +243,9 @@ bool readBody(ByteReader& in, NetMessage& out) {
         case NetMessageType::matchStart:
             return readStart(in, out.start);
         case NetMessageType::commands:
-            return readCommands(in, out.commands);
+            return readCommandStream(in, out.commands);
         case NetMessageType::tickBundle:
-            return readBundle(in, out.bundle);
+            return readBundleStream(in, out.bundles);
         case NetMessageType::stateHash:
             out.stateHash.tick = in.u32();
             out.stateHash.hash = in.u64();
@@ -197,6 +267,20 @@ bool readBody(ByteReader& in, NetMessage& out) {
 }
 
 }  // namespace
+
+size_t streamTickBytes(const NetMessage::Commands& tick) {
+    size_t bytes = 1;
+    for (int p = 0; p < tick.playerCount && p < netMaxPlayers; ++p)
+        bytes += 2 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count : netMaxTickCommands);
+    return bytes;
+}
+
+size_t streamTickBytes(const NetMessage::TickBundle& bundle) {
+    size_t bytes = 3;
+    for (int p = 0; p < bundle.playerCount && p < netMaxPlayers; ++p)
+        bytes += 1 + (bundle.commands[p].count <= netMaxTickCommands ? bundle.commands[p].count : netMaxTickCommands);
+    return bytes;
+}
 
 std::string cleanPlayerName(const std::string& name) {
     std::string clean;
@@ -249,20 +333,10 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
             writeStart(out, message.start);
             break;
         case NetMessageType::commands:
-            out.u32(message.commands.tick);
-            out.u8(message.commands.playerCount);
-            for (int p = 0; p < message.commands.playerCount && p < netMaxPlayers; ++p) {
-                out.u8(message.commands.players[p]);
-                writeTickCommands(out, message.commands.commands[p]);
-            }
+            writeCommandStream(out, message.commands);
             break;
         case NetMessageType::tickBundle:
-            out.u32(message.bundle.tick);
-            out.u8(message.bundle.inputDelay);
-            out.u8(message.bundle.computerMask);
-            out.u8(message.bundle.playerCount);
-            for (int p = 0; p < message.bundle.playerCount && p < netMaxPlayers; ++p)
-                writeTickCommands(out, message.bundle.commands[p]);
+            writeBundleStream(out, message.bundles);
             break;
         case NetMessageType::stateHash:
             out.u32(message.stateHash.tick);
