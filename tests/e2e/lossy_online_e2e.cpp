@@ -89,6 +89,11 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     NetLinks links("e" + std::to_string(getpid()));
     ASSERT_TRUE(links.up(3, link.lossPercent));
     OnlineMachine host, joe, kim;
+    // Every machine's log under its name, for the failure messages.
+    const auto logs = [&] {
+        return "host:\n" + host.game.errors() + "Joe:\n" + joe.game.errors() + "Kim:\n" +
+               kim.game.errors();
+    };
 
     ASSERT_NO_FATAL_FAILURE(host.startHost(
         {{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}}, "26420",
@@ -96,17 +101,16 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=192.0.2.1:26420"}, links.netns(1)));
     ASSERT_TRUE(waitForText(host.game, "NET : Joe (192.0.2.2:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 2", 100))
-        << host.game.errors() << joe.game.errors();
+        << logs();
     ASSERT_NO_FATAL_FAILURE(kim.start({{"Kim", 0}}, {"--join=192.0.2.1:26420"}, links.netns(2)));
     ASSERT_TRUE(waitForText(host.game, "NET : Kim (192.0.2.3:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 3", 100))
-        << host.game.errors() << kim.game.errors();
+        << logs();
     // The joiners' waiting screens need the rows before the match covers them.
     sleepMs(1500);
     host.game.click(setupScreen::play.x, setupScreen::play.y);
     for (OnlineMachine* m : {&host, &joe, &kim})
-        ASSERT_TRUE(waitForMatchScreen(m->game, true, joinTimeoutMs))
-            << m->game.errors() << host.game.errors();
+        ASSERT_TRUE(waitForMatchScreen(m->game, true, joinTimeoutMs)) << logs();
     const double matchSeen = monotonicMs();
 
     // Everybody steers on their own keyboard now and then, so that commands cross the links
@@ -124,8 +128,7 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
         sleepMs(250);
     }
     ASSERT_TRUE(playing.empty()) << "the match did not end within " << matchTimeoutMs / 1000
-                                 << " s\n" << host.game.errors() << joe.game.errors()
-                                 << kim.game.errors();
+                                 << " s\n" << logs();
     const double endSeen = monotonicMs();
     sleepMs(300);
 
@@ -135,9 +138,9 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     ASSERT_FALSE(hostEnd.empty()) << host.game.errors();
     const std::string log = host.game.errors();
     EXPECT_TRUE(joe.lastArena() == hostEnd)
-        << "Joe's last arena differs from the host's\n" << log << joe.game.errors();
+        << "Joe's last arena differs from the host's\n" << logs();
     EXPECT_TRUE(kim.lastArena() == hostEnd)
-        << "Kim's last arena differs from the host's\n" << log << kim.game.errors();
+        << "Kim's last arena differs from the host's\n" << logs();
     for (OnlineMachine* m : {&host, &joe, &kim})
         EXPECT_EQ(m->game.errors().find("differ"), std::string::npos) << m->game.errors();
     EXPECT_NE(log.find("hash reports agreed"), std::string::npos) << log;
