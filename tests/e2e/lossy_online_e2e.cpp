@@ -106,8 +106,6 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     ASSERT_TRUE(waitForText(host.game, "NET : Kim (192.0.2.3:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 3", 100))
         << logs();
-    // The joiners' waiting screens need the rows before the match covers them.
-    sleepMs(1500);
     host.game.click(setupScreen::play.x, setupScreen::play.y);
     for (OnlineMachine* m : {&host, &joe, &kim})
         ASSERT_TRUE(waitForMatchScreen(m->game, true, joinTimeoutMs)) << logs();
