@@ -284,9 +284,12 @@ ReplayTickResult ReplayReader::readHandOver(TickCommands* out) {
     const uint32_t everyone = (1u << header_.players.size()) - 1;
     if (players == 0 || (players & ~everyone) != 0 || (players & computers_) != 0) {
         ++at_;
-        fail("a hand-over to the computer of players " + std::to_string(players) + " (" +
-             std::to_string(computers_) + " steered by it already, " +
-             std::to_string(header_.players.size()) + " players)");
+        char what[96];
+        std::snprintf(what, sizeof what,
+                      "a hand-over to the computer of players 0x%02x (the computer's already: "
+                      "0x%02x; %zu players)",
+                      players, computers_, header_.players.size());
+        fail(what);
         return replayDamaged;
     }
     at_ += 2;

@@ -172,19 +172,23 @@ TEST(ReplayHandOver, DamagedHandOversAreRefusedWithWhatAndWhere) {
         {{0xFE, 0x00, 0x00},
          replayDamaged,
          0,
-         "a hand-over to the computer of players 0 (4 steered by it already, 3 players)" + at},
+         "a hand-over to the computer of players 0x00 (the computer's already: 0x04; 3 players)" +
+             at},
         {{0xFE, 0x08, 0x00},
          replayDamaged,
          0,
-         "a hand-over to the computer of players 8 (4 steered by it already, 3 players)" + at},
+         "a hand-over to the computer of players 0x08 (the computer's already: 0x04; 3 players)" +
+             at},
         {{0xFE, 0x04, 0x00},
          replayDamaged,
          0,
-         "a hand-over to the computer of players 4 (4 steered by it already, 3 players)" + at},
+         "a hand-over to the computer of players 0x04 (the computer's already: 0x04; 3 players)" +
+             at},
         {{0xFE, 0x01, 0x00, 0xFE, 0x03, 0x00},
          replayDamaged,
          1,
-         "a hand-over to the computer of players 3 (5 steered by it already, 3 players) at byte " +
+         "a hand-over to the computer of players 0x03 (the computer's already: 0x05; 3 players) at "
+         "byte " +
              std::to_string(base.size() + 4)},
         {{0xFE, 0x01, 0xFF, 0, 0, 0, 0, 0xFF},
          replayDamaged,

@@ -113,8 +113,8 @@ TEST(ReplayTool, NamesAPlayerHandedToTheComputerAndRefusesADamagedHandOver) {
     r = runTool("bad.rpl");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
-              "RPL : bad.rpl: a hand-over to the computer of players 4 (4 steered by it already, 3 "
-              "players) at byte 473\n");
+              "RPL : bad.rpl: a hand-over to the computer of players 0x04 (the computer's "
+              "already: 0x04; 3 players) at byte 473\n");
 }
 
 }  // namespace
