@@ -36,9 +36,9 @@ std::vector<unsigned char> setupRows(const std::vector<Row>& rows) {
     return bytes;
 }
 
-std::vector<unsigned char> quickOptions() {
+std::vector<unsigned char> quickOptions(int32_t pointsToWin) {
     std::vector<unsigned char> bytes;
-    for (int32_t v : {15, 10, 5, 10, 15, 10, 15, 6, 1, 2, 3, 3, 1})
+    for (int32_t v : {15, 10, 5, 10, 15, 10, 15, pointsToWin, 1, 2, 3, 3, 1})
         for (int i = 0; i < 4; i++) bytes.push_back(static_cast<unsigned char>(uint32_t(v) >> (8 * i)));
     return bytes;
 }
@@ -77,9 +77,9 @@ bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs) {
 }
 
 void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
-                          const std::string& netns) {
+                          int32_t pointsToWin) {
     ASSERT_TRUE(writeBinaryFile(dir.file("pname.ctl"), setupRows(rows)));
-    ASSERT_TRUE(writeBinaryFile(dir.file("options.ctl"), quickOptions()));
+    ASSERT_TRUE(writeBinaryFile(dir.file("options.ctl"), quickOptions(pointsToWin)));
     ASSERT_TRUE(x.start(24));
     const std::string preload =
         std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER + " " + TAVRIN_MATCH_WATCH;
@@ -103,8 +103,8 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
 }
 
 void OnlineMachine::startHost(const std::vector<Row>& rows, const std::string& port,
-                              const std::string& openRows, const std::string& netns) {
-    ASSERT_NO_FATAL_FAILURE(start(rows, {"--host=" + port}, netns));
+                              const std::string& openRows) {
+    ASSERT_NO_FATAL_FAILURE(start(rows, {"--host=" + port}));
     ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
     game.click(mainMenu::game.x, mainMenu::game.y);
     ASSERT_TRUE(waitForSetupScreen(game));

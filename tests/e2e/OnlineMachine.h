@@ -21,8 +21,8 @@ struct Row {
 
 // "pname.ctl" with the given rows; the others unticked.
 std::vector<unsigned char> setupRows(const std::vector<Row>& rows);
-// Default options but a quick match: speed 15, ten meals, six points to win.
-std::vector<unsigned char> quickOptions();
+// Default options but a quick match: speed 15, ten meals, six points to win (unless given).
+std::vector<unsigned char> quickOptions(int32_t pointsToWin = 6);
 // The tick length of quickOptions' speed, in milliseconds.
 constexpr int quickTickMs = 1000 / 15;
 // A UDP port nobody uses now.
@@ -39,16 +39,17 @@ struct OnlineMachine {
     GameDirectory dir;
     GameProcess game;
 
-    // Starts the game, with both recorders preloaded, with the given setup rows, quickOptions and arguments after "-n"; in the
-    // network namespace netns when one is named (its X server stays in this one: the game
-    // reaches it through the socket file in /tmp/.X11-unix, which every namespace sees).
-    void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
-               const std::string& netns = "");
+    // The network namespace the game runs in; empty: this one. Its X server stays in this one:
+    // the game reaches it through the socket file in /tmp/.X11-unix, which every namespace sees.
+    std::string netns;
 
+    // Starts the game, with both recorders preloaded, with the given setup rows, quickOptions
+    // and the arguments after "-n".
+    void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
+               int32_t pointsToWin = 6);
     // Starts the host with the given rows on UDP port `port` and takes it to the setup screen,
     // where it offers the rows listed in openRows ("2 3") to joiners.
-    void startHost(const std::vector<Row>& rows, const std::string& port, const std::string& openRows,
-                   const std::string& netns = "");
+    void startHost(const std::vector<Row>& rows, const std::string& port, const std::string& openRows);
 
     // The picture the game showed just before the last one (the winner screen). The recorder
     // may still be writing on a busy machine: it is read again until it loads, for 10 s at most.

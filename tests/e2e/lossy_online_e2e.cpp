@@ -89,6 +89,9 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     NetLinks links("e" + std::to_string(getpid()));
     ASSERT_TRUE(links.up(3, link.lossPercent));
     OnlineMachine host, joe, kim;
+    host.netns = links.netns(0);
+    joe.netns = links.netns(1);
+    kim.netns = links.netns(2);
     // Every machine's log under its name, for the failure messages.
     const auto logs = [&] {
         return "host:\n" + host.game.errors() + "Joe:\n" + joe.game.errors() + "Kim:\n" +
@@ -97,12 +100,12 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
 
     ASSERT_NO_FATAL_FAILURE(host.startHost(
         {{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}}, "26420",
-        "2 3", links.netns(0)));
-    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=192.0.2.1:26420"}, links.netns(1)));
+        "2 3"));
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=192.0.2.1:26420"}));
     ASSERT_TRUE(waitForText(host.game, "NET : Joe (192.0.2.2:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 2", 100))
         << logs();
-    ASSERT_NO_FATAL_FAILURE(kim.start({{"Kim", 0}}, {"--join=192.0.2.1:26420"}, links.netns(2)));
+    ASSERT_NO_FATAL_FAILURE(kim.start({{"Kim", 0}}, {"--join=192.0.2.1:26420"}));
     ASSERT_TRUE(waitForText(host.game, "NET : Kim (192.0.2.3:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 3", 100))
         << logs();
