@@ -141,12 +141,13 @@ void NetClientSession::service(int timeoutMs) {
 }
 
 void NetClientSession::sendDueTickStream() {
-    // Unconfirmed commands, and the confirmation of bundles that came, go once a tick; otherwise
-    // the empty stream keeps the link alive.
+    // While the match runs, every tick played sends the stream; when no tick was played for a
+    // tick and a half, unconfirmed commands and the confirmation of bundles that came go anyway.
+    // Otherwise the empty stream keeps the link alive.
     const uint32_t now = netNowMs();
     const uint32_t since = now - lastSentMs_;
     const bool owed = !unconfirmed_.empty() || owesConfirmation_;
-    if ((owed && since >= static_cast<uint32_t>(tickMs_)) || since >= netKeepAliveMs) {
+    if ((owed && since >= static_cast<uint32_t>(tickMs_ * 3 / 2)) || since >= netKeepAliveMs) {
         sendTickStream(now);
         enet_host_flush(client_);
     }

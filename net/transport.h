@@ -23,6 +23,7 @@ constexpr uint32_t netKeepAliveMs = 500;
 // ENet's own timeouts, far beyond the silence limit: ENet never cuts a peer the game still hears.
 constexpr uint32_t netEnetTimeoutLimit = 4096;
 constexpr uint32_t netEnetTimeoutMs = 3600000;
+constexpr uint32_t netEnetPingMs = 60000;
 // What a host's goodbye carries when the host closes the game (ENet's disconnect data).
 constexpr uint32_t netGoodbyeHostClosed = 1;
 // The longest wait for anything another machine must send; then the wait ends with a message.
