@@ -65,7 +65,9 @@ uint64_t hashOf(const char* fileName) {
     return hash;
 }
 
-void describeSetup(const MatchState& match, ReplayHeader* header) {
+}  // namespace
+
+void describeSetupMatch(const MatchState& match, ReplayHeader* header) {
     describeMatch(match, header);
     header->gameVersion = gameVersionText;
     header->options[0] = gameOptions.gameSpeed;
@@ -81,6 +83,8 @@ void describeSetup(const MatchState& match, ReplayHeader* header) {
         p.snakeHash = hashOf(p.snakeBank.c_str());
     }
 }
+
+namespace {
 
 // A replay names its banks; only a bare file name of the working directory is looked up, so a
 // file from elsewhere never makes the game open another path.
@@ -146,7 +150,7 @@ void drawNotice(const char* text) {
 // The playback with its pause notice, which keeps the arena beneath it to put it back.
 class ReplayViewer : public ReplayPlayback {
 public:
-    explicit ReplayViewer(ReplayReader& reader) : ReplayPlayback(reader) {}
+    ReplayViewer(ReplayReader& reader, MatchState& match) : ReplayPlayback(reader, match) {}
 
 protected:
     void pauseChanged() override {
@@ -202,17 +206,26 @@ std::string newReplayFileName(std::time_t when) {
 }
 
 bool startMatchReplay(const MatchState& match, ReplayWriter* writer) {
+    ReplayHeader header;
+    describeSetupMatch(match, &header);
+    return startReplayFile(header, writer);
+}
+
+bool startReplayFile(const ReplayHeader& header, ReplayWriter* writer) {
     if (mkdir(replayFolder, 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "RPL : cannot create the folder %s (%s); the match goes unrecorded\n",
                      replayFolder, std::strerror(errno));
         return false;
     }
-    ReplayHeader header;
-    describeSetup(match, &header);
     const std::string name = newReplayFileName(std::time(nullptr));
     if (!writer->open(name.c_str(), header)) return false;
     pruneReplays(replayFolder, keptReplayCount);
     return true;
+}
+
+void logMatchReplay(const ReplayWriter& writer, const MatchState& match) {
+    std::printf("RPL : %s: %s\n", writer.fileName().c_str(),
+                matchEndSummary(match, writer.ticksRecorded()).c_str());
 }
 
 void pruneReplays(const char* folder, int keep) {
@@ -245,7 +258,7 @@ int watchReplay(ReplayReader& reader) {
     MatchContext context;
     fillMatchContext(context);
     context.gameSpeed = &header.options[0];
-    ReplayViewer viewer(reader);
+    ReplayViewer viewer(reader, replayed);
     runMatch(replayed, context, viewer);
     std::printf("RPL : watched %s: %s\n", reader.fileName().c_str(),
                 matchEndSummary(replayed, reader.ticksRead()).c_str());

@@ -22,6 +22,12 @@ std::string newReplayFileName(std::time_t when);
 // the file, writes the header, then removes the oldest replays beyond keptReplayCount. False
 // (with one stderr line) when no replay can be written; the match is played all the same.
 bool startMatchReplay(const MatchState& match, ReplayWriter* writer);
+// The replay header of a match just set up from the game-setup screen.
+void describeSetupMatch(const MatchState& match, ReplayHeader* header);
+// The same start for any header (an online match's): folder, file, header, pruning.
+bool startReplayFile(const ReplayHeader& header, ReplayWriter* writer);
+// "RPL : FILE: N ticks, scores ..., state hash H" on standard output after a recorded match.
+void logMatchReplay(const ReplayWriter& writer, const MatchState& match);
 // Removes the oldest replays the game named itself from `folder` until `keep` remain; files
 // named otherwise (a replay a friend sent) are left alone.
 void pruneReplays(const char* folder, int keep);

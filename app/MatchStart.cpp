@@ -20,7 +20,6 @@
 #include "gfx/List.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
-#include "replay/ReplayMatch.h"
 #include "replay/ReplayWriter.h"
 #include "sound/sound.h"
 #include "ui/CUICheckBox.h"
@@ -130,9 +129,7 @@ void playMatchFromSetup() {
         MatchContext context;
         fillMatchContext(context);
         runMatch(*match, context, live);
-        if (recorded)
-            std::printf("RPL : %s: %s\n", replay.fileName().c_str(),
-                        matchEndSummary(*match, replay.ticksRecorded()).c_str());
+        if (recorded) logMatchReplay(replay, *match);
         match->teardownMatch();
         delete match;
         match = nullptr;

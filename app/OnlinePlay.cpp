@@ -35,6 +35,10 @@
 #include "net/NetHostSession.h"
 #include "net/NetServiceThread.h"
 #include "net/NetTickInput.h"
+#include "replay/ContentHash.h"
+#include "replay/HandOverRecorder.h"
+#include "replay/ReplayHeader.h"
+#include "replay/ReplayMatch.h"
 #include "replay/ReplayWriter.h"
 #include "replay/StateHash.h"
 #include "sound/sound.h"
@@ -324,6 +328,40 @@ void fillJoinedContext(const NetMessage::MatchStart& start, MatchContext& contex
     }
 }
 
+uint64_t bytesHash(const std::vector<uint8_t>& bytes) {
+    return addToContentHash(contentHashStart, bytes.data(), bytes.size());
+}
+
+// A joiner's replay: the match as the host sent it, this machine's players on their devices, the
+// others remote. The host does not send the level's file name, so none is recorded.
+void describeJoinedMatch(const NetMessage::MatchStart& start, const MatchState& match,
+                         const MatchContext& context, ReplayHeader* header) {
+    describeMatch(match, header);
+    header->formatVersion = replayOnlineFormatVersion;
+    header->gameVersion = gameVersionText;
+    header->options[0] = *context.gameSpeed;
+    header->themeName = start.theme.fileName;
+    header->themeHash = bytesHash(start.theme.bytes);
+    for (size_t j = 0; j < header->players.size(); ++j) {
+        const NetMessage::MatchPlayer& wire = start.players[j];
+        ReplayPlayer& p = header->players[j];
+        const int device = wire.local ? context.slotDevice[wire.slot] : -1;
+        p.device = p.computer ? deviceComputer : device >= 0 ? device : replayDeviceRemote;
+        const int steering = wire.local ? context.slotSteering[wire.slot] : wire.steering;
+        p.steering = steering == steeringRelative ? 1 : 0;
+        p.snakeBank = start.banks[wire.bank].fileName;
+        p.snakeHash = bytesHash(start.banks[wire.bank].bytes);
+    }
+}
+
+// The host's replay: the setup's, with the joiners' rows as remote players.
+void describeHostedReplay(const MatchState& match, ReplayHeader* header) {
+    describeSetupMatch(match, header);
+    header->formatVersion = replayOnlineFormatVersion;
+    for (ReplayPlayer& p : header->players)
+        if (isRemoteRow(p.slot)) p.device = p.computer ? deviceComputer : replayDeviceRemote;
+}
+
 void drawWaitingScreen(const NetClientSession& session) {
     SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
     uiStyle->tileRect(screen, whole);
@@ -355,9 +393,16 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
     MatchContext context;
     fillJoinedContext(start, context);
     context.gameSpeed = &speed;
-    NetTickInput input(session, *match, context, matchStateHash, nullptr,
+    // Every machine keeps its own replay of the match, as it keeps one of a local match.
+    ReplayHeader header;
+    describeJoinedMatch(start, *match, context, &header);
+    ReplayWriter replay;
+    const bool recorded = startReplayFile(header, &replay);
+    HandOverRecorder recorder(replay, *match);
+    NetTickInput input(session, *match, context, matchStateHash, &recorder,
                        localPlayerName(*match, context));
     runMatch(*match, context, input);
+    if (recorded) logMatchReplay(replay, *match);
     if (input.outcome() == NetMatchOutcome::stateMismatch) dumpMatchState(*match);
     match->teardownMatch();
     delete match;
@@ -458,16 +503,20 @@ void playHostedMatch() {
         names.push_back(joiner.hello.name);
         player.name = names.back().c_str();
     }
+    ReplayHeader header;
+    describeHostedReplay(*match, &header);
     ReplayWriter replay;
-    startMatchReplay(*match, &replay);
+    const bool recorded = startReplayFile(header, &replay);
+    HandOverRecorder recorder(replay, *match);
     hostSession->startMatch(describeHostedMatch(*match));
     MatchContext context;
     fillMatchContext(context);
     for (int slot = 0; slot < matchSlotCount; ++slot)
         if (isRemoteRow(slot)) context.slotDevice[slot] = -1;
-    NetTickInput input(*hostSession, *match, context, matchStateHash, &replay,
+    NetTickInput input(*hostSession, *match, context, matchStateHash, &recorder,
                        localPlayerName(*match, context));
     runMatch(*match, context, input);
+    if (recorded) logMatchReplay(replay, *match);
     if (input.outcome() == NetMatchOutcome::stateMismatch) {
         dumpMatchState(*match);
         showNoticeBox(text("[NETMISMATCH]"), nullptr);

@@ -8,15 +8,21 @@
 
 #include "game/LevelMap.h"
 
+// A match on one machine is written in version 1. Version 2, for online matches, adds the
+// record of a player handed to the computer mid-match and the device of a remote player.
 constexpr int replayFormatVersion = 1;
+constexpr int replayOnlineFormatVersion = 2;
+constexpr int replayNewestFormatVersion = replayOnlineFormatVersion;
 constexpr int replayOptionCount = 13;  // the game options, match speed first
 constexpr int replayMaxPlayers = 8;
+constexpr int replayLastLocalDevice = 4;
+constexpr int replayDeviceRemote = 5;  // steered on another machine of an online match
 
 // One player as the game-setup screen had them.
 struct ReplayPlayer {
     std::string name;
     int slot = 0;      // setup row, 0 to 7
-    int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks
+    int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks; 5 remote (version 2)
     int steering = 0;  // 1 relative, 0 absolute
     bool computer = false;
     std::string snakeBank;   // the bank's file name

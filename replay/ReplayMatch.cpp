@@ -55,6 +55,11 @@ void setUpReplayMatch(const ReplayHeader& h, MatchState& m, SDL_Surface* screen,
     }
 }
 
+void handPlayersToComputer(MatchState& m, uint32_t players) {
+    for (int i = 0; i < m.playerCount; ++i)
+        if (players & 1u << i) m.players[i].isComputer = true;
+}
+
 std::string matchEndSummary(const MatchState& m, int ticks) {
     std::string text = std::to_string(ticks) + " ticks, scores";
     for (int i = 0; i < m.playerCount; ++i) text += " " + std::to_string(m.players[i].score);

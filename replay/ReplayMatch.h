@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 class MatchState;
@@ -19,6 +20,9 @@ void describeMatch(const MatchState& match, ReplayHeader* header);
 // outlive the match (the names are borrowed from it).
 void setUpReplayMatch(const ReplayHeader& header, MatchState& match, SDL_Surface* screen,
                       const char* themeFile, Vrek_Sprite* const* snakeBanks);
+// Hands the players (bit p for player p) to the computer steering, before the next tick, as an
+// online match does with a joiner who quit or dropped.
+void handPlayersToComputer(MatchState& match, uint32_t players);
 // "412 ticks, scores 3 1 0 -2, state hash 0123456789abcdef": how a match ended, as the game logs
 // it for a live match and a watched replay, so the two can be compared.
 std::string matchEndSummary(const MatchState& match, int ticks);

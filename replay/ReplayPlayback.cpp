@@ -1,15 +1,20 @@
 // ReplayPlayback: recorded commands tick by tick, paused, normal or fast.
 #include "replay/ReplayPlayback.h"
 
-ReplayPlayback::ReplayPlayback(ReplayReader& reader)
-    : reader_(reader), paused_(false), fast_(false), outcome_(replayTickRead) {}
+#include "replay/ReplayMatch.h"
+
+ReplayPlayback::ReplayPlayback(ReplayReader& reader, MatchState& match)
+    : reader_(reader), match_(match), paused_(false), fast_(false), outcome_(replayTickRead) {}
 
 TickInputResult ReplayPlayback::commandsForTick(int tick, const TickCommands& local,
                                                 TickCommands* out) {
     (void)tick;
     (void)local;
     const ReplayTickResult read = reader_.nextTick(out);
-    if (read == replayTickRead) return tickReady;
+    if (read == replayTickRead) {
+        handPlayersToComputer(match_, reader_.handOver());
+        return tickReady;
+    }
     outcome_ = read;
     return tickOver;
 }

@@ -4,15 +4,19 @@
 #include "game/TickInput.h"
 #include "replay/ReplayReader.h"
 
+class MatchState;
+
 // Ticks a frame while the fast-forward key is held.
 constexpr int replayFastForwardTicks = 4;
 
 class ReplayPlayback : public TickInput {
 public:
-    explicit ReplayPlayback(ReplayReader& reader);
+    // Both borrowed: the match is the one the replay plays, set up from its header.
+    ReplayPlayback(ReplayReader& reader, MatchState& match);
 
-    // The recorded commands of the tick; the local players' are ignored. Over at the end of the
-    // replay, at a cut and at damage (see outcome).
+    // The recorded commands of the tick; the local players' are ignored. A player the recorded
+    // match handed to the computer before the tick is handed over here too. Over at the end of
+    // the replay, at a cut and at damage (see outcome).
     TickInputResult commandsForTick(int tick, const TickCommands& local,
                                     TickCommands* out) override;
     // Space pauses and resumes, Right held fast-forwards, Escape and closing the window end; every
@@ -31,6 +35,7 @@ protected:
 
 private:
     ReplayReader& reader_;  // borrowed
+    MatchState& match_;     // borrowed
     bool paused_;
     bool fast_;
     ReplayTickResult outcome_;

@@ -9,7 +9,8 @@
 #include "replay/ReplayRecords.h"
 
 ReplayReader::ReplayReader()
-    : at_(0), ticks_(0), emptyTicks_(0), finished_(false), endWinner_(-1) {}
+    : at_(0), ticks_(0), emptyTicks_(0), finished_(false), handOver_(0), computers_(0),
+      endWinner_(-1) {}
 
 bool ReplayReader::open(const char* fileName) {
     name_ = fileName ? fileName : "";
@@ -41,9 +42,14 @@ bool ReplayReader::openBytes(const uint8_t* data, size_t size, const char* name)
     ticks_ = 0;
     emptyTicks_ = 0;
     finished_ = false;
+    handOver_ = 0;
+    computers_ = 0;
     endWinner_ = -1;
     header_ = ReplayHeader();
-    return readHeader();
+    if (!readHeader()) return false;
+    for (size_t p = 0; p < header_.players.size(); ++p)
+        if (header_.players[p].computer) computers_ |= 1u << p;
+    return true;
 }
 
 bool ReplayReader::fail(const std::string& what) {
@@ -106,10 +112,11 @@ bool ReplayReader::readHeader() {
     uint32_t version;
     if (!readU16(&version, "the format version")) return false;
     header_.formatVersion = static_cast<int>(version);
-    if (version != replayFormatVersion) {
+    if (version < replayFormatVersion || version > replayNewestFormatVersion) {
         at_ -= 2;
-        return fail("format version " + std::to_string(version) + ", this game reads version " +
-                    std::to_string(replayFormatVersion));
+        return fail("format version " + std::to_string(version) + ", this game reads versions " +
+                    std::to_string(replayFormatVersion) + " to " +
+                    std::to_string(replayNewestFormatVersion));
     }
     uint32_t seed;
     if (!readString(&header_.gameVersion, "the game version") || !readU32(&seed, "the seed"))
@@ -205,7 +212,11 @@ bool ReplayReader::readPlayer(ReplayPlayer* p) {
         !readByte(&device, "a player") || !readByte(&steering, "a player") ||
         !readByte(&computer, "a player"))
         return false;
-    if (slot >= replayMaxPlayers || device > 4 || steering > 1 || computer > 1) {
+    // Only an online match (version 2) has players on other machines.
+    const int lastDevice = header_.formatVersion >= replayOnlineFormatVersion
+                               ? replayDeviceRemote
+                               : replayLastLocalDevice;
+    if (slot >= replayMaxPlayers || device > lastDevice || steering > 1 || computer > 1) {
         at_ -= 4;
         return fail("a player with slot " + std::to_string(slot) + ", device " +
                     std::to_string(device) + ", steering " + std::to_string(steering));
@@ -220,6 +231,7 @@ bool ReplayReader::readPlayer(ReplayPlayer* p) {
 
 ReplayTickResult ReplayReader::nextTick(TickCommands* out) {
     out->clear();
+    handOver_ = 0;
     if (!error_.empty()) return replayDamaged;
     if (finished_) return replayFinished;
     if (emptyTicks_ > 0) {
@@ -232,6 +244,12 @@ ReplayTickResult ReplayReader::nextTick(TickCommands* out) {
         fail("more ticks than a replay holds");
         return replayDamaged;
     }
+    if (bytes_[at_] == replayHandOver && header_.formatVersion >= replayOnlineFormatVersion)
+        return readHandOver(out);
+    return readTickRecord(out);
+}
+
+ReplayTickResult ReplayReader::readTickRecord(TickCommands* out) {
     const int kind = bytes_[at_];
     if (kind == replayEnd) return readEnd();
     if (kind <= replayEmptyRunLast) {
@@ -256,6 +274,36 @@ ReplayTickResult ReplayReader::nextTick(TickCommands* out) {
     if (left() < recordBytes + count) return replayCut;
     at_ += recordBytes;
     return readCommands(count, out, -1);
+}
+
+// The hand-over belongs to the tick record after it: both are read, or neither.
+ReplayTickResult ReplayReader::readHandOver(TickCommands* out) {
+    if (left() < 3) return replayCut;
+    const size_t start = at_;
+    const uint32_t players = bytes_[at_ + 1];
+    const uint32_t everyone = (1u << header_.players.size()) - 1;
+    if (players == 0 || (players & ~everyone) != 0 || (players & computers_) != 0) {
+        ++at_;
+        char what[96];
+        std::snprintf(what, sizeof what,
+                      "a hand-over to the computer of players 0x%02x (the computer's already: "
+                      "0x%02x; %zu players)",
+                      players, computers_, header_.players.size());
+        fail(what);
+        return replayDamaged;
+    }
+    at_ += 2;
+    const int next = bytes_[at_];
+    if (next == replayHandOver || next == replayEnd) {
+        fail("a hand-over to the computer without a tick after it");
+        return replayDamaged;
+    }
+    const ReplayTickResult read = readTickRecord(out);
+    if (read == replayCut) at_ = start;
+    if (read != replayTickRead) return read;
+    handOver_ = players;
+    computers_ |= players;
+    return read;
 }
 
 ReplayTickResult ReplayReader::readCommands(size_t count, TickCommands* out, int single) {

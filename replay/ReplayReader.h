@@ -34,6 +34,9 @@ public:
     bool openBytes(const uint8_t* data, size_t size, const char* name);
     // The commands of the next tick.
     ReplayTickResult nextTick(TickCommands* out);
+    // The players (bit p for player p) handed to the computer before the tick nextTick just
+    // gave, 0 for none: a joiner of an online match who quit or dropped.
+    uint32_t handOver() const { return handOver_; }
 
     const ReplayHeader& header() const { return header_; }
     int ticksRead() const { return ticks_; }
@@ -56,6 +59,8 @@ private:
     bool readLevel();
     bool readPackedLevel();
     bool readPlayer(ReplayPlayer* player);
+    ReplayTickResult readTickRecord(TickCommands* out);
+    ReplayTickResult readHandOver(TickCommands* out);
     ReplayTickResult readCommands(size_t count, TickCommands* out, int single);
     ReplayTickResult readEnd();
     size_t left() const { return bytes_.size() - at_; }
@@ -67,6 +72,8 @@ private:
     int ticks_;
     int emptyTicks_;  // ticks left of the empty run being read
     bool finished_;
+    uint32_t handOver_;   // of the tick just read
+    uint32_t computers_;  // the players steered by the computer so far
     int endWinner_;
     std::string error_;
 };

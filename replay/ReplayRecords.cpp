@@ -120,6 +120,11 @@ void encodeReplayTick(const TickCommands& commands, std::vector<uint8_t>* out) {
 
 void encodeReplayEmptyRun(int n, std::vector<uint8_t>* out) { putByte(out, n - 1); }
 
+void encodeReplayHandOver(uint32_t players, std::vector<uint8_t>* out) {
+    putByte(out, replayHandOver);
+    putByte(out, static_cast<int>(players & 0xFF));
+}
+
 void encodeReplayEnd(int ticks, int winner, std::vector<uint8_t>* out) {
     putByte(out, replayEnd);
     putU32(out, static_cast<uint32_t>(ticks));

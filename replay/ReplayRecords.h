@@ -17,6 +17,9 @@ constexpr int replaySingleFirst = 0x80;   // 0x80..0xBF: one tick of the one com
 constexpr int replaySingleLast = 0xBF;
 constexpr int replayTickLast = 0xFC;  // 0xC0..0xFC: one tick of byte - 0xBE commands (2 to 62)
 constexpr int replayLongTick = 0xFD;  // one tick, u16 command count (63 and more) follows
+// Version 2 only: a byte of players (bit p for player p) steered by the computer from the next
+// tick on; a tick record follows.
+constexpr int replayHandOver = 0xFE;
 constexpr int replayEnd = 0xFF;       // u32 ticks played, i8 winner (-1: quit); the file ends
 // A command is one byte: player * 8 + command.
 constexpr int replayMaxEmptyRun = replayEmptyRunLast + 1;
@@ -42,3 +45,5 @@ void encodeReplayTick(const TickCommands& commands, std::vector<uint8_t>* out);
 // Appends a record of n (1 to replayMaxEmptyRun) ticks without commands.
 void encodeReplayEmptyRun(int n, std::vector<uint8_t>* out);
 void encodeReplayEnd(int ticks, int winner, std::vector<uint8_t>* out);
+// Appends the hand-over of `players` (bit p for player p, not 0) to the computer.
+void encodeReplayHandOver(uint32_t players, std::vector<uint8_t>* out);

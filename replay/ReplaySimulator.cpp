@@ -28,12 +28,14 @@ void simulateReplay(ReplayReader& reader, int every, ReplayRun* run) {
     MatchState match;
     setUpReplayMatch(reader.header(), match, nullptr, nullptr, nullptr);
     if (every > 0) run->checks.push_back(ReplayCheck{0, matchStateHash(match)});
-    ReplayPlayback playback(reader);
+    ReplayPlayback playback(reader, match);
     TickCommands commands;
     const TickCommands none;
     while (run->winner < 0) {
         commands.clear();
         if (playback.commandsForTick(run->ticks, none, &commands) == tickOver) break;
+        if (reader.handOver() != 0)
+            run->handOvers.push_back(ReplayHandOver{run->ticks, reader.handOver()});
         run->winner = playTick(match, commands, nullptr);
         ++run->ticks;
         if (every > 0 && run->ticks % every == 0)

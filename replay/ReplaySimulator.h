@@ -12,6 +12,12 @@ struct ReplayCheck {
     uint64_t hash;
 };
 
+// Players the match handed to the computer before a tick (bit p for player p).
+struct ReplayHandOver {
+    int tick;
+    uint32_t players;
+};
+
 struct ReplayRun {
     int ticks = 0;                          // ticks simulated
     ReplayTickResult end = replayTickRead;  // replayFinished, replayCut or replayDamaged
@@ -19,6 +25,7 @@ struct ReplayRun {
     std::vector<int> scores;                // final, by player
     uint64_t hash = 0;                      // state hash after the last tick
     std::vector<ReplayCheck> checks;        // the state hash every `every` ticks, if asked
+    std::vector<ReplayHandOver> handOvers;  // in tick order
     // Empty, or why the simulation and the file disagree (or the file's damage).
     std::string problem;
 };

@@ -7,7 +7,9 @@
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayRecords.h"
 
-ReplayWriter::ReplayWriter() : file_(nullptr), emptyRun_(0), ticksUnflushed_(0), ticks_(0) {}
+ReplayWriter::ReplayWriter()
+    : file_(nullptr), emptyRun_(0), ticksUnflushed_(0), ticks_(0),
+      formatVersion_(replayFormatVersion), handOverRefused_(false) {}
 
 ReplayWriter::~ReplayWriter() { close(); }
 
@@ -24,6 +26,8 @@ bool ReplayWriter::open(const char* fileName, const ReplayHeader& header) {
     emptyRun_ = 0;
     ticksUnflushed_ = 0;
     ticks_ = 0;
+    formatVersion_ = header.formatVersion;
+    handOverRefused_ = false;
     encodeReplayHeader(header, &pending_);
     flush();
     return file_ != nullptr;
@@ -39,6 +43,22 @@ void ReplayWriter::recordTick(int tick, const TickCommands& commands) {
         encodeReplayTick(commands, &pending_);
     }
     if (++ticksUnflushed_ >= replayFlushTicks) flush();
+}
+
+void ReplayWriter::recordHandOver(uint32_t players) {
+    if (!file_ || players == 0) return;
+    if (formatVersion_ < replayOnlineFormatVersion) {
+        if (!handOverRefused_)
+            std::fprintf(stderr,
+                         "RPL : %s: a version %d replay cannot hold a hand-over to the computer\n",
+                         name_.c_str(), formatVersion_);
+        handOverRefused_ = true;
+        return;
+    }
+    // The runs so far end before the hand-over; the tick record that follows belongs to it, and
+    // a write never comes between the two (writes come after tick records).
+    closeEmptyRun();
+    encodeReplayHandOver(players, &pending_);
 }
 
 void ReplayWriter::recordEnd(int ticks, int winner) {

@@ -26,6 +26,9 @@ public:
     // cannot: the match then goes on without a replay.
     bool open(const char* fileName, const ReplayHeader& header);
     void recordTick(int tick, const TickCommands& commands) override;
+    // Players (bit p for player p) handed to the computer before the tick recorded next. Only a
+    // replay of format version 2 holds them; a version 1 replay says so once on stderr.
+    void recordHandOver(uint32_t players);
     // Writes the end record and closes the file.
     void recordEnd(int ticks, int winner) override;
 
@@ -45,4 +48,6 @@ private:
     int emptyRun_;        // ticks without commands not encoded yet
     int ticksUnflushed_;  // ticks since the last write
     int ticks_;
+    int formatVersion_;
+    bool handOverRefused_;  // said on stderr
 };

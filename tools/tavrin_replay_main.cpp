@@ -19,6 +19,12 @@ void printRun(const ReplayReader& reader, const ReplayRun& run, bool ticks) {
     if (ticks)
         for (const ReplayCheck& check : run.checks)
             std::printf("tick %d hash %016" PRIx64 "\n", check.tick, check.hash);
+    const std::vector<ReplayPlayer>& players = reader.header().players;
+    for (const ReplayHandOver& handOver : run.handOvers)
+        for (size_t i = 0; i < players.size(); ++i)
+            if (handOver.players & 1u << i)
+                std::printf("hand-over tick %d player %zu %s\n", handOver.tick, i + 1,
+                            players[i].name.c_str());
     std::printf("ticks %d\n", run.ticks);
     for (size_t i = 0; i < run.scores.size(); ++i)
         std::printf("player %zu %s score %d\n", i + 1, reader.header().players[i].name.c_str(),

@@ -2,6 +2,7 @@
 // its own X server, one hosting and two joining over loopback, driven through XTest. Every
 // wait is bounded.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "replay/ReplayReader.h"
+#include "replay/ReplaySimulator.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Screens.h"
 #include "tests/e2e/XvfbServer.h"
@@ -53,10 +56,10 @@ std::vector<unsigned char> setupRows(const std::vector<Row>& rows) {
     return bytes;
 }
 
-// Default options but a quick match: speed 15, ten meals, six points to win.
-std::vector<unsigned char> quickOptions() {
+// Default options but a quick match: speed 15, ten meals, six points to win (unless given).
+std::vector<unsigned char> quickOptions(int32_t pointsToWin = 6) {
     std::vector<unsigned char> bytes;
-    for (int32_t v : {15, 10, 5, 10, 15, 10, 15, 6, 1, 2, 3, 3, 1})
+    for (int32_t v : {15, 10, 5, 10, 15, 10, 15, pointsToWin, 1, 2, 3, 3, 1})
         for (int i = 0; i < 4; i++) bytes.push_back(static_cast<unsigned char>(uint32_t(v) >> (8 * i)));
     return bytes;
 }
@@ -103,9 +106,10 @@ struct Machine {
     GameDirectory dir;
     GameProcess game;
 
-    void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments) {
+    void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
+               int32_t pointsToWin = 6) {
         writeBytes(dir.file("pname.ctl"), setupRows(rows));
-        writeBytes(dir.file("options.ctl"), quickOptions());
+        writeBytes(dir.file("options.ctl"), quickOptions(pointsToWin));
         ASSERT_TRUE(x.start(24));
         std::vector<std::string> args{"-n"};
         args.insert(args.end(), arguments.begin(), arguments.end());
@@ -136,14 +140,71 @@ struct Machine {
     }
 };
 
+// The replays a machine kept, by file name.
+std::vector<std::string> keptReplays(const Machine& m) {
+    std::vector<std::string> files;
+    const std::string folder = m.dir.file("replays");
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return files;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rpl") == 0)
+            files.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    return files;
+}
+
+// The one replay the machine kept, played headless with the state hash after every tick.
+ReplayRun playKeptReplay(const Machine& m) {
+    ReplayRun run;
+    const std::vector<std::string> files = keptReplays(m);
+    EXPECT_EQ(files.size(), 1u) << m.dir.path();
+    ReplayReader reader;
+    if (files.size() != 1 || !reader.open(files[0].c_str())) {
+        run.problem = files.empty() ? "no replay" : reader.error();
+        return run;
+    }
+    simulateReplay(reader, 1, &run);
+    return run;
+}
+
+// Two machines' replays of one finished match play to the same end.
+void expectSameReplay(const ReplayRun& a, const ReplayRun& b) {
+    EXPECT_EQ(a.problem, "");
+    EXPECT_EQ(b.problem, "");
+    EXPECT_EQ(a.end, replayFinished);
+    EXPECT_EQ(b.end, replayFinished);
+    EXPECT_EQ(a.ticks, b.ticks);
+    EXPECT_EQ(a.winner, b.winner);
+    EXPECT_EQ(a.scores, b.scores);
+    EXPECT_EQ(a.hash, b.hash);
+    ASSERT_EQ(a.handOvers.size(), b.handOvers.size());
+    for (size_t k = 0; k < a.handOvers.size(); ++k) {
+        EXPECT_EQ(a.handOvers[k].tick, b.handOvers[k].tick);
+        EXPECT_EQ(a.handOvers[k].players, b.handOvers[k].players);
+    }
+}
+
+// Complete ticks in the machine's replay so far (it writes them about every two seconds).
+int ticksWritten(const Machine& m) {
+    const std::vector<std::string> files = keptReplays(m);
+    ReplayReader reader;
+    if (files.size() != 1 || !reader.open(files[0].c_str())) return 0;
+    TickCommands commands;
+    while (reader.nextTick(&commands) == replayTickRead) {
+    }
+    return reader.ticksRead();
+}
+
 class OnlineTest : public ::testing::Test {
 protected:
     // The host with rows: Hana on key set 1, two remote rows, a computer player; then the two
-    // joiners, who take the remote rows.
-    void startAll() {
+    // joiners, who take the remote rows. The host's options hold for everyone.
+    void startAll(int32_t pointsToWin = 6) {
         port = std::to_string(freePort());
         host.start({{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}},
-                   {"--host=" + port});
+                   {"--host=" + port}, pointsToWin);
         ASSERT_TRUE(waitForMainMenu(host.game)) << host.game.errors();
         host.game.click(mainMenu::game.x, mainMenu::game.y);
         ASSERT_TRUE(waitForSetupScreen(host.game));
@@ -225,6 +286,41 @@ TEST_F(OnlineTest, ThreeMachinesPlayOneMatchToTheSameEnd) {
     EXPECT_NE(log.find("NET : Joe steered with "), std::string::npos) << log;
     EXPECT_EQ(log.find("NET : Joe steered with 0 commands"), std::string::npos) << log;
     EXPECT_EQ(log.find("NET : Kim steered with 0 commands"), std::string::npos) << log;
+
+    // Every machine kept its own replay of the match, and the three play to the same end.
+    const ReplayRun hostReplay = playKeptReplay(host);
+    EXPECT_GE(hostReplay.winner, 0);
+    EXPECT_TRUE(hostReplay.handOvers.empty());
+    expectSameReplay(playKeptReplay(joe), hostReplay);
+    expectSameReplay(playKeptReplay(kim), hostReplay);
+}
+
+TEST_F(OnlineTest, AKilledJoinersHandOverToTheComputerIsInTheOtherMachinesReplays) {
+    ASSERT_NO_FATAL_FAILURE(startAll(3));
+    joe.game.pressKey("Down");
+    kim.game.pressKey("Up");
+    // Joe is killed once his replay holds some of the match.
+    for (int waited = 0; waited < 15000 && ticksWritten(joe) == 0; waited += 100) sleepMs(100);
+    ASSERT_GT(ticksWritten(joe), 0) << joe.game.errors();
+    joe.game.killNow();
+    ASSERT_TRUE(waitForText(host.game, ") left", 15000)) << host.game.errors();
+    for (Machine* m : {&host, &kim})
+        ASSERT_TRUE(waitForMatchScreen(m->game, false, 90000)) << m->game.errors();
+
+    // The host's and Kim's replays hand Joe (player 2) to the computer at the same tick and end
+    // alike; Joe's own replay, cut by the kill, agrees with them tick by tick as far as it goes.
+    const ReplayRun hostReplay = playKeptReplay(host);
+    expectSameReplay(playKeptReplay(kim), hostReplay);
+    ASSERT_EQ(hostReplay.handOvers.size(), 1u);
+    EXPECT_EQ(hostReplay.handOvers[0].players, 0x2u);
+    EXPECT_GT(hostReplay.handOvers[0].tick, 0);
+    const ReplayRun joeReplay = playKeptReplay(joe);
+    EXPECT_EQ(joeReplay.end, replayCut);
+    EXPECT_GT(joeReplay.ticks, 0);
+    EXPECT_LE(joeReplay.ticks, hostReplay.handOvers[0].tick);
+    ASSERT_LE(joeReplay.checks.size(), hostReplay.checks.size());
+    for (size_t t = 0; t < joeReplay.checks.size(); ++t)
+        ASSERT_EQ(joeReplay.checks[t].hash, hostReplay.checks[t].hash) << "tick " << t;
 }
 
 TEST_F(OnlineTest, AKilledJoinerIsSteeredOnAndAKilledHostIsReported) {

@@ -61,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MatchState match;
     setUpReplayMatch(reader.header(), match, nullptr, nullptr, nullptr);
     TickCommands commands;
-    for (int t = 0; t < fuzzTicks && reader.nextTick(&commands) == replayTickRead; ++t)
+    for (int t = 0; t < fuzzTicks && reader.nextTick(&commands) == replayTickRead; ++t) {
+        handPlayersToComputer(match, reader.handOver());
         if (playTick(match, commands, nullptr) >= 0) break;
+    }
     while (reader.nextTick(&commands) == replayTickRead) {
     }
     matchStateHash(match);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/MatchState.h"
+
 namespace {
 
 SDL_Event keyEvent(Uint8 type, SDLKey key) {
@@ -14,7 +16,8 @@ SDL_Event keyEvent(Uint8 type, SDLKey key) {
 
 TEST(ReplayPlayback, SpacePausesRightFastForwardsEscapeAndClosingEnd) {
     ReplayReader reader;
-    ReplayPlayback playback(reader);
+    MatchState match;
+    ReplayPlayback playback(reader, match);
     struct Step {
         Uint8 type;
         SDLKey key;

@@ -74,7 +74,7 @@ TEST(ReplayTool, BadFilesGiveOneLineAndStatusOneACutFilePlaysOn) {
     };
     const Case cases[] = {
         {"short.rpl", 1, "RPL : short.rpl: the file ends inside the options at byte 58\n"},
-        {"v9.rpl", 1, "RPL : v9.rpl: format version 9, this game reads version 1 at byte 8\n"},
+        {"v9.rpl", 1, "RPL : v9.rpl: format version 9, this game reads versions 1 to 2 at byte 8\n"},
         {"none.rpl", 1, "RPL : none.rpl: cannot open it: No such file or directory\n"},
         {"", 1, "usage: tavrin-replay FILE [--ticks]\n"},
         {"a.rpl b.rpl", 1, "usage: tavrin-replay FILE [--ticks]\n"},
@@ -92,6 +92,29 @@ TEST(ReplayTool, BadFilesGiveOneLineAndStatusOneACutFilePlaysOn) {
               0u)
         << cut.err;
     EXPECT_NE(cut.out.find("\nhash "), std::string::npos);
+}
+
+TEST(ReplayTool, NamesAPlayerHandedToTheComputerAndRefusesADamagedHandOver) {
+    ScopedTempDir dir;
+    // An online match of three players, Joe (player 2) handed to the computer before tick 70.
+    const std::string online = TAVRIN_SOURCE_DIR "/tests/replay/online/handover.rpl";
+    Result r = runTool(online);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("hand-over tick 70 player 2 Joe\nticks 150\n"), std::string::npos)
+        << r.out;
+    // The same record handing over player 3, the computer's from the start.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readBinaryFile(online, &bytes));
+    const size_t record = 472;
+    ASSERT_EQ(bytes[record], 0xFE);
+    bytes[record + 1] = 0x04;
+    ASSERT_TRUE(writeBinaryFile("bad.rpl", bytes));
+    r = runTool("bad.rpl");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "RPL : bad.rpl: a hand-over to the computer of players 0x04 (the computer's "
+              "already: 0x04; 3 players) at byte 473\n");
 }
 
 }  // namespace
