@@ -51,23 +51,17 @@ void writeBundle(ByteWriter& out, const NetMessage::TickBundle& bundle) {
     for (int p = 0; p < count; ++p) writeTickCommands(out, bundle.commands[p]);
 }
 
-// A stream's ticks are consecutive: only the first one's number travels.
-void writeCommandStream(ByteWriter& out, const NetMessage::CommandStream& stream) {
-    const int count = stream.tickCount <= netMaxStreamTicks ? stream.tickCount : netMaxStreamTicks;
-    out.u8(stream.match);
-    out.u32(stream.bundlesHeld);
-    out.u32(count > 0 ? stream.ticks[0].tick : 0);
-    out.u8(static_cast<uint8_t>(count));
-    for (int k = 0; k < count; ++k) writeCommandsTick(out, stream.ticks[k]);
-}
-
-void writeBundleStream(ByteWriter& out, const NetMessage::BundleStream& stream) {
-    const int count = stream.bundleCount <= netMaxStreamTicks ? stream.bundleCount : netMaxStreamTicks;
-    out.u8(stream.match);
-    out.u32(stream.commandsHeld);
-    out.u32(count > 0 ? stream.bundles[0].tick : 0);
-    out.u8(static_cast<uint8_t>(count));
-    for (int k = 0; k < count; ++k) writeBundle(out, stream.bundles[k]);
+// Both tick streams: the match serial, what the sender holds of the other stream, then the
+// ticks. They are consecutive: only the first one's number travels.
+template <typename Tick>
+void writeStream(ByteWriter& out, uint8_t match, uint32_t held, const Tick* ticks, uint8_t count,
+                 void (*writeTick)(ByteWriter&, const Tick&)) {
+    const int kept = count <= netMaxStreamTicks ? count : netMaxStreamTicks;
+    out.u8(match);
+    out.u32(held);
+    out.u32(kept > 0 ? ticks[0].tick : 0);
+    out.u8(static_cast<uint8_t>(kept));
+    for (int k = 0; k < kept; ++k) writeTick(out, ticks[k]);
 }
 
 void writeBank(ByteWriter& out, const NetMessage::Bank& bank) {
@@ -164,14 +158,6 @@ bool readLobby(ByteReader& in, std::vector<NetMessage::LobbySlot>& lobby) {
     return true;
 }
 
-// The first tick of a stream and its tick count; false when the ticks would pass the last tick.
-bool readStreamTicks(ByteReader& in, uint32_t& first, uint8_t& count) {
-    first = in.u32();
-    count = in.u8();
-    if (!in.ok() || count > netMaxStreamTicks) return false;
-    return first <= UINT32_MAX - count;
-}
-
 bool readCommandsTick(ByteReader& in, NetMessage::Commands& tick) {
     tick.playerCount = in.u8();
     if (!in.ok() || tick.playerCount > netMaxPlayers) return false;
@@ -185,17 +171,6 @@ bool readCommandsTick(ByteReader& in, NetMessage::Commands& tick) {
     return true;
 }
 
-bool readCommandStream(ByteReader& in, NetMessage::CommandStream& stream) {
-    stream.match = in.u8();
-    stream.bundlesHeld = in.u32();
-    uint32_t first = 0;
-    if (!readStreamTicks(in, first, stream.tickCount)) return false;
-    for (int k = 0; k < stream.tickCount; ++k) {
-        stream.ticks[k].tick = first + static_cast<uint32_t>(k);
-        if (!readCommandsTick(in, stream.ticks[k])) return false;
-    }
-    return true;
-}
 
 bool readBundle(ByteReader& in, NetMessage::TickBundle& bundle) {
     bundle.inputDelay = in.u8();
@@ -209,14 +184,19 @@ bool readBundle(ByteReader& in, NetMessage::TickBundle& bundle) {
     return true;
 }
 
-bool readBundleStream(ByteReader& in, NetMessage::BundleStream& stream) {
-    stream.match = in.u8();
-    stream.commandsHeld = in.u32();
-    uint32_t first = 0;
-    if (!readStreamTicks(in, first, stream.bundleCount)) return false;
-    for (int k = 0; k < stream.bundleCount; ++k) {
-        stream.bundles[k].tick = first + static_cast<uint32_t>(k);
-        if (!readBundle(in, stream.bundles[k])) return false;
+// Reads what writeStream wrote; false when the count passes a stream's limit, the ticks would
+// reach the last tick number, or a tick is damaged.
+template <typename Tick>
+bool readStream(ByteReader& in, uint8_t& match, uint32_t& held, Tick* ticks, uint8_t& count,
+                bool (*readTick)(ByteReader&, Tick&)) {
+    match = in.u8();
+    held = in.u32();
+    const uint32_t first = in.u32();
+    count = in.u8();
+    if (!in.ok() || count > netMaxStreamTicks || first > UINT32_MAX - count) return false;
+    for (int k = 0; k < count; ++k) {
+        ticks[k].tick = first + static_cast<uint32_t>(k);
+        if (!readTick(in, ticks[k])) return false;
     }
     return true;
 }
@@ -243,9 +223,11 @@ bool readBody(ByteReader& in, NetMessage& out) {
         case NetMessageType::matchStart:
             return readStart(in, out.start);
         case NetMessageType::commands:
-            return readCommandStream(in, out.commands);
+            return readStream(in, out.commands.match, out.commands.bundlesHeld, out.commands.ticks,
+                              out.commands.tickCount, readCommandsTick);
         case NetMessageType::tickBundle:
-            return readBundleStream(in, out.bundles);
+            return readStream(in, out.bundles.match, out.bundles.commandsHeld, out.bundles.bundles,
+                              out.bundles.bundleCount, readBundle);
         case NetMessageType::stateHash:
             out.stateHash.tick = in.u32();
             out.stateHash.hash = in.u64();
@@ -333,10 +315,12 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
             writeStart(out, message.start);
             break;
         case NetMessageType::commands:
-            writeCommandStream(out, message.commands);
+            writeStream(out, message.commands.match, message.commands.bundlesHeld,
+                        message.commands.ticks, message.commands.tickCount, writeCommandsTick);
             break;
         case NetMessageType::tickBundle:
-            writeBundleStream(out, message.bundles);
+            writeStream(out, message.bundles.match, message.bundles.commandsHeld,
+                        message.bundles.bundles, message.bundles.bundleCount, writeBundle);
             break;
         case NetMessageType::stateHash:
             out.u32(message.stateHash.tick);

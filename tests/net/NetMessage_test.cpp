@@ -129,6 +129,22 @@ bool sameTick(const NetTickCommands& a, const NetTickCommands& b) {
     return a.count == b.count && std::memcmp(a.commands, b.commands, a.count) == 0;
 }
 
+bool sameCommands(const NetMessage::Commands& x, const NetMessage::Commands& y) {
+    if (x.tick != y.tick || x.playerCount != y.playerCount) return false;
+    for (int p = 0; p < x.playerCount; ++p)
+        if (x.players[p] != y.players[p] || !sameTick(x.commands[p], y.commands[p])) return false;
+    return true;
+}
+
+bool sameBundle(const NetMessage::TickBundle& x, const NetMessage::TickBundle& y) {
+    if (x.tick != y.tick || x.inputDelay != y.inputDelay || x.computerMask != y.computerMask ||
+        x.playerCount != y.playerCount)
+        return false;
+    for (int p = 0; p < x.playerCount; ++p)
+        if (!sameTick(x.commands[p], y.commands[p])) return false;
+    return true;
+}
+
 // Field by field, for the fields of the message's type.
 void expectSame(const NetMessage& a, const NetMessage& b) {
     ASSERT_EQ(a.type, b.type);
@@ -170,29 +186,14 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
     EXPECT_EQ(a.start.match, b.start.match);
     EXPECT_EQ(a.commands.match, b.commands.match);
     EXPECT_EQ(a.commands.bundlesHeld, b.commands.bundlesHeld);
-    ASSERT_EQ(a.commands.tickCount, b.commands.tickCount);
-    for (int t = 0; t < a.commands.tickCount; ++t) {
-        const NetMessage::Commands& x = a.commands.ticks[t];
-        const NetMessage::Commands& y = b.commands.ticks[t];
-        EXPECT_EQ(x.tick, y.tick);
-        ASSERT_EQ(x.playerCount, y.playerCount);
-        for (int p = 0; p < x.playerCount; ++p) {
-            EXPECT_EQ(x.players[p], y.players[p]);
-            EXPECT_TRUE(sameTick(x.commands[p], y.commands[p]));
-        }
-    }
     EXPECT_EQ(a.bundles.match, b.bundles.match);
     EXPECT_EQ(a.bundles.commandsHeld, b.bundles.commandsHeld);
+    ASSERT_EQ(a.commands.tickCount, b.commands.tickCount);
+    for (int t = 0; t < a.commands.tickCount; ++t)
+        EXPECT_TRUE(sameCommands(a.commands.ticks[t], b.commands.ticks[t])) << "tick " << t;
     ASSERT_EQ(a.bundles.bundleCount, b.bundles.bundleCount);
-    for (int k = 0; k < a.bundles.bundleCount; ++k) {
-        const NetMessage::TickBundle& x = a.bundles.bundles[k];
-        const NetMessage::TickBundle& y = b.bundles.bundles[k];
-        EXPECT_EQ(x.tick, y.tick);
-        EXPECT_EQ(x.inputDelay, y.inputDelay);
-        EXPECT_EQ(x.computerMask, y.computerMask);
-        ASSERT_EQ(x.playerCount, y.playerCount);
-        for (int p = 0; p < x.playerCount; ++p) EXPECT_TRUE(sameTick(x.commands[p], y.commands[p]));
-    }
+    for (int k = 0; k < a.bundles.bundleCount; ++k)
+        EXPECT_TRUE(sameBundle(a.bundles.bundles[k], b.bundles.bundles[k])) << "bundle " << k;
     EXPECT_EQ(a.stateHash.tick, b.stateHash.tick);
     EXPECT_EQ(a.stateHash.hash, b.stateHash.hash);
     EXPECT_EQ(a.pause.paused, b.pause.paused);
