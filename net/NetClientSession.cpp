@@ -160,9 +160,12 @@ void NetClientSession::sendTickStream(uint32_t now) {
     stream.match = matchSerial_;
     stream.bundlesHeld = nextBundleTick_;
     size_t bytes = netStreamHeaderBytes;
+    if (!unconfirmed_.empty()) bytes += streamShapeBytes(unconfirmed_.front());
     for (const NetMessage::Commands& tick : unconfirmed_) {
         bytes += streamTickBytes(tick);
         if (bytes > netMaxStreamBytes || stream.tickCount == netMaxStreamTicks) break;
+        // A player handed to the computer changes the shape: the rest goes once these are in.
+        if (!sameStreamShape(unconfirmed_.front(), tick)) break;
         stream.ticks[stream.tickCount++] = tick;
     }
     sendNetTickStream(server_, message);

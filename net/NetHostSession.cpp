@@ -161,12 +161,13 @@ void NetHostSession::sendTickStream(NetRemotePeer& remote, uint32_t now) {
     stream.commandsHeld = remote.commandsHeld;
     if (remote.inMatch && !made_.empty()) {
         const uint32_t first = made_.front().bundle.tick;
-        size_t bytes = netStreamHeaderBytes;
-        for (uint32_t tick = remote.bundlesHeld > first ? remote.bundlesHeld : first;
-             tick < relay_.nextTick() && stream.bundleCount < netMaxStreamTicks; ++tick) {
+        const uint32_t from = remote.bundlesHeld > first ? remote.bundlesHeld : first;
+        size_t bytes = netStreamHeaderBytes + streamShapeBytes(made_.front().bundle);
+        for (uint32_t tick = from; tick < relay_.nextTick() && stream.bundleCount < netMaxStreamTicks; ++tick) {
             const NetMessage::TickBundle& bundle = made_[tick - first].bundle;
             bytes += streamTickBytes(bundle);
-            if (bytes > netMaxStreamBytes) break;
+            // A raised delay or a hand-over changes the shape: the rest goes once these are in.
+            if (bytes > netMaxStreamBytes || !sameStreamShape(made_[from - first].bundle, bundle)) break;
             stream.bundles[stream.bundleCount++] = bundle;
         }
     }
