@@ -141,12 +141,13 @@ void NetClientSession::service(int timeoutMs) {
 }
 
 void NetClientSession::sendDueTickStream() {
-    // Unconfirmed commands, and the confirmation of bundles that came, go once a tick; otherwise
-    // the empty stream keeps the link alive.
+    // While the match runs, every tick played sends the stream; when no tick was played for a
+    // tick and a half, unconfirmed commands and the confirmation of bundles that came go anyway.
+    // Otherwise the empty stream keeps the link alive.
     const uint32_t now = netNowMs();
     const uint32_t since = now - lastSentMs_;
     const bool owed = !unconfirmed_.empty() || owesConfirmation_;
-    if ((owed && since >= static_cast<uint32_t>(tickMs_)) || since >= netKeepAliveMs) {
+    if ((owed && since >= static_cast<uint32_t>(tickMs_ * 3 / 2)) || since >= netKeepAliveMs) {
         sendTickStream(now);
         enet_host_flush(client_);
     }
@@ -159,9 +160,12 @@ void NetClientSession::sendTickStream(uint32_t now) {
     stream.match = matchSerial_;
     stream.bundlesHeld = nextBundleTick_;
     size_t bytes = netStreamHeaderBytes;
+    if (!unconfirmed_.empty()) bytes += streamShapeBytes(unconfirmed_.front());
     for (const NetMessage::Commands& tick : unconfirmed_) {
         bytes += streamTickBytes(tick);
         if (bytes > netMaxStreamBytes || stream.tickCount == netMaxStreamTicks) break;
+        // A player handed to the computer changes the shape: the rest goes once these are in.
+        if (!sameStreamShape(unconfirmed_.front(), tick)) break;
         stream.ticks[stream.tickCount++] = tick;
     }
     sendNetTickStream(server_, message);

@@ -140,10 +140,12 @@ void NetHostSession::sendDueTickStreams() {
     bool sent = false;
     for (NetRemotePeer& remote : peers_) {
         if (!remote.joined) continue;
-        // Unconfirmed bundles go again once a tick; otherwise the empty stream keeps the link alive.
+        // Every bundle made sends the stream; when none was made for a tick and a half (a stall,
+        // a pause, the match's end), unconfirmed bundles go anyway. Otherwise the empty stream
+        // keeps the link alive.
         const bool owed = remote.inMatch && remote.bundlesHeld < relay_.nextTick();
         const uint32_t since = now - remote.lastSentMs;
-        if ((owed && since >= static_cast<uint32_t>(tickMs_)) || since >= netKeepAliveMs) {
+        if ((owed && since >= static_cast<uint32_t>(tickMs_ * 3 / 2)) || since >= netKeepAliveMs) {
             sendTickStream(remote, now);
             sent = true;
         }
@@ -159,12 +161,13 @@ void NetHostSession::sendTickStream(NetRemotePeer& remote, uint32_t now) {
     stream.commandsHeld = remote.commandsHeld;
     if (remote.inMatch && !made_.empty()) {
         const uint32_t first = made_.front().bundle.tick;
-        size_t bytes = netStreamHeaderBytes;
-        for (uint32_t tick = remote.bundlesHeld > first ? remote.bundlesHeld : first;
-             tick < relay_.nextTick() && stream.bundleCount < netMaxStreamTicks; ++tick) {
+        const uint32_t from = remote.bundlesHeld > first ? remote.bundlesHeld : first;
+        size_t bytes = netStreamHeaderBytes + streamShapeBytes(made_.front().bundle);
+        for (uint32_t tick = from; tick < relay_.nextTick() && stream.bundleCount < netMaxStreamTicks; ++tick) {
             const NetMessage::TickBundle& bundle = made_[tick - first].bundle;
             bytes += streamTickBytes(bundle);
-            if (bytes > netMaxStreamBytes) break;
+            // A raised delay or a hand-over changes the shape: the rest goes once these are in.
+            if (bytes > netMaxStreamBytes || !sameStreamShape(made_[from - first].bundle, bundle)) break;
             stream.bundles[stream.bundleCount++] = bundle;
         }
     }
@@ -338,7 +341,9 @@ void NetHostSession::addTickCommands(NetRemotePeer& remote, const NetMessage::Co
 void NetHostSession::noteBundlesHeld(NetRemotePeer& remote, uint32_t held) {
     if (held <= remote.bundlesHeld || held > relay_.nextTick()) return;
     remote.bundlesHeld = held;
-    if (made_.empty() || held - 1 < made_.front().bundle.tick) return;
+    // The bundles of the first ticks go out with the match start, and wait for it at the joiner:
+    // their confirmations time the match start, not the round trip.
+    if (made_.empty() || held - 1 < made_.front().bundle.tick || held - 1 < firstCommandsTick_) return;
     // The newest bundle confirmed gives one round trip, smoothed as TCP does (RFC 6298).
     const uint32_t sample = netNowMs() - made_[held - 1 - made_.front().bundle.tick].sentMs;
     if (remote.roundTripMs == 0) {

@@ -34,40 +34,41 @@ bool readTickCommands(ByteReader& in, NetTickCommands& tick) {
     return in.ok();
 }
 
-void writeCommandsTick(ByteWriter& out, const NetMessage::Commands& tick) {
-    const int count = tick.playerCount <= netMaxPlayers ? tick.playerCount : netMaxPlayers;
-    out.u8(static_cast<uint8_t>(count));
-    for (int p = 0; p < count; ++p) {
-        out.u8(tick.players[p]);
-        writeTickCommands(out, tick.commands[p]);
-    }
+// A stream's ticks share a shape, written once before them: the players a joiner's commands are
+// for, or the input delay, computer mask and player count of the host's bundles.
+void writeShape(ByteWriter& out, const NetMessage::Commands& tick) {
+    out.u8(tick.playerCount);
+    for (int p = 0; p < tick.playerCount; ++p) out.u8(tick.players[p]);
 }
 
-void writeBundle(ByteWriter& out, const NetMessage::TickBundle& bundle) {
+void writeShape(ByteWriter& out, const NetMessage::TickBundle& bundle) {
     out.u8(bundle.inputDelay);
     out.u8(bundle.computerMask);
-    const int count = bundle.playerCount <= netMaxPlayers ? bundle.playerCount : netMaxPlayers;
-    out.u8(static_cast<uint8_t>(count));
-    for (int p = 0; p < count; ++p) writeTickCommands(out, bundle.commands[p]);
+    out.u8(bundle.playerCount);
 }
 
-// A stream's ticks are consecutive: only the first one's number travels.
-void writeCommandStream(ByteWriter& out, const NetMessage::CommandStream& stream) {
-    const int count = stream.tickCount <= netMaxStreamTicks ? stream.tickCount : netMaxStreamTicks;
-    out.u8(stream.match);
-    out.u32(stream.bundlesHeld);
-    out.u32(count > 0 ? stream.ticks[0].tick : 0);
-    out.u8(static_cast<uint8_t>(count));
-    for (int k = 0; k < count; ++k) writeCommandsTick(out, stream.ticks[k]);
+// Each tick is then one player's commands after another, in the shape's order.
+template <typename Tick>
+void writeTickBody(ByteWriter& out, const Tick& tick) {
+    for (int p = 0; p < tick.playerCount; ++p) writeTickCommands(out, tick.commands[p]);
 }
 
-void writeBundleStream(ByteWriter& out, const NetMessage::BundleStream& stream) {
-    const int count = stream.bundleCount <= netMaxStreamTicks ? stream.bundleCount : netMaxStreamTicks;
-    out.u8(stream.match);
-    out.u32(stream.commandsHeld);
-    out.u32(count > 0 ? stream.bundles[0].tick : 0);
-    out.u8(static_cast<uint8_t>(count));
-    for (int k = 0; k < count; ++k) writeBundle(out, stream.bundles[k]);
+// Both tick streams: the match serial, what the sender holds of the other stream, then the
+// ticks, consecutive (only the first one's number travels), each of the shape of the first:
+// only the leading ticks of one shape are written.
+template <typename Tick>
+void writeStream(ByteWriter& out, uint8_t match, uint32_t held, const Tick* ticks, uint8_t count) {
+    const int limit = count <= netMaxStreamTicks ? count : netMaxStreamTicks;
+    int kept = 0;
+    while (kept < limit && ticks[kept].playerCount <= netMaxPlayers && sameStreamShape(ticks[0], ticks[kept]))
+        ++kept;
+    out.u8(match);
+    out.u32(held);
+    out.u32(kept > 0 ? ticks[0].tick : 0);
+    out.u8(static_cast<uint8_t>(kept));
+    if (kept == 0) return;
+    writeShape(out, ticks[0]);
+    for (int k = 0; k < kept; ++k) writeTickBody(out, ticks[k]);
 }
 
 void writeBank(ByteWriter& out, const NetMessage::Bank& bank) {
@@ -164,15 +165,7 @@ bool readLobby(ByteReader& in, std::vector<NetMessage::LobbySlot>& lobby) {
     return true;
 }
 
-// The first tick of a stream and its tick count; false when the ticks would pass the last tick.
-bool readStreamTicks(ByteReader& in, uint32_t& first, uint8_t& count) {
-    first = in.u32();
-    count = in.u8();
-    if (!in.ok() || count > netMaxStreamTicks) return false;
-    return first <= UINT32_MAX - count;
-}
-
-bool readCommandsTick(ByteReader& in, NetMessage::Commands& tick) {
+bool readShape(ByteReader& in, NetMessage::Commands& tick) {
     tick.playerCount = in.u8();
     if (!in.ok() || tick.playerCount > netMaxPlayers) return false;
     unsigned seen = 0;
@@ -180,43 +173,35 @@ bool readCommandsTick(ByteReader& in, NetMessage::Commands& tick) {
         tick.players[p] = in.u8();
         if (!in.ok() || tick.players[p] >= netMaxPlayers || (seen & 1u << tick.players[p])) return false;
         seen |= 1u << tick.players[p];
-        if (!readTickCommands(in, tick.commands[p])) return false;
     }
     return true;
 }
 
-bool readCommandStream(ByteReader& in, NetMessage::CommandStream& stream) {
-    stream.match = in.u8();
-    stream.bundlesHeld = in.u32();
-    uint32_t first = 0;
-    if (!readStreamTicks(in, first, stream.tickCount)) return false;
-    for (int k = 0; k < stream.tickCount; ++k) {
-        stream.ticks[k].tick = first + static_cast<uint32_t>(k);
-        if (!readCommandsTick(in, stream.ticks[k])) return false;
-    }
-    return true;
-}
-
-bool readBundle(ByteReader& in, NetMessage::TickBundle& bundle) {
+bool readShape(ByteReader& in, NetMessage::TickBundle& bundle) {
     bundle.inputDelay = in.u8();
     bundle.computerMask = in.u8();
     bundle.playerCount = in.u8();
     if (!in.ok() || bundle.inputDelay < netMinInputDelay || bundle.inputDelay > netMaxInputDelay)
         return false;
-    if (bundle.playerCount < 1 || bundle.playerCount > netMaxPlayers) return false;
-    for (int p = 0; p < bundle.playerCount; ++p)
-        if (!readTickCommands(in, bundle.commands[p])) return false;
-    return true;
+    return bundle.playerCount >= 1 && bundle.playerCount <= netMaxPlayers;
 }
 
-bool readBundleStream(ByteReader& in, NetMessage::BundleStream& stream) {
-    stream.match = in.u8();
-    stream.commandsHeld = in.u32();
-    uint32_t first = 0;
-    if (!readStreamTicks(in, first, stream.bundleCount)) return false;
-    for (int k = 0; k < stream.bundleCount; ++k) {
-        stream.bundles[k].tick = first + static_cast<uint32_t>(k);
-        if (!readBundle(in, stream.bundles[k])) return false;
+// Reads what writeStream wrote; false when the count passes a stream's limit, the ticks would
+// reach the last tick number, or the shape or a tick is damaged.
+template <typename Tick>
+bool readStream(ByteReader& in, uint8_t& match, uint32_t& held, Tick* ticks, uint8_t& count) {
+    match = in.u8();
+    held = in.u32();
+    const uint32_t first = in.u32();
+    count = in.u8();
+    if (!in.ok() || count > netMaxStreamTicks || first > UINT32_MAX - count) return false;
+    if (count == 0) return true;
+    if (!readShape(in, ticks[0])) return false;
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) ticks[k] = ticks[0];  // the shape; the commands follow
+        ticks[k].tick = first + static_cast<uint32_t>(k);
+        for (int p = 0; p < ticks[k].playerCount; ++p)
+            if (!readTickCommands(in, ticks[k].commands[p])) return false;
     }
     return true;
 }
@@ -243,9 +228,11 @@ bool readBody(ByteReader& in, NetMessage& out) {
         case NetMessageType::matchStart:
             return readStart(in, out.start);
         case NetMessageType::commands:
-            return readCommandStream(in, out.commands);
+            return readStream(in, out.commands.match, out.commands.bundlesHeld, out.commands.ticks,
+                              out.commands.tickCount);
         case NetMessageType::tickBundle:
-            return readBundleStream(in, out.bundles);
+            return readStream(in, out.bundles.match, out.bundles.commandsHeld, out.bundles.bundles,
+                              out.bundles.bundleCount);
         case NetMessageType::stateHash:
             out.stateHash.tick = in.u32();
             out.stateHash.hash = in.u64();
@@ -268,19 +255,35 @@ bool readBody(ByteReader& in, NetMessage& out) {
 
 }  // namespace
 
-size_t streamTickBytes(const NetMessage::Commands& tick) {
-    size_t bytes = 1;
+bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& b) {
+    if (a.playerCount != b.playerCount) return false;
+    for (int p = 0; p < a.playerCount && p < netMaxPlayers; ++p)
+        if (a.players[p] != b.players[p]) return false;
+    return true;
+}
+
+bool sameStreamShape(const NetMessage::TickBundle& a, const NetMessage::TickBundle& b) {
+    return a.inputDelay == b.inputDelay && a.computerMask == b.computerMask &&
+           a.playerCount == b.playerCount;
+}
+
+size_t streamShapeBytes(const NetMessage::Commands& tick) { return 1 + tick.playerCount; }
+size_t streamShapeBytes(const NetMessage::TickBundle&) { return 3; }
+
+namespace {
+
+template <typename Tick>
+size_t tickBytes(const Tick& tick) {
+    size_t bytes = 0;
     for (int p = 0; p < tick.playerCount && p < netMaxPlayers; ++p)
-        bytes += 2 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count : netMaxTickCommands);
+        bytes += 1 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count : netMaxTickCommands);
     return bytes;
 }
 
-size_t streamTickBytes(const NetMessage::TickBundle& bundle) {
-    size_t bytes = 3;
-    for (int p = 0; p < bundle.playerCount && p < netMaxPlayers; ++p)
-        bytes += 1 + (bundle.commands[p].count <= netMaxTickCommands ? bundle.commands[p].count : netMaxTickCommands);
-    return bytes;
-}
+}  // namespace
+
+size_t streamTickBytes(const NetMessage::Commands& tick) { return tickBytes(tick); }
+size_t streamTickBytes(const NetMessage::TickBundle& bundle) { return tickBytes(bundle); }
 
 std::string cleanPlayerName(const std::string& name) {
     std::string clean;
@@ -333,10 +336,12 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
             writeStart(out, message.start);
             break;
         case NetMessageType::commands:
-            writeCommandStream(out, message.commands);
+            writeStream(out, message.commands.match, message.commands.bundlesHeld,
+                        message.commands.ticks, message.commands.tickCount);
             break;
         case NetMessageType::tickBundle:
-            writeBundleStream(out, message.bundles);
+            writeStream(out, message.bundles.match, message.bundles.commandsHeld,
+                        message.bundles.bundles, message.bundles.bundleCount);
             break;
         case NetMessageType::stateHash:
             out.u32(message.stateHash.tick);

@@ -160,11 +160,19 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message);
 // leaves `out` partly filled; a message of another version sets only out.version and out.type.
 NetDecodeResult decodeNetMessage(const uint8_t* data, size_t size, NetMessage& out);
 
-// The bytes one tick takes in a tick stream message, so a sender can keep it to one datagram.
+// The ticks of one stream message share a shape: the same players (a joiner's commands), or
+// the same input delay, computer mask and player count (the host's bundles). A sender ends a
+// message before the first tick of another shape; the encoder writes only the leading ticks of
+// the first one's shape.
+bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& b);
+bool sameStreamShape(const NetMessage::TickBundle& a, const NetMessage::TickBundle& b);
+// The bytes of a stream message: its head, the shape once when there are ticks, then each
+// tick's own bytes; a sender adds them up to keep the message to one datagram.
+constexpr size_t netStreamHeaderBytes = 4 + 1 + 4 + 4 + 1;
+size_t streamShapeBytes(const NetMessage::Commands& tick);
+size_t streamShapeBytes(const NetMessage::TickBundle& bundle);
 size_t streamTickBytes(const NetMessage::Commands& tick);
 size_t streamTickBytes(const NetMessage::TickBundle& bundle);
-// The bytes of a tick stream message before its ticks.
-constexpr size_t netStreamHeaderBytes = 4 + 1 + 4 + 4 + 1;
 
 // Keeps the printable ASCII bytes of a player's name, at most 255 of them.
 std::string cleanPlayerName(const std::string& name);

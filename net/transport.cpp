@@ -58,6 +58,10 @@ void raiseNetTimeouts(ENetPeer* peer) {
 
 void prepareNetPeer(ENetPeer* peer) {
     raiseNetTimeouts(peer);
+    // ENet pings a peer whenever it has acknowledged nothing for a while, which over the
+    // unacknowledged tick streams is all the time: two more datagrams each way and second. The
+    // keep-alives do that work.
+    enet_peer_ping_interval(peer, netEnetPingMs);
     // Full acceleration and no deceleration: the throttle stays at its maximum, where ENet
     // drops no unreliable packet. The other side is told to do the same.
     enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,

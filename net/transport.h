@@ -23,6 +23,8 @@ constexpr uint32_t netKeepAliveMs = 500;
 // ENet's own timeouts, far beyond the silence limit: ENet never cuts a peer the game still hears.
 constexpr uint32_t netEnetTimeoutLimit = 4096;
 constexpr uint32_t netEnetTimeoutMs = 3600000;
+// ENet's pings, which the keep-alives make needless, at most this often.
+constexpr uint32_t netEnetPingMs = 60000;
 // What a host's goodbye carries when the host closes the game (ENet's disconnect data).
 constexpr uint32_t netGoodbyeHostClosed = 1;
 // The longest wait for anything another machine must send; then the wait ends with a message.
@@ -38,8 +40,8 @@ constexpr uint32_t netFirstCommandsLimitMs = 60000;
 bool netStart();
 // Raises ENet's timeouts of a peer past the game's own silence rule.
 void raiseNetTimeouts(ENetPeer* peer);
-// Sets a peer that just connected up for lossy links: timeouts raised, and ENet's throttle,
-// which would drop unreliable packets whenever the round trip varies, held open.
+// Sets a peer that just connected up for lossy links: timeouts raised, pings put off, and ENet's
+// throttle, which would drop unreliable packets whenever the round trip varies, held open.
 void prepareNetPeer(ENetPeer* peer);
 // Sends one control message, reliably and in order; false when ENet refuses it.
 bool sendNetMessage(ENetPeer* peer, const NetMessage& message);

@@ -75,17 +75,17 @@ std::vector<NetMessage> everyType() {
     m.commands.match = 3;
     m.commands.bundlesHeld = 69998;
     m.commands.tickCount = 3;
-    for (int t = 0; t < 3; ++t) m.commands.ticks[t].tick = 70000 + static_cast<uint32_t>(t);
-    m.commands.ticks[0].playerCount = 2;
-    m.commands.ticks[0].players[0] = 3;
-    m.commands.ticks[0].players[1] = 7;
+    for (int t = 0; t < 3; ++t) {
+        m.commands.ticks[t].tick = 70000 + static_cast<uint32_t>(t);
+        m.commands.ticks[t].playerCount = 2;
+        m.commands.ticks[t].players[0] = 3;
+        m.commands.ticks[t].players[1] = 7;
+    }
     m.commands.ticks[0].commands[0].count = 2;
     m.commands.ticks[0].commands[0].commands[0] = 6;
     m.commands.ticks[0].commands[0].commands[1] = 4;
-    m.commands.ticks[2].playerCount = 1;  // the middle tick is one of a machine that steers none
-    m.commands.ticks[2].players[0] = 3;
-    m.commands.ticks[2].commands[0].count = 1;
-    m.commands.ticks[2].commands[0].commands[0] = 1;
+    m.commands.ticks[2].commands[1].count = 1;  // the middle tick is empty
+    m.commands.ticks[2].commands[1].commands[0] = 1;
     all.push_back(m);
     m = NetMessage();  // a keep-alive: a stream of no ticks
     m.type = NetMessageType::commands;
@@ -100,8 +100,8 @@ std::vector<NetMessage> everyType() {
     for (int k = 0; k < netMaxStreamTicks; ++k) {
         NetMessage::TickBundle& bundle = m.bundles.bundles[k];
         bundle.tick = 123456789 + static_cast<uint32_t>(k);
-        bundle.inputDelay = static_cast<uint8_t>(5 + k % 3);
-        bundle.computerMask = static_cast<uint8_t>(0x81 + k);
+        bundle.inputDelay = 5;
+        bundle.computerMask = 0x81;
         bundle.playerCount = 8;
         bundle.commands[k % 8].count = static_cast<uint8_t>(k % 10);
         for (int c = 0; c < 9; ++c) bundle.commands[k % 8].commands[c] = static_cast<uint8_t>((c + k) % 7);
@@ -127,6 +127,22 @@ std::vector<NetMessage> everyType() {
 
 bool sameTick(const NetTickCommands& a, const NetTickCommands& b) {
     return a.count == b.count && std::memcmp(a.commands, b.commands, a.count) == 0;
+}
+
+bool sameCommands(const NetMessage::Commands& x, const NetMessage::Commands& y) {
+    if (x.tick != y.tick || x.playerCount != y.playerCount) return false;
+    for (int p = 0; p < x.playerCount; ++p)
+        if (x.players[p] != y.players[p] || !sameTick(x.commands[p], y.commands[p])) return false;
+    return true;
+}
+
+bool sameBundle(const NetMessage::TickBundle& x, const NetMessage::TickBundle& y) {
+    if (x.tick != y.tick || x.inputDelay != y.inputDelay || x.computerMask != y.computerMask ||
+        x.playerCount != y.playerCount)
+        return false;
+    for (int p = 0; p < x.playerCount; ++p)
+        if (!sameTick(x.commands[p], y.commands[p])) return false;
+    return true;
 }
 
 // Field by field, for the fields of the message's type.
@@ -170,29 +186,14 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
     EXPECT_EQ(a.start.match, b.start.match);
     EXPECT_EQ(a.commands.match, b.commands.match);
     EXPECT_EQ(a.commands.bundlesHeld, b.commands.bundlesHeld);
-    ASSERT_EQ(a.commands.tickCount, b.commands.tickCount);
-    for (int t = 0; t < a.commands.tickCount; ++t) {
-        const NetMessage::Commands& x = a.commands.ticks[t];
-        const NetMessage::Commands& y = b.commands.ticks[t];
-        EXPECT_EQ(x.tick, y.tick);
-        ASSERT_EQ(x.playerCount, y.playerCount);
-        for (int p = 0; p < x.playerCount; ++p) {
-            EXPECT_EQ(x.players[p], y.players[p]);
-            EXPECT_TRUE(sameTick(x.commands[p], y.commands[p]));
-        }
-    }
     EXPECT_EQ(a.bundles.match, b.bundles.match);
     EXPECT_EQ(a.bundles.commandsHeld, b.bundles.commandsHeld);
+    ASSERT_EQ(a.commands.tickCount, b.commands.tickCount);
+    for (int t = 0; t < a.commands.tickCount; ++t)
+        EXPECT_TRUE(sameCommands(a.commands.ticks[t], b.commands.ticks[t])) << "tick " << t;
     ASSERT_EQ(a.bundles.bundleCount, b.bundles.bundleCount);
-    for (int k = 0; k < a.bundles.bundleCount; ++k) {
-        const NetMessage::TickBundle& x = a.bundles.bundles[k];
-        const NetMessage::TickBundle& y = b.bundles.bundles[k];
-        EXPECT_EQ(x.tick, y.tick);
-        EXPECT_EQ(x.inputDelay, y.inputDelay);
-        EXPECT_EQ(x.computerMask, y.computerMask);
-        ASSERT_EQ(x.playerCount, y.playerCount);
-        for (int p = 0; p < x.playerCount; ++p) EXPECT_TRUE(sameTick(x.commands[p], y.commands[p]));
-    }
+    for (int k = 0; k < a.bundles.bundleCount; ++k)
+        EXPECT_TRUE(sameBundle(a.bundles.bundles[k], b.bundles.bundles[k])) << "bundle " << k;
     EXPECT_EQ(a.stateHash.tick, b.stateHash.tick);
     EXPECT_EQ(a.stateHash.hash, b.stateHash.hash);
     EXPECT_EQ(a.pause.paused, b.pause.paused);
@@ -282,13 +283,13 @@ const Damage damages[] = {
     {"bundle of no players",
      [] {
          NetMessage m = withCommand(0, 0);
-         m.bundles.bundles[1].playerCount = 0;
+         for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.playerCount = 0;
          return m;
      }},
     {"input delay 1",
      [] {
          NetMessage m = withCommand(0, 0);
-         m.bundles.bundles[1].inputDelay = 1;
+         for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.inputDelay = 1;
          return m;
      }},
     {"commands for player 8", [] { return commandsOf(8); }},
@@ -394,13 +395,32 @@ TEST(NetMessageTest, StreamCountsAndTicksArePastNoLimit) {
     EXPECT_EQ(decoded.commands.ticks[2].tick, 70002u);
 }
 
+// The ticks of a message share one shape: the encoder stops before the first of another.
+TEST(NetMessageTest, AStreamCarriesOnlyItsLeadingTicksOfOneShape) {
+    NetMessage commands = everyType()[5];
+    commands.commands.ticks[1].players[1] = 6;  // another player set from the second tick on
+    NetMessage bundles = everyType()[7];
+    bundles.bundles.bundles[4].inputDelay = 6;  // the delay raised at the fifth
+    NetMessage decoded;
+    ASSERT_EQ(decode(encodeNetMessage(commands), decoded), NetDecodeResult::decoded);
+    ASSERT_EQ(decoded.commands.tickCount, 1);
+    EXPECT_TRUE(sameCommands(decoded.commands.ticks[0], commands.commands.ticks[0]));
+    ASSERT_EQ(decode(encodeNetMessage(bundles), decoded), NetDecodeResult::decoded);
+    ASSERT_EQ(decoded.bundles.bundleCount, 4);
+    EXPECT_TRUE(sameBundle(decoded.bundles.bundles[3], bundles.bundles.bundles[3]));
+    EXPECT_TRUE(sameStreamShape(commands.commands.ticks[0], commands.commands.ticks[2]));
+    EXPECT_FALSE(sameStreamShape(commands.commands.ticks[0], commands.commands.ticks[1]));
+}
+
 // A sender keeps a stream to one datagram by the byte count of each tick.
 TEST(NetMessageTest, StreamTickBytesAddUpToTheEncodedSize) {
     for (const NetMessage& message : everyType()) {
         size_t bytes = netStreamHeaderBytes;
         if (message.type == NetMessageType::commands) {
+            if (message.commands.tickCount > 0) bytes += streamShapeBytes(message.commands.ticks[0]);
             for (int t = 0; t < message.commands.tickCount; ++t) bytes += streamTickBytes(message.commands.ticks[t]);
         } else if (message.type == NetMessageType::tickBundle) {
+            if (message.bundles.bundleCount > 0) bytes += streamShapeBytes(message.bundles.bundles[0]);
             for (int k = 0; k < message.bundles.bundleCount; ++k) bytes += streamTickBytes(message.bundles.bundles[k]);
         } else {
             continue;
