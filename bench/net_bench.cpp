@@ -47,6 +47,8 @@ struct Player {
     long delaySum = 0;
     int delayCount = 0;
     double cpuMs = 0;
+    uint64_t bytes = 0;      // ENet's counts, read while the session is open
+    uint64_t datagrams = 0;
     std::mt19937 random{1};
 
     // Plays the next tick when its time has come and its commands are here.
@@ -76,6 +78,9 @@ struct Player {
             ++stalls;
         }
         cpuMs += threadCpuMs() - start;
+        uint64_t nowBytes = 0, nowDatagrams = 0;
+        link->trafficCounts(&nowBytes, &nowDatagrams);
+        if (nowBytes > 0) bytes = nowBytes, datagrams = nowDatagrams;
     }
 };
 
@@ -96,12 +101,12 @@ NetMessage::MatchStart startFor(int humans) {
 }
 
 void report(const char* who, const Player& p, double seconds, int peers) {
-    uint64_t enetBytes = 0, datagrams = 0;
-    p.link->trafficCounts(&enetBytes, &datagrams);
+    const uint64_t enetBytes = p.bytes, datagrams = p.datagrams;
     const double bytes = static_cast<double>(enetBytes) + udpIpOverhead * static_cast<double>(datagrams);
-    std::printf("%s: %u ticks, %.0f bytes/s in and out (%.0f per peer), added delay %.2f ticks "
-                "(%d presses), %.1f stalls/min, networking CPU %.2f ms/s\n",
+    std::printf("%s: %u ticks, %.0f bytes/s in and out (%.0f per peer, %.1f datagrams/s), added "
+                "delay %.2f ticks (%d presses), %.1f stalls/min, networking CPU %.2f ms/s\n",
                 who, p.tick, bytes / seconds, bytes / seconds / (peers > 0 ? peers : 1),
+                static_cast<double>(datagrams) / seconds / (peers > 0 ? peers : 1),
                 p.delayCount ? static_cast<double>(p.delaySum) / p.delayCount : 0.0,
                 p.delayCount, p.stalls * 60.0 / seconds, p.cpuMs / seconds);
 }
@@ -182,7 +187,7 @@ int main(int argc, char** argv) {
         play({&p}, {&host}, std::atof(argv[4]));
         const std::vector<NetRemotePeer> peers = host.peers();
         std::printf("host, input delay %d, round trip of the first joiner %u ms\n", host.inputDelay(),
-                    peers.empty() ? 0u : peers[0].peer->roundTripTime);
+                    peers.empty() ? 0u : peers[0].roundTripMs);
         report("host", p, std::atof(argv[4]), std::atoi(argv[3]));
         return 0;
     }

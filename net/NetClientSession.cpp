@@ -17,8 +17,9 @@ NetClientSession::NetClientSession()
     : client_(nullptr), server_(nullptr), serverAddress_(), guard_(0),
       state_(NetClientState::idle), failure_(NetFailure::none), hostVersion_(netProtocolVersion),
       connectStartMs_(0), slot_(-1), lobbyVersion_(0), startPending_(false), endPending_(false),
-      nextBundleTick_(0), inputDelay_(netMinInputDelay), paused_(false), waitStartMs_(0),
-      rejected_(0) {}
+      nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
+      owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), paused_(false),
+      waitStartMs_(0), rejected_(0) {}
 
 NetClientSession::~NetClientSession() { leave(); }
 
@@ -49,7 +50,7 @@ bool NetClientSession::connect(const std::string& hostName, uint16_t port,
         fail(NetFailure::unreachable);
         return false;
     }
-    enet_peer_timeout(server_, 0, netPeerTimeoutMs / 2, netPeerTimeoutMs);
+    raiseNetTimeouts(server_);
     hello_ = hello;
     hello_.name = cleanPlayerName(hello.name);
     state_ = NetClientState::connecting;
@@ -80,7 +81,8 @@ void NetClientSession::leave() {
     shutDown();
     if (state_ != NetClientState::failed) state_ = NetClientState::idle;
     bundles_.clear();
-    startPending_ = endPending_ = paused_ = false;
+    unconfirmed_.clear();
+    startPending_ = endPending_ = paused_ = owesConfirmation_ = false;
     slot_ = -1;
 }
 
@@ -106,6 +108,8 @@ void NetClientSession::service(int timeoutMs) {
         if (result <= 0) break;
         wait = 0;
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            prepareNetPeer(server_);
+            lastHeardMs_ = lastSentMs_ = netNowMs();
             NetMessage message;
             message.type = NetMessageType::hello;
             message.hello = hello_;
@@ -118,14 +122,55 @@ void NetClientSession::service(int timeoutMs) {
                  : closed                             ? NetFailure::hostClosed
                                                       : NetFailure::hostLost);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            lastHeardMs_ = netNowMs();
             handleReceive(event.packet->data, event.packet->dataLength);
             enet_packet_destroy(event.packet);
         }
     }
-    if (state_ == NetClientState::connecting && netNowMs() - connectStartMs_ > netWaitLimitMs) {
+    if (state_ == NetClientState::connecting && netNowMs() - connectStartMs_ > netJoinLimitMs) {
         std::fprintf(stderr, "NET : no answer from the host\n");
         fail(NetFailure::unreachable);
     }
+    if (state_ != NetClientState::joined && state_ != NetClientState::playing) return;
+    if (netNowMs() - lastHeardMs_ > netSilenceLimitMs) {
+        std::fprintf(stderr, "NET : the host does not answer any more\n");
+        fail(NetFailure::hostLost);
+        return;
+    }
+    sendDueTickStream();
+}
+
+void NetClientSession::sendDueTickStream() {
+    // While the match runs, every tick played sends the stream; when no tick was played for a
+    // tick and a half, unconfirmed commands and the confirmation of bundles that came go anyway.
+    // Otherwise the empty stream keeps the link alive.
+    const uint32_t now = netNowMs();
+    const uint32_t since = now - lastSentMs_;
+    const bool owed = !unconfirmed_.empty() || owesConfirmation_;
+    if ((owed && since >= static_cast<uint32_t>(tickMs_ * 3 / 2)) || since >= netKeepAliveMs) {
+        sendTickStream(now);
+        enet_host_flush(client_);
+    }
+}
+
+void NetClientSession::sendTickStream(uint32_t now) {
+    NetMessage message;
+    message.type = NetMessageType::commands;
+    NetMessage::CommandStream& stream = message.commands;
+    stream.match = matchSerial_;
+    stream.bundlesHeld = nextBundleTick_;
+    size_t bytes = netStreamHeaderBytes;
+    if (!unconfirmed_.empty()) bytes += streamShapeBytes(unconfirmed_.front());
+    for (const NetMessage::Commands& tick : unconfirmed_) {
+        bytes += streamTickBytes(tick);
+        if (bytes > netMaxStreamBytes || stream.tickCount == netMaxStreamTicks) break;
+        // A player handed to the computer changes the shape: the rest goes once these are in.
+        if (!sameStreamShape(unconfirmed_.front(), tick)) break;
+        stream.ticks[stream.tickCount++] = tick;
+    }
+    sendNetTickStream(server_, message);
+    lastSentMs_ = now;
+    owesConfirmation_ = false;
 }
 
 void NetClientSession::reject(const char* what) {
@@ -177,7 +222,10 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             endPending_ = false;
             state_ = NetClientState::playing;
             bundles_.clear();
-            recentCommands_.clear();
+            unconfirmed_.clear();
+            matchSerial_ = start_.match;
+            owesConfirmation_ = false;
+            tickMs_ = 1000 / (start_.gameSpeed < 1 ? 1 : start_.gameSpeed);
             nextBundleTick_ = 0;
             inputDelay_ = start_.inputDelay;
             uint8_t localMask = 0;
@@ -193,8 +241,9 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             return;
         }
         case NetMessageType::tickBundle:
-            if (state_ != NetClientState::playing) break;
-            handleBundle(message.bundle);
+            // A keep-alive may overtake the welcome; after a match's end its last bundles
+            // still come to a machine that lacks them.
+            if (state_ != NetClientState::connecting) handleBundles(message.bundles);
             return;
         case NetMessageType::pause:
             if (state_ != NetClientState::playing) break;
@@ -207,6 +256,7 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             end_ = message.end;
             endPending_ = true;
             state_ = NetClientState::joined;
+            unconfirmed_.clear();  // nobody plays these commands any more
             return;
         default:
             break;
@@ -214,21 +264,31 @@ void NetClientSession::handleMessage(const NetMessage& message) {
     reject("a message out of turn");
 }
 
-void NetClientSession::handleBundle(const NetMessage::TickBundle& bundle) {
-    // Spare copies of bundles already here, and ones that overtook a lost one (their own copy
-    // comes again), are left alone.
-    if (bundle.tick != nextBundleTick_ && bundle.tick < nextBundleTick_ + netSpareCopies + 64) return;
+void NetClientSession::handleBundles(const NetMessage::BundleStream& stream) {
+    // A stream of an earlier match, delayed on the way.
+    if (stream.match != matchSerial_) return;
+    while (!unconfirmed_.empty() && unconfirmed_.front().tick < stream.commandsHeld)
+        unconfirmed_.pop_front();
+    for (int k = 0; k < stream.bundleCount; ++k)
+        if (!takeBundle(stream.bundles[k])) return;
+}
+
+bool NetClientSession::takeBundle(const NetMessage::TickBundle& bundle) {
+    if (bundle.tick < nextBundleTick_) return true;  // here already: sent before our confirmation
+    // The host sends from the first bundle not confirmed, which is never past the next one.
     if (bundle.tick != nextBundleTick_ || bundles_.size() >= bundleBacklogLimit ||
         bundle.playerCount != start_.players.size()) {
         reject("a bundle out of order");
-        return;
+        return false;
     }
     bundles_.push_back(bundle);
     ++nextBundleTick_;
+    owesConfirmation_ = true;
     inputDelay_ = bundle.inputDelay;
     // Players handed to the computer are no longer steered here.
     for (int p = 0; p < netMaxPlayers; ++p)
         if (bundle.computerMask & 1u << p) schedule_.drop(p);
+    return true;
 }
 
 bool NetClientSession::takeMatchStart(NetMessage::MatchStart& out) {
@@ -318,16 +378,13 @@ void NetClientSession::tickPlayed(uint32_t tick, uint64_t hash) {
 void NetClientSession::sendCommandsAhead(uint32_t nextTick) {
     std::vector<NetMessage::Commands> due;
     schedule_.due(nextTick, inputDelay_, due);
-    if (isLossy(server_))
-        for (const NetMessage& spare : recentCommands_) sendNetCopy(server_, spare);
     for (const NetMessage::Commands& commands : due) {
-        NetMessage message;
-        message.type = NetMessageType::commands;
-        message.commands = commands;
-        sendNetMessage(server_, message);
-        recentCommands_.push_back(message);
-        if (recentCommands_.size() > netSpareCopies) recentCommands_.pop_front();
+        // The host confirms what it holds; one that confirms nothing is broken, and what it
+        // never takes is not kept without end.
+        if (unconfirmed_.size() >= bundleBacklogLimit) unconfirmed_.pop_front();
+        unconfirmed_.push_back(commands);
     }
+    sendTickStream(netNowMs());
     enet_host_flush(client_);
 }
 

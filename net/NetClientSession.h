@@ -95,7 +95,10 @@ private:
     void fail(NetFailure failure);
     void handleReceive(const uint8_t* data, size_t size);
     void handleMessage(const NetMessage& message);
-    void handleBundle(const NetMessage::TickBundle& bundle);
+    void handleBundles(const NetMessage::BundleStream& stream);
+    bool takeBundle(const NetMessage::TickBundle& bundle);
+    void sendTickStream(uint32_t now);
+    void sendDueTickStream();
     void reject(const char* what);
     void sendCommandsAhead(uint32_t nextTick);
     void shutDown();
@@ -121,7 +124,14 @@ private:
     uint32_t nextBundleTick_;                      // the tick the next bundle must carry
     int inputDelay_;
     CommandSchedule schedule_;
-    std::deque<NetMessage> recentCommands_;  // the last commands sent, sent again as spare copies
+    // The commands sent and not yet confirmed by the host, in tick order: each tick stream
+    // carries them all again.
+    std::deque<NetMessage::Commands> unconfirmed_;
+    uint8_t matchSerial_;      // the serial of the match being played (or last played)
+    bool owesConfirmation_;    // bundles came since the last tick stream went out
+    uint32_t lastHeardMs_;     // when anything last came from the host
+    uint32_t lastSentMs_;      // when the last tick stream went out
+    int tickMs_;               // the match's tick length: unconfirmed ticks go again this often
     bool paused_;
     std::string pauser_;
     uint32_t waitStartMs_;  // when nextTick began waiting, or 0

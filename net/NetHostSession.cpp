@@ -6,6 +6,9 @@
 namespace {
 
 constexpr size_t hostPeerLimit = 16;  // seven joiners and room for refusing others politely
+// Bundles kept for joiners that have not confirmed them: over a minute of play at the default
+// speed, far more than any joiner still playing along can lag.
+constexpr size_t netBundlesKept = 1024;
 
 bool sameAddress(const ENetAddress& a, const ENetAddress& b) {
     return a.host == b.host && a.port == b.port;
@@ -23,8 +26,8 @@ bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
 }  // namespace
 
 NetHostSession::NetHostSession()
-    : host_(nullptr), remoteSlots_(0), running_(false), waitStartMs_(0), tickMs_(83),
-      checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
+    : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
+      waitStartMs_(0), tickMs_(83), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -115,7 +118,61 @@ void NetHostSession::service(int timeoutMs) {
             enet_packet_destroy(event.packet);
         }
     }
+    dropSilentPeers();
     if (running_) raiseDelayForRoundTrip();
+    sendDueTickStreams();
+}
+
+void NetHostSession::dropSilentPeers() {
+    const uint32_t now = netNowMs();
+    std::vector<ENetPeer*> silent;
+    for (const NetRemotePeer& remote : peers_)
+        if (now - remote.lastHeardMs > netSilenceLimitMs) silent.push_back(remote.peer);
+    for (ENetPeer* peer : silent) {
+        // Gone by the game's own rule; the goodbye is for a peer that can still hear.
+        enet_peer_disconnect_now(peer, 0);
+        handleDisconnect(peer);
+    }
+}
+
+void NetHostSession::sendDueTickStreams() {
+    const uint32_t now = netNowMs();
+    bool sent = false;
+    for (NetRemotePeer& remote : peers_) {
+        if (!remote.joined) continue;
+        // Every bundle made sends the stream; when none was made for a tick and a half (a stall,
+        // a pause, the match's end), unconfirmed bundles go anyway. Otherwise the empty stream
+        // keeps the link alive.
+        const bool owed = remote.inMatch && remote.bundlesHeld < relay_.nextTick();
+        const uint32_t since = now - remote.lastSentMs;
+        if ((owed && since >= static_cast<uint32_t>(tickMs_ * 3 / 2)) || since >= netKeepAliveMs) {
+            sendTickStream(remote, now);
+            sent = true;
+        }
+    }
+    if (sent) enet_host_flush(host_);
+}
+
+void NetHostSession::sendTickStream(NetRemotePeer& remote, uint32_t now) {
+    NetMessage message;
+    message.type = NetMessageType::tickBundle;
+    NetMessage::BundleStream& stream = message.bundles;
+    stream.match = matchSerial_;
+    stream.commandsHeld = remote.commandsHeld;
+    if (remote.inMatch && !made_.empty()) {
+        const uint32_t first = made_.front().bundle.tick;
+        const uint32_t from = remote.bundlesHeld > first ? remote.bundlesHeld : first;
+        size_t bytes = netStreamHeaderBytes + streamShapeBytes(made_.front().bundle);
+        for (uint32_t tick = from; tick < relay_.nextTick() && stream.bundleCount < netMaxStreamTicks; ++tick) {
+            const NetMessage::TickBundle& bundle = made_[tick - first].bundle;
+            bytes += streamTickBytes(bundle);
+            // A raised delay or a hand-over changes the shape: the rest goes once these are in.
+            if (bytes > netMaxStreamBytes || !sameStreamShape(made_[from - first].bundle, bundle)) break;
+            stream.bundles[stream.bundleCount++] = bundle;
+        }
+    }
+    sendNetTickStream(remote.peer, message);
+    remote.lastSentMs = now;
 }
 
 NetRemotePeer* NetHostSession::findPeer(ENetPeer* peer) {
@@ -125,9 +182,10 @@ NetRemotePeer* NetHostSession::findPeer(ENetPeer* peer) {
 }
 
 void NetHostSession::handleConnect(ENetPeer* peer) {
-    enet_peer_timeout(peer, 0, netPeerTimeoutMs / 2, netPeerTimeoutMs);
+    prepareNetPeer(peer);
     NetRemotePeer remote;
     remote.peer = peer;
+    remote.lastHeardMs = remote.lastSentMs = netNowMs();
     remote.address = describeNetAddress(peer->address);
     peers_.push_back(remote);
 }
@@ -171,6 +229,7 @@ void NetHostSession::refuse(ENetPeer* peer, NetRefusal reason) {
 void NetHostSession::handleReceive(ENetPeer* peer, const uint8_t* data, size_t size) {
     NetRemotePeer* remote = findPeer(peer);
     if (!remote) return;
+    remote->lastHeardMs = netNowMs();
     NetMessage message;
     switch (decodeNetMessage(data, size, message)) {
         case NetDecodeResult::malformed:
@@ -251,20 +310,52 @@ void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& messag
     broadcastLobby();
 }
 
-void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::Commands& commands) {
+void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::CommandStream& stream) {
+    // A stream of an earlier match, delayed on the way, or a keep-alive from the lobby.
+    if (!remote.inMatch || stream.match != matchSerial_) return;
+    noteBundlesHeld(remote, stream.bundlesHeld);
     if (!running_) return;  // the last ticks of a match that just ended
-    for (int k = 0; k < commands.playerCount; ++k) {
-        if (commands.players[k] == remote.player && relay_.hasCommands(remote.player, commands.tick))
-            continue;  // a spare copy of commands already here
-        remote.commandsPlayed += commands.commands[k].count;
+    for (int t = 0; t < stream.tickCount; ++t) addTickCommands(remote, stream.ticks[t]);
+    // Confirmed back: every tick from the first on whose commands are here or played (bounded
+    // by the relay's window).
+    while (remote.player >= 0 && relay_.hasCommands(remote.player, remote.commandsHeld))
+        ++remote.commandsHeld;
+}
+
+void NetHostSession::addTickCommands(NetRemotePeer& remote, const NetMessage::Commands& tick) {
+    for (int k = 0; k < tick.playerCount; ++k) {
+        if (tick.players[k] == remote.player && relay_.hasCommands(remote.player, tick.tick))
+            continue;  // sent again before the confirmation reached the joiner
         // A joiner steers its own player and nobody else's.
-        if (commands.players[k] != remote.player ||
-            !relay_.addCommands(remote.player, commands.tick, commands.commands[k])) {
-            remote.commandsPlayed -= commands.commands[k].count;
-            if (!(relay_.computerMask() & 1u << remote.player))
-                reject(remote, "commands out of turn");
+        if (tick.players[k] != remote.player ||
+            !relay_.addCommands(remote.player, tick.tick, tick.commands[k])) {
+            // A player just handed to the computer: its machine learns it from the next bundle.
+            const bool handedOver = remote.player >= 0 && (relay_.computerMask() & 1u << remote.player);
+            if (!handedOver) reject(remote, "commands out of turn");
+            continue;
         }
+        remote.commandsPlayed += tick.commands[k].count;
     }
+}
+
+void NetHostSession::noteBundlesHeld(NetRemotePeer& remote, uint32_t held) {
+    if (held <= remote.bundlesHeld || held > relay_.nextTick()) return;
+    remote.bundlesHeld = held;
+    // The bundles of the first ticks go out with the match start, and wait for it at the joiner:
+    // their confirmations time the match start, not the round trip.
+    if (made_.empty() || held - 1 < made_.front().bundle.tick || held - 1 < firstCommandsTick_) return;
+    // The newest bundle confirmed gives one round trip, smoothed as TCP does (RFC 6298).
+    const uint32_t sample = netNowMs() - made_[held - 1 - made_.front().bundle.tick].sentMs;
+    if (remote.roundTripMs == 0) {
+        remote.roundTripMs = sample > 0 ? sample : 1;
+        remote.roundTripDeviationMs = sample / 2;
+        return;
+    }
+    const uint32_t difference =
+        sample > remote.roundTripMs ? sample - remote.roundTripMs : remote.roundTripMs - sample;
+    remote.roundTripDeviationMs = (3 * remote.roundTripDeviationMs + difference) / 4;
+    remote.roundTripMs = (7 * remote.roundTripMs + sample) / 8;
+    if (remote.roundTripMs == 0) remote.roundTripMs = 1;
 }
 
 const NetRemotePeer* NetHostSession::peerInSlot(int slot) const {
@@ -339,17 +430,23 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     }
     tickMs_ = 1000 / (start.gameSpeed < 1 ? 1 : start.gameSpeed);
     relay_.start(playerCount_, computerMask, start.inputDelay);
-    schedule_.reset(localMask, static_cast<uint32_t>(relay_.inputDelay()));
+    firstCommandsTick_ = static_cast<uint32_t>(relay_.inputDelay());
+    schedule_.reset(localMask, firstCommandsTick_);
     ledger_.reset();
-    recentBundles_.clear();
+    made_.clear();
+    ++matchSerial_;
     pauser_.clear();
     waitStartMs_ = 0;
     running_ = true;
     for (NetRemotePeer& remote : peers_) {
+        remote.inMatch = remote.joined;
         if (!remote.joined) continue;
+        remote.bundlesHeld = 0;
+        remote.commandsHeld = firstCommandsTick_;
         NetMessage message;
         message.type = NetMessageType::matchStart;
         message.start = start;
+        message.start.match = matchSerial_;
         message.start.inputDelay = static_cast<uint8_t>(relay_.inputDelay());
         for (int p = 0; p < playerCount_; ++p) message.start.players[p].local = p == remote.player;
         sendNetMessage(remote.peer, message);
@@ -367,11 +464,11 @@ void NetHostSession::queueLocal(int player, int command) {
 void NetHostSession::raiseDelayForRoundTrip() {
     // A joiner's commands for tick t leave when it plays t - delay, which it does about half a
     // round trip after the host; they arrive half a round trip later. So the delay must cover the
-    // slowest round trip, with room for its jitter (twice ENet's mean deviation) and 10 ms more.
+    // slowest round trip, with room for its jitter (twice its mean deviation) and 10 ms more.
     // It is only ever raised during a match.
     uint32_t slowest = 0;
     for (const NetRemotePeer& remote : peers_) {
-        const uint32_t trip = remote.peer->roundTripTime + 2 * remote.peer->roundTripTimeVariance;
+        const uint32_t trip = remote.roundTripMs + 2 * remote.roundTripDeviationMs;
         if (remote.player >= 0 && trip > slowest) slowest = trip;
     }
     const int needed = static_cast<int>((slowest + 10 + tickMs_ - 1) / static_cast<uint32_t>(tickMs_));
@@ -386,15 +483,21 @@ void NetHostSession::dropStalledPeers() {
     }
     const uint32_t now = netNowMs();
     if (waitStartMs_ == 0) waitStartMs_ = now;
-    if (now - waitStartMs_ < netWaitLimitMs) return;
+    bool dropped = false;
     for (NetRemotePeer& remote : peers_) {
         if (remote.player < 0 || !(missing & 1u << remote.player)) continue;
+        // A joiner still without the match start (large, and resent with ENet's backoff on a
+        // lossy link) is given longer for its first commands.
+        const uint32_t limit =
+            remote.commandsHeld > firstCommandsTick_ ? netWaitLimitMs : netFirstCommandsLimitMs;
+        if (now - waitStartMs_ < limit) continue;
         std::fprintf(stderr, "NET : no commands from %s for %u s; the computer steers its snake\n",
-                     remote.hello.name.c_str(), netWaitLimitMs / 1000);
+                     remote.hello.name.c_str(), limit / 1000);
         relay_.handToComputer(remote.player);
         enet_peer_disconnect_later(remote.peer, 0);
+        dropped = true;
     }
-    waitStartMs_ = 0;
+    if (dropped) waitStartMs_ = 0;
 }
 
 bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
@@ -403,15 +506,12 @@ bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
     dropStalledPeers();
     if (!relay_.nextBundle(out)) return false;
     waitStartMs_ = 0;
-    NetMessage message;
-    message.type = NetMessageType::tickBundle;
-    message.bundle = out;
-    broadcast(message);
-    for (const NetMessage& spare : recentBundles_)
-        for (NetRemotePeer& remote : peers_)
-            if (remote.joined && isLossy(remote.peer)) sendNetCopy(remote.peer, spare);
-    recentBundles_.push_back(message);
-    if (recentBundles_.size() > netSpareCopies) recentBundles_.pop_front();
+    const uint32_t now = netNowMs();
+    made_.push_back(MadeBundle{out, now});
+    if (made_.size() > netBundlesKept) made_.pop_front();
+    // One datagram per joiner: the new bundle with every one it has not confirmed.
+    for (NetRemotePeer& remote : peers_)
+        if (remote.joined && remote.inMatch) sendTickStream(remote, now);
     enet_host_flush(host_);
     return true;
 }

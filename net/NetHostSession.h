@@ -28,6 +28,16 @@ struct NetRemotePeer {
     NetMessage::Hello hello;
     uint32_t rejected = 0;  // malformed or unauthorised messages dropped
     uint32_t commandsPlayed = 0;  // commands it gave in the running match
+    bool inMatch = false;         // was sent the start of the running (or last) match
+    uint32_t bundlesHeld = 0;     // it confirmed every bundle of the ticks below this one
+    uint32_t commandsHeld = 0;    // the host holds its commands of every tick below this one
+    uint32_t lastHeardMs = 0;     // when anything last came from it
+    uint32_t lastSentMs = 0;      // when its tick stream last went out
+    // The round trip from a bundle's first sending to its confirmation (which leaves when the
+    // joiner plays that tick, so it holds everything the input delay must cover), smoothed, and
+    // its mean deviation; 0 before the first confirmation.
+    uint32_t roundTripMs = 0;
+    uint32_t roundTripDeviationMs = 0;
 };
 
 // Every public operation holds the session's lock, so a thread may service the network while
@@ -111,7 +121,12 @@ private:
     void handleReceive(ENetPeer* peer, const uint8_t* data, size_t size);
     void handleMessage(NetRemotePeer& remote, const NetMessage& message);
     void handleHello(NetRemotePeer& remote, const NetMessage& message);
-    void handleCommands(NetRemotePeer& remote, const NetMessage::Commands& commands);
+    void handleCommands(NetRemotePeer& remote, const NetMessage::CommandStream& stream);
+    void addTickCommands(NetRemotePeer& remote, const NetMessage::Commands& tick);
+    void noteBundlesHeld(NetRemotePeer& remote, uint32_t held);
+    void sendTickStream(NetRemotePeer& remote, uint32_t now);
+    void sendDueTickStreams();
+    void dropSilentPeers();
     void reject(NetRemotePeer& remote, const char* what);
     void refuse(ENetPeer* peer, NetRefusal reason);
     void broadcast(const NetMessage& message);
@@ -132,7 +147,15 @@ private:
     LockstepRelay relay_;
     CommandSchedule schedule_;
     HashLedger ledger_;
-    std::deque<NetMessage> recentBundles_;  // the last bundles, sent again as spare copies
+    // The bundles of the match made so far (the newest netBundlesKept), in tick order, each with
+    // the time it first went out: sent again to every joiner until it confirms them.
+    struct MadeBundle {
+        NetMessage::TickBundle bundle;
+        uint32_t sentMs;
+    };
+    std::deque<MadeBundle> made_;
+    uint8_t matchSerial_;
+    uint32_t firstCommandsTick_;  // the first tick of the match that carries commands
     std::string pauser_;
     uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
     int tickMs_;            // the match's tick length, for the input delay

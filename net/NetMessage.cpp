@@ -34,6 +34,43 @@ bool readTickCommands(ByteReader& in, NetTickCommands& tick) {
     return in.ok();
 }
 
+// A stream's ticks share a shape, written once before them: the players a joiner's commands are
+// for, or the input delay, computer mask and player count of the host's bundles.
+void writeShape(ByteWriter& out, const NetMessage::Commands& tick) {
+    out.u8(tick.playerCount);
+    for (int p = 0; p < tick.playerCount; ++p) out.u8(tick.players[p]);
+}
+
+void writeShape(ByteWriter& out, const NetMessage::TickBundle& bundle) {
+    out.u8(bundle.inputDelay);
+    out.u8(bundle.computerMask);
+    out.u8(bundle.playerCount);
+}
+
+// Each tick is then one player's commands after another, in the shape's order.
+template <typename Tick>
+void writeTickBody(ByteWriter& out, const Tick& tick) {
+    for (int p = 0; p < tick.playerCount; ++p) writeTickCommands(out, tick.commands[p]);
+}
+
+// Both tick streams: the match serial, what the sender holds of the other stream, then the
+// ticks, consecutive (only the first one's number travels), each of the shape of the first:
+// only the leading ticks of one shape are written.
+template <typename Tick>
+void writeStream(ByteWriter& out, uint8_t match, uint32_t held, const Tick* ticks, uint8_t count) {
+    const int limit = count <= netMaxStreamTicks ? count : netMaxStreamTicks;
+    int kept = 0;
+    while (kept < limit && ticks[kept].playerCount <= netMaxPlayers && sameStreamShape(ticks[0], ticks[kept]))
+        ++kept;
+    out.u8(match);
+    out.u32(held);
+    out.u32(kept > 0 ? ticks[0].tick : 0);
+    out.u8(static_cast<uint8_t>(kept));
+    if (kept == 0) return;
+    writeShape(out, ticks[0]);
+    for (int k = 0; k < kept; ++k) writeTickBody(out, ticks[k]);
+}
+
 void writeBank(ByteWriter& out, const NetMessage::Bank& bank) {
     out.shortBytes(bank.fileName);
     out.u32(static_cast<uint32_t>(bank.bytes.size()));
@@ -52,6 +89,7 @@ bool readBank(ByteReader& in, NetMessage::Bank& bank) {
 }
 
 void writeStart(ByteWriter& out, const NetMessage::MatchStart& start) {
+    out.u8(start.match);
     out.i32(start.seed);
     for (int32_t option : start.options) out.i32(option);
     out.i32(start.gameSpeed);
@@ -86,6 +124,7 @@ bool readPlayer(ByteReader& in, NetMessage::MatchPlayer& player, unsigned& slots
 }
 
 bool readStart(ByteReader& in, NetMessage::MatchStart& start) {
+    start.match = in.u8();
     start.seed = in.i32();
     for (int32_t& option : start.options) option = in.i32();
     start.gameSpeed = in.i32();
@@ -126,28 +165,44 @@ bool readLobby(ByteReader& in, std::vector<NetMessage::LobbySlot>& lobby) {
     return true;
 }
 
-bool readCommands(ByteReader& in, NetMessage::Commands& commands) {
-    commands.tick = in.u32();
-    commands.playerCount = in.u8();
-    if (!in.ok() || commands.playerCount < 1 || commands.playerCount > netMaxPlayers) return false;
-    for (int p = 0; p < commands.playerCount; ++p) {
-        commands.players[p] = in.u8();
-        if (commands.players[p] >= netMaxPlayers) return false;
-        if (!readTickCommands(in, commands.commands[p])) return false;
+bool readShape(ByteReader& in, NetMessage::Commands& tick) {
+    tick.playerCount = in.u8();
+    if (!in.ok() || tick.playerCount > netMaxPlayers) return false;
+    unsigned seen = 0;
+    for (int p = 0; p < tick.playerCount; ++p) {
+        tick.players[p] = in.u8();
+        if (!in.ok() || tick.players[p] >= netMaxPlayers || (seen & 1u << tick.players[p])) return false;
+        seen |= 1u << tick.players[p];
     }
     return true;
 }
 
-bool readBundle(ByteReader& in, NetMessage::TickBundle& bundle) {
-    bundle.tick = in.u32();
+bool readShape(ByteReader& in, NetMessage::TickBundle& bundle) {
     bundle.inputDelay = in.u8();
     bundle.computerMask = in.u8();
     bundle.playerCount = in.u8();
     if (!in.ok() || bundle.inputDelay < netMinInputDelay || bundle.inputDelay > netMaxInputDelay)
         return false;
-    if (bundle.playerCount < 1 || bundle.playerCount > netMaxPlayers) return false;
-    for (int p = 0; p < bundle.playerCount; ++p)
-        if (!readTickCommands(in, bundle.commands[p])) return false;
+    return bundle.playerCount >= 1 && bundle.playerCount <= netMaxPlayers;
+}
+
+// Reads what writeStream wrote; false when the count passes a stream's limit, the ticks would
+// reach the last tick number, or the shape or a tick is damaged.
+template <typename Tick>
+bool readStream(ByteReader& in, uint8_t& match, uint32_t& held, Tick* ticks, uint8_t& count) {
+    match = in.u8();
+    held = in.u32();
+    const uint32_t first = in.u32();
+    count = in.u8();
+    if (!in.ok() || count > netMaxStreamTicks || first > UINT32_MAX - count) return false;
+    if (count == 0) return true;
+    if (!readShape(in, ticks[0])) return false;
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) ticks[k] = ticks[0];  // the shape; the commands follow
+        ticks[k].tick = first + static_cast<uint32_t>(k);
+        for (int p = 0; p < ticks[k].playerCount; ++p)
+            if (!readTickCommands(in, ticks[k].commands[p])) return false;
+    }
     return true;
 }
 
@@ -173,9 +228,11 @@ bool readBody(ByteReader& in, NetMessage& out) {
         case NetMessageType::matchStart:
             return readStart(in, out.start);
         case NetMessageType::commands:
-            return readCommands(in, out.commands);
+            return readStream(in, out.commands.match, out.commands.bundlesHeld, out.commands.ticks,
+                              out.commands.tickCount);
         case NetMessageType::tickBundle:
-            return readBundle(in, out.bundle);
+            return readStream(in, out.bundles.match, out.bundles.commandsHeld, out.bundles.bundles,
+                              out.bundles.bundleCount);
         case NetMessageType::stateHash:
             out.stateHash.tick = in.u32();
             out.stateHash.hash = in.u64();
@@ -197,6 +254,36 @@ bool readBody(ByteReader& in, NetMessage& out) {
 }
 
 }  // namespace
+
+bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& b) {
+    if (a.playerCount != b.playerCount) return false;
+    for (int p = 0; p < a.playerCount && p < netMaxPlayers; ++p)
+        if (a.players[p] != b.players[p]) return false;
+    return true;
+}
+
+bool sameStreamShape(const NetMessage::TickBundle& a, const NetMessage::TickBundle& b) {
+    return a.inputDelay == b.inputDelay && a.computerMask == b.computerMask &&
+           a.playerCount == b.playerCount;
+}
+
+size_t streamShapeBytes(const NetMessage::Commands& tick) { return 1 + tick.playerCount; }
+size_t streamShapeBytes(const NetMessage::TickBundle&) { return 3; }
+
+namespace {
+
+template <typename Tick>
+size_t tickBytes(const Tick& tick) {
+    size_t bytes = 0;
+    for (int p = 0; p < tick.playerCount && p < netMaxPlayers; ++p)
+        bytes += 1 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count : netMaxTickCommands);
+    return bytes;
+}
+
+}  // namespace
+
+size_t streamTickBytes(const NetMessage::Commands& tick) { return tickBytes(tick); }
+size_t streamTickBytes(const NetMessage::TickBundle& bundle) { return tickBytes(bundle); }
 
 std::string cleanPlayerName(const std::string& name) {
     std::string clean;
@@ -249,20 +336,12 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
             writeStart(out, message.start);
             break;
         case NetMessageType::commands:
-            out.u32(message.commands.tick);
-            out.u8(message.commands.playerCount);
-            for (int p = 0; p < message.commands.playerCount && p < netMaxPlayers; ++p) {
-                out.u8(message.commands.players[p]);
-                writeTickCommands(out, message.commands.commands[p]);
-            }
+            writeStream(out, message.commands.match, message.commands.bundlesHeld,
+                        message.commands.ticks, message.commands.tickCount);
             break;
         case NetMessageType::tickBundle:
-            out.u32(message.bundle.tick);
-            out.u8(message.bundle.inputDelay);
-            out.u8(message.bundle.computerMask);
-            out.u8(message.bundle.playerCount);
-            for (int p = 0; p < message.bundle.playerCount && p < netMaxPlayers; ++p)
-                writeTickCommands(out, message.bundle.commands[p]);
+            writeStream(out, message.bundles.match, message.bundles.commandsHeld,
+                        message.bundles.bundles, message.bundles.bundleCount);
             break;
         case NetMessageType::stateHash:
             out.u32(message.stateHash.tick);

@@ -8,7 +8,7 @@
 
 // The layout of each message is documented in docs/NETWORK.md; a change of any layout raises the
 // version, and a peer of another version is refused with both versions named.
-constexpr uint8_t netProtocolVersion = 1;
+constexpr uint8_t netProtocolVersion = 2;
 constexpr uint16_t netDefaultPort = 26420;
 constexpr int netMaxPlayers = 8;
 constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
@@ -21,6 +21,11 @@ constexpr size_t netMaxBankBytes = 512 * 1024;  // a bank file larger than this 
 constexpr size_t netMaxFileName = 64;
 // A match start carries the level and up to nine banks; nothing larger is accepted.
 constexpr size_t netMaxMessageBytes = 6 * 1024 * 1024;
+// A tick stream message carries at most this many ticks, and a sender keeps it within
+// netMaxStreamBytes so that it travels in one datagram (a larger unreliable packet would be
+// fragmented, and ENet sends fragments reliably).
+constexpr int netMaxStreamTicks = 32;
+constexpr size_t netMaxStreamBytes = 1100;
 
 enum class NetMessageType : uint8_t {
     hello = 1,    // joiner -> host: who plays on the joining machine
@@ -28,8 +33,8 @@ enum class NetMessageType : uint8_t {
     welcome,      // host -> joiner: admitted to a slot
     lobby,        // host -> joiners: the slots of the setup screen
     matchStart,   // host -> joiners: everything a match needs, the banks included
-    commands,     // joiner -> host: its players' commands for one tick
-    tickBundle,   // host -> joiners: every player's commands for one tick
+    commands,     // joiner -> host: its players' commands for the ticks the host lacks
+    tickBundle,   // host -> joiner: every player's commands for the ticks the joiner lacks
     stateHash,    // both ways: the match state hash after a tick
     pause,        // both ways: paused or resumed, by whom
     matchEnd,     // host -> joiners: the match is over for everyone, and why
@@ -81,6 +86,7 @@ struct NetMessage {
         std::vector<uint8_t> bytes;
     };
     struct MatchStart {
+        uint8_t match = 0;  // a serial the tick streams of this match carry
         int32_t seed = 0;
         int32_t options[netOptionCount] = {};
         int32_t gameSpeed = 12;
@@ -90,18 +96,36 @@ struct NetMessage {
         Bank theme;
         std::vector<Bank> banks;  // the snake banks, each sent once
     };
+    // One tick of a machine's own players' commands.
     struct Commands {
         uint32_t tick = 0;
         uint8_t playerCount = 0;
         uint8_t players[netMaxPlayers] = {};
         NetTickCommands commands[netMaxPlayers];
     };
+    // One tick of every player's commands, as every machine plays it.
     struct TickBundle {
         uint32_t tick = 0;
         uint8_t inputDelay = netMinInputDelay;
         uint8_t computerMask = 0;  // players steered by the computer from this tick on
         uint8_t playerCount = 0;
         NetTickCommands commands[netMaxPlayers];
+    };
+    // A joiner's tick stream: its commands for every tick the host has not confirmed, and its
+    // own confirmation of the bundles. With no ticks it is the joiner's keep-alive.
+    struct CommandStream {
+        uint8_t match = 0;         // the match the ticks belong to (the match start's serial)
+        uint32_t bundlesHeld = 0;  // the joiner holds every bundle of the ticks below this one
+        uint8_t tickCount = 0;
+        Commands ticks[netMaxStreamTicks];  // consecutive ticks, oldest first
+    };
+    // The host's tick stream to one joiner: the bundles it has not confirmed, and the host's
+    // confirmation of its commands. With no bundles it is the host's keep-alive.
+    struct BundleStream {
+        uint8_t match = 0;
+        uint32_t commandsHeld = 0;  // the host holds the joiner's commands of the ticks below this
+        uint8_t bundleCount = 0;
+        TickBundle bundles[netMaxStreamTicks];  // consecutive ticks, oldest first
     };
     struct StateHash {
         uint32_t tick = 0;
@@ -123,8 +147,8 @@ struct NetMessage {
     uint8_t welcomeSlot = 0;
     std::vector<LobbySlot> lobby;  // one entry per setup row, at most eight
     MatchStart start;
-    Commands commands;
-    TickBundle bundle;
+    CommandStream commands;
+    BundleStream bundles;
     StateHash stateHash;
     Pause pause;
     MatchEnd end;
@@ -135,6 +159,20 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message);
 // Reads one message. Anything short, long, out of range or of an unknown type is malformed and
 // leaves `out` partly filled; a message of another version sets only out.version and out.type.
 NetDecodeResult decodeNetMessage(const uint8_t* data, size_t size, NetMessage& out);
+
+// The ticks of one stream message share a shape: the same players (a joiner's commands), or
+// the same input delay, computer mask and player count (the host's bundles). A sender ends a
+// message before the first tick of another shape; the encoder writes only the leading ticks of
+// the first one's shape.
+bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& b);
+bool sameStreamShape(const NetMessage::TickBundle& a, const NetMessage::TickBundle& b);
+// The bytes of a stream message: its head, the shape once when there are ticks, then each
+// tick's own bytes; a sender adds them up to keep the message to one datagram.
+constexpr size_t netStreamHeaderBytes = 4 + 1 + 4 + 4 + 1;
+size_t streamShapeBytes(const NetMessage::Commands& tick);
+size_t streamShapeBytes(const NetMessage::TickBundle& bundle);
+size_t streamTickBytes(const NetMessage::Commands& tick);
+size_t streamTickBytes(const NetMessage::TickBundle& bundle);
 
 // Keeps the printable ASCII bytes of a player's name, at most 255 of them.
 std::string cleanPlayerName(const std::string& name);

@@ -15,8 +15,10 @@ struct FilteredHost {
 };
 // A process has a host or a joining machine, tests a few of each: a short list is enough.
 std::vector<FilteredHost> filteredHosts;
+NetDatagramFilter* datagramTap = nullptr;  // borrowed
 
 int ENET_CALLBACK interceptDatagram(ENetHost* host, ENetEvent*) {
+    if (datagramTap && !datagramTap->admitDatagram(host->receivedAddress)) return 1;
     for (const FilteredHost& entry : filteredHosts)
         if (entry.host == host) return entry.filter->admitDatagram(host->receivedAddress) ? 0 : 1;
     return 0;
@@ -36,12 +38,12 @@ bool netStart() {
 
 namespace {
 
-bool sendWithFlags(ENetPeer* peer, const NetMessage& message, enet_uint32 flags) {
+bool sendWithFlags(ENetPeer* peer, uint8_t channel, const NetMessage& message, enet_uint32 flags) {
     if (!peer) return false;
     const std::vector<uint8_t> bytes = encodeNetMessage(message);
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
     if (!packet) return false;
-    if (enet_peer_send(peer, 0, packet) != 0) {
+    if (enet_peer_send(peer, channel, packet) != 0) {
         enet_packet_destroy(packet);
         return false;
     }
@@ -50,16 +52,28 @@ bool sendWithFlags(ENetPeer* peer, const NetMessage& message, enet_uint32 flags)
 
 }  // namespace
 
+void raiseNetTimeouts(ENetPeer* peer) {
+    enet_peer_timeout(peer, netEnetTimeoutLimit, netEnetTimeoutMs, netEnetTimeoutMs);
+}
+
+void prepareNetPeer(ENetPeer* peer) {
+    raiseNetTimeouts(peer);
+    // ENet pings a peer whenever it has acknowledged nothing for a while, which over the
+    // unacknowledged tick streams is all the time: two more datagrams each way and second. The
+    // keep-alives do that work.
+    enet_peer_ping_interval(peer, netEnetPingMs);
+    // Full acceleration and no deceleration: the throttle stays at its maximum, where ENet
+    // drops no unreliable packet. The other side is told to do the same.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 bool sendNetMessage(ENetPeer* peer, const NetMessage& message) {
-    return sendWithFlags(peer, message, ENET_PACKET_FLAG_RELIABLE);
+    return sendWithFlags(peer, netControlChannel, message, ENET_PACKET_FLAG_RELIABLE);
 }
 
-bool isLossy(const ENetPeer* peer) {
-    return peer && peer->packetLoss > ENET_PEER_PACKET_LOSS_SCALE / 100;
-}
-
-bool sendNetCopy(ENetPeer* peer, const NetMessage& message) {
-    return sendWithFlags(peer, message, ENET_PACKET_FLAG_UNSEQUENCED);
+bool sendNetTickStream(ENetPeer* peer, const NetMessage& message) {
+    return sendWithFlags(peer, netTickChannel, message, ENET_PACKET_FLAG_UNSEQUENCED);
 }
 
 std::string describeNetAddress(const ENetAddress& address) {
@@ -68,6 +82,8 @@ std::string describeNetAddress(const ENetAddress& address) {
 }
 
 uint32_t netNowMs() { return enet_time_get(); }
+
+void setDatagramTap(NetDatagramFilter* tap) { datagramTap = tap; }
 
 void setDatagramFilter(ENetHost* host, NetDatagramFilter* filter) {
     for (size_t i = 0; i < filteredHosts.size(); ++i) {

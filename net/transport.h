@@ -9,27 +9,45 @@
 
 #include "net/NetMessage.h"
 
-constexpr size_t netChannelCount = 1;  // one reliable, sequenced channel carries everything
-// A peer that answers nothing for this long is gone (ENet's own timeout, in milliseconds).
-constexpr uint32_t netPeerTimeoutMs = 8000;
+// Channel 0 carries the control messages reliably and in order; channel 1 carries the tick
+// streams unsequenced, so a lost control datagram never holds a tick back.
+constexpr size_t netChannelCount = 2;
+constexpr uint8_t netControlChannel = 0;
+constexpr uint8_t netTickChannel = 1;
+// A peer this game has heard nothing from for this long is gone (its own rule: ENet's resend
+// backoff would cut a lossy link that still delivers most datagrams).
+constexpr uint32_t netSilenceLimitMs = 8000;
+// With no tick data to send, each side still sends its tick stream this often, empty: the
+// keep-alive that shows it is there (the lobby, a pause, the winner screen).
+constexpr uint32_t netKeepAliveMs = 500;
+// ENet's own timeouts, far beyond the silence limit: ENet never cuts a peer the game still hears.
+constexpr uint32_t netEnetTimeoutLimit = 4096;
+constexpr uint32_t netEnetTimeoutMs = 3600000;
+// ENet's pings, which the keep-alives make needless, at most this often.
+constexpr uint32_t netEnetPingMs = 60000;
 // What a host's goodbye carries when the host closes the game (ENet's disconnect data).
 constexpr uint32_t netGoodbyeHostClosed = 1;
 // The longest wait for anything another machine must send; then the wait ends with a message.
 constexpr uint32_t netWaitLimitMs = 15000;
+// The longest wait for joining: ENet's handshake and the hello and welcome, each resent with
+// ENet's backoff from a first guess of half a second, can take this long on a lossy link.
+constexpr uint32_t netJoinLimitMs = 30000;
+// The longest wait for a joiner's first commands of a match: the match start it needs first is
+// large, and ENet's resends of it back off on a lossy link.
+constexpr uint32_t netFirstCommandsLimitMs = 60000;
 
 // Starts ENet once for the process; false when it cannot start.
 bool netStart();
-// Sends one message on the reliable channel; false when ENet refuses it.
+// Raises ENet's timeouts of a peer past the game's own silence rule.
+void raiseNetTimeouts(ENetPeer* peer);
+// Sets a peer that just connected up for lossy links: timeouts raised, pings put off, and ENet's
+// throttle, which would drop unreliable packets whenever the round trip varies, held open.
+void prepareNetPeer(ENetPeer* peer);
+// Sends one control message, reliably and in order; false when ENet refuses it.
 bool sendNetMessage(ENetPeer* peer, const NetMessage& message);
-// Sends a spare copy of a message already sent reliably: unsequenced and never resent, so on a
-// lossy link the copy in the next datagram stands in for a lost one without waiting for ENet's
-// retransmission. Receivers ignore the copies they already have.
-bool sendNetCopy(ENetPeer* peer, const NetMessage& message);
-// How many earlier ticks' commands and bundles travel again with each tick, on a link that
-// loses packets (on a clean link the copies would only cost bytes).
-constexpr size_t netSpareCopies = 3;
-// True when ENet has seen the peer lose more than one packet in a hundred.
-bool isLossy(const ENetPeer* peer);
+// Sends one tick stream message, unsequenced and never resent: the next one carries whatever
+// this one did that is still unconfirmed.
+bool sendNetTickStream(ENetPeer* peer, const NetMessage& message);
 // "a.b.c.d:port" of an ENet address.
 std::string describeNetAddress(const ENetAddress& address);
 // ENet's clock, in milliseconds.
@@ -44,3 +62,6 @@ public:
 };
 // Routes every datagram of `host` through the filter (null: stop filtering that host).
 void setDatagramFilter(ENetHost* host, NetDatagramFilter* filter);
+// A filter every datagram of every filtered host passes first (borrowed; null: none), for tests
+// that put in loss without a lossy network.
+void setDatagramTap(NetDatagramFilter* tap);

@@ -20,6 +20,7 @@ NetMessage::Bank bankOf(const char* name, size_t size, uint8_t fill) {
 NetMessage sampleStart() {
     NetMessage m;
     m.type = NetMessageType::matchStart;
+    m.start.match = 200;
     m.start.seed = -12345;
     for (int k = 0; k < netOptionCount; ++k) m.start.options[k] = k * 7 - 3;
     m.start.gameSpeed = 12;
@@ -71,22 +72,40 @@ std::vector<NetMessage> everyType() {
     all.push_back(sampleStart());
     m = NetMessage();
     m.type = NetMessageType::commands;
-    m.commands.tick = 70000;
-    m.commands.playerCount = 2;
-    m.commands.players[0] = 3;
-    m.commands.players[1] = 7;
-    m.commands.commands[0].count = 2;
-    m.commands.commands[0].commands[0] = 6;
-    m.commands.commands[0].commands[1] = 4;
+    m.commands.match = 3;
+    m.commands.bundlesHeld = 69998;
+    m.commands.tickCount = 3;
+    for (int t = 0; t < 3; ++t) {
+        m.commands.ticks[t].tick = 70000 + static_cast<uint32_t>(t);
+        m.commands.ticks[t].playerCount = 2;
+        m.commands.ticks[t].players[0] = 3;
+        m.commands.ticks[t].players[1] = 7;
+    }
+    m.commands.ticks[0].commands[0].count = 2;
+    m.commands.ticks[0].commands[0].commands[0] = 6;
+    m.commands.ticks[0].commands[0].commands[1] = 4;
+    m.commands.ticks[2].commands[1].count = 1;  // the middle tick is empty
+    m.commands.ticks[2].commands[1].commands[0] = 1;
+    all.push_back(m);
+    m = NetMessage();  // a keep-alive: a stream of no ticks
+    m.type = NetMessageType::commands;
+    m.commands.match = 1;
+    m.commands.bundlesHeld = 17;
     all.push_back(m);
     m = NetMessage();
     m.type = NetMessageType::tickBundle;
-    m.bundle.tick = 123456789;
-    m.bundle.inputDelay = 5;
-    m.bundle.computerMask = 0x81;
-    m.bundle.playerCount = 8;
-    m.bundle.commands[7].count = 9;
-    for (int c = 0; c < 9; ++c) m.bundle.commands[7].commands[c] = static_cast<uint8_t>(c % 7);
+    m.bundles.match = 255;
+    m.bundles.commandsHeld = 123456791;
+    m.bundles.bundleCount = netMaxStreamTicks;
+    for (int k = 0; k < netMaxStreamTicks; ++k) {
+        NetMessage::TickBundle& bundle = m.bundles.bundles[k];
+        bundle.tick = 123456789 + static_cast<uint32_t>(k);
+        bundle.inputDelay = 5;
+        bundle.computerMask = 0x81;
+        bundle.playerCount = 8;
+        bundle.commands[k % 8].count = static_cast<uint8_t>(k % 10);
+        for (int c = 0; c < 9; ++c) bundle.commands[k % 8].commands[c] = static_cast<uint8_t>((c + k) % 7);
+    }
     all.push_back(m);
     m = NetMessage();
     m.type = NetMessageType::stateHash;
@@ -108,6 +127,22 @@ std::vector<NetMessage> everyType() {
 
 bool sameTick(const NetTickCommands& a, const NetTickCommands& b) {
     return a.count == b.count && std::memcmp(a.commands, b.commands, a.count) == 0;
+}
+
+bool sameCommands(const NetMessage::Commands& x, const NetMessage::Commands& y) {
+    if (x.tick != y.tick || x.playerCount != y.playerCount) return false;
+    for (int p = 0; p < x.playerCount; ++p)
+        if (x.players[p] != y.players[p] || !sameTick(x.commands[p], y.commands[p])) return false;
+    return true;
+}
+
+bool sameBundle(const NetMessage::TickBundle& x, const NetMessage::TickBundle& y) {
+    if (x.tick != y.tick || x.inputDelay != y.inputDelay || x.computerMask != y.computerMask ||
+        x.playerCount != y.playerCount)
+        return false;
+    for (int p = 0; p < x.playerCount; ++p)
+        if (!sameTick(x.commands[p], y.commands[p])) return false;
+    return true;
 }
 
 // Field by field, for the fields of the message's type.
@@ -148,18 +183,17 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
             EXPECT_EQ(a.start.banks[k].bytes, b.start.banks[k].bytes);
         }
     }
-    EXPECT_EQ(a.commands.tick, b.commands.tick);
-    EXPECT_EQ(a.commands.playerCount, b.commands.playerCount);
-    for (int p = 0; p < a.commands.playerCount; ++p) {
-        EXPECT_EQ(a.commands.players[p], b.commands.players[p]);
-        EXPECT_TRUE(sameTick(a.commands.commands[p], b.commands.commands[p]));
-    }
-    EXPECT_EQ(a.bundle.tick, b.bundle.tick);
-    EXPECT_EQ(a.bundle.inputDelay, b.bundle.inputDelay);
-    EXPECT_EQ(a.bundle.computerMask, b.bundle.computerMask);
-    EXPECT_EQ(a.bundle.playerCount, b.bundle.playerCount);
-    for (int p = 0; p < a.bundle.playerCount; ++p)
-        EXPECT_TRUE(sameTick(a.bundle.commands[p], b.bundle.commands[p]));
+    EXPECT_EQ(a.start.match, b.start.match);
+    EXPECT_EQ(a.commands.match, b.commands.match);
+    EXPECT_EQ(a.commands.bundlesHeld, b.commands.bundlesHeld);
+    EXPECT_EQ(a.bundles.match, b.bundles.match);
+    EXPECT_EQ(a.bundles.commandsHeld, b.bundles.commandsHeld);
+    ASSERT_EQ(a.commands.tickCount, b.commands.tickCount);
+    for (int t = 0; t < a.commands.tickCount; ++t)
+        EXPECT_TRUE(sameCommands(a.commands.ticks[t], b.commands.ticks[t])) << "tick " << t;
+    ASSERT_EQ(a.bundles.bundleCount, b.bundles.bundleCount);
+    for (int k = 0; k < a.bundles.bundleCount; ++k)
+        EXPECT_TRUE(sameBundle(a.bundles.bundles[k], b.bundles.bundles[k])) << "bundle " << k;
     EXPECT_EQ(a.stateHash.tick, b.stateHash.tick);
     EXPECT_EQ(a.stateHash.hash, b.stateHash.hash);
     EXPECT_EQ(a.pause.paused, b.pause.paused);
@@ -221,9 +255,20 @@ struct Damage {
 NetMessage withCommand(int command, int count) {
     NetMessage m;
     m.type = NetMessageType::tickBundle;
-    m.bundle.playerCount = 1;
-    m.bundle.commands[0].count = static_cast<uint8_t>(count);
-    for (int c = 0; c < netMaxTickCommands; ++c) m.bundle.commands[0].commands[c] = static_cast<uint8_t>(command);
+    m.bundles.bundleCount = 2;
+    for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.playerCount = 1;
+    m.bundles.bundles[1].commands[0].count = static_cast<uint8_t>(count);
+    for (int c = 0; c < netMaxTickCommands; ++c)
+        m.bundles.bundles[1].commands[0].commands[c] = static_cast<uint8_t>(command);
+    return m;
+}
+
+NetMessage commandsOf(int player) {
+    NetMessage m;
+    m.type = NetMessageType::commands;
+    m.commands.tickCount = 1;
+    m.commands.ticks[0].playerCount = 1;
+    m.commands.ticks[0].players[0] = static_cast<uint8_t>(player);
     return m;
 }
 
@@ -238,21 +283,21 @@ const Damage damages[] = {
     {"bundle of no players",
      [] {
          NetMessage m = withCommand(0, 0);
-         m.bundle.playerCount = 0;
+         for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.playerCount = 0;
          return m;
      }},
     {"input delay 1",
      [] {
          NetMessage m = withCommand(0, 0);
-         m.bundle.inputDelay = 1;
+         for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.inputDelay = 1;
          return m;
      }},
-    {"commands for player 8",
+    {"commands for player 8", [] { return commandsOf(8); }},
+    {"one player twice in a tick",
      [] {
-         NetMessage m;
-         m.type = NetMessageType::commands;
-         m.commands.playerCount = 1;
-         m.commands.players[0] = 8;
+         NetMessage m = commandsOf(2);
+         m.commands.ticks[0].playerCount = 2;
+         m.commands.ticks[0].players[1] = 2;
          return m;
      }},
     {"welcome to row 9",
@@ -323,10 +368,71 @@ TEST(NetMessageTest, OutOfRangeFieldsAreMalformed) {
     }
 }
 
+// The tick counts and the first tick of a stream sit at fixed places after the header.
+TEST(NetMessageTest, StreamCountsAndTicksArePastNoLimit) {
+    for (NetMessageType type : {NetMessageType::commands, NetMessageType::tickBundle}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        NetMessage m = type == NetMessageType::commands ? commandsOf(1) : withCommand(1, 1);
+        std::vector<uint8_t> bytes = encodeNetMessage(m);
+        NetMessage decoded;
+        ASSERT_EQ(decode(bytes, decoded), NetDecodeResult::decoded);
+        const size_t first = 4 + 1 + 4;
+        const size_t count = first + 4;
+        std::vector<uint8_t> many = bytes;
+        many[count] = netMaxStreamTicks + 1;
+        EXPECT_EQ(decode(many, decoded), NetDecodeResult::malformed) << "more ticks than a stream holds";
+        // The last ticks there are: a stream whose ticks would reach tick 2^32 - 1 is damaged.
+        std::vector<uint8_t> late = bytes;
+        std::memset(&late[first], 0xFF, 4);
+        late[first] = static_cast<uint8_t>(0xFF - m.commands.tickCount - m.bundles.bundleCount);
+        ASSERT_EQ(decode(late, decoded), NetDecodeResult::decoded);
+        late[first] += 1;
+        EXPECT_EQ(decode(late, decoded), NetDecodeResult::malformed);
+    }
+    // The ticks of a stream are numbered from its first.
+    NetMessage decoded;
+    ASSERT_EQ(decode(encodeNetMessage(everyType()[5]), decoded), NetDecodeResult::decoded);
+    EXPECT_EQ(decoded.commands.ticks[2].tick, 70002u);
+}
+
+// The ticks of a message share one shape: the encoder stops before the first of another.
+TEST(NetMessageTest, AStreamCarriesOnlyItsLeadingTicksOfOneShape) {
+    NetMessage commands = everyType()[5];
+    commands.commands.ticks[1].players[1] = 6;  // another player set from the second tick on
+    NetMessage bundles = everyType()[7];
+    bundles.bundles.bundles[4].inputDelay = 6;  // the delay raised at the fifth
+    NetMessage decoded;
+    ASSERT_EQ(decode(encodeNetMessage(commands), decoded), NetDecodeResult::decoded);
+    ASSERT_EQ(decoded.commands.tickCount, 1);
+    EXPECT_TRUE(sameCommands(decoded.commands.ticks[0], commands.commands.ticks[0]));
+    ASSERT_EQ(decode(encodeNetMessage(bundles), decoded), NetDecodeResult::decoded);
+    ASSERT_EQ(decoded.bundles.bundleCount, 4);
+    EXPECT_TRUE(sameBundle(decoded.bundles.bundles[3], bundles.bundles.bundles[3]));
+    EXPECT_TRUE(sameStreamShape(commands.commands.ticks[0], commands.commands.ticks[2]));
+    EXPECT_FALSE(sameStreamShape(commands.commands.ticks[0], commands.commands.ticks[1]));
+}
+
+// A sender keeps a stream to one datagram by the byte count of each tick.
+TEST(NetMessageTest, StreamTickBytesAddUpToTheEncodedSize) {
+    for (const NetMessage& message : everyType()) {
+        size_t bytes = netStreamHeaderBytes;
+        if (message.type == NetMessageType::commands) {
+            if (message.commands.tickCount > 0) bytes += streamShapeBytes(message.commands.ticks[0]);
+            for (int t = 0; t < message.commands.tickCount; ++t) bytes += streamTickBytes(message.commands.ticks[t]);
+        } else if (message.type == NetMessageType::tickBundle) {
+            if (message.bundles.bundleCount > 0) bytes += streamShapeBytes(message.bundles.bundles[0]);
+            for (int k = 0; k < message.bundles.bundleCount; ++k) bytes += streamTickBytes(message.bundles.bundles[k]);
+        } else {
+            continue;
+        }
+        EXPECT_EQ(encodeNetMessage(message).size(), bytes) << static_cast<int>(message.type);
+    }
+}
+
 TEST(NetMessageTest, ABankLengthBeyondTheMessageIsCaughtBeforeAnyAllocation) {
     std::vector<uint8_t> bytes = encodeNetMessage(sampleStart());
     // The theme's length field follows the level; claim 4 GB.
-    const size_t themeName = 4 + 4 + 4 * netOptionCount + 4 + 1 + 1 + (3 + 4 + 1) + (3 + 4 + 1) +
+    const size_t themeName = 4 + 1 + 4 + 4 * netOptionCount + 4 + 1 + 1 + (3 + 4 + 1) + (3 + 4 + 1) +
                              netLevelCells;
     ASSERT_EQ(bytes[themeName], std::strlen("meadow.thm"));
     const size_t length = themeName + 1 + bytes[themeName];

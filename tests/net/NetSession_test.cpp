@@ -46,6 +46,36 @@ struct ToyMatch {
     }
 };
 
+// Drops a seeded share of every datagram any session receives, and everything from the
+// addresses silenced: loss both ways without a lossy network.
+class LossTap : public NetDatagramFilter {
+public:
+    LossTap(int percent, uint32_t seed) : percent_(percent), random_(seed) {}
+    bool admitDatagram(const ENetAddress& from) override {
+        ++seen;
+        if (std::count(silenced.begin(), silenced.end(), from.port) > 0 ||
+            static_cast<int>(random_() % 100) < percent_) {
+            ++dropped;
+            return false;
+        }
+        return true;
+    }
+    std::vector<uint16_t> silenced;  // ports whose every datagram is lost
+    uint64_t seen = 0;
+    uint64_t dropped = 0;
+
+private:
+    int percent_;
+    std::mt19937 random_;
+};
+
+uint16_t portOf(int socket) {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
 class NetSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,11 +83,13 @@ protected:
         port = host.port();
         ASSERT_NE(port, 0);
     }
+    void TearDown() override { setDatagramTap(nullptr); }
 
     // Services every session until done() holds; false after the round or time limit.
     bool pumpUntil(const std::function<bool()>& done) {
         const uint32_t start = netNowMs();
-        for (int round = 0; round < roundLimit && netNowMs() - start < waitLimitMs; ++round) {
+        const int rounds = roundLimit * static_cast<int>(waitMs / waitLimitMs);
+        for (int round = 0; round < rounds && netNowMs() - start < waitMs; ++round) {
             host.service(0);
             for (NetClientSession* client : clients) client->service(1);
             if (done()) return true;
@@ -72,7 +104,7 @@ protected:
         ASSERT_TRUE(client.connect("127.0.0.1", port, hello));
         clients.push_back(&client);
         ASSERT_TRUE(pumpUntil([&] { return client.state() != NetClientState::connecting; }));
-        ASSERT_EQ(client.state(), NetClientState::joined);
+        ASSERT_EQ(client.state(), NetClientState::joined) << "failure " << static_cast<int>(client.failure());
     }
 
     // Host plays row 0, the joiners rows 1 and 2, the computer row 3.
@@ -135,6 +167,18 @@ protected:
         });
     }
 
+    // Both joiners' match ends, whichever comes first; eachRound runs in every round.
+    bool waitForEnds(NetClientSession& a, NetClientSession& b, NetMessage::MatchEnd end[2],
+                     const std::function<void()>& eachRound = nullptr) {
+        bool got[2] = {false, false};
+        return pumpUntil([&] {
+            if (eachRound) eachRound();
+            got[0] = got[0] || a.takeMatchEnd(end[0]);
+            got[1] = got[1] || b.takeMatchEnd(end[1]);
+            return got[0] && got[1];
+        });
+    }
+
     // Ann and Bob take rows 1 and 2 and the four-player match starts.
     void joinAndStart(NetClientSession& ann, NetClientSession& bob) {
         host.setRemoteSlots(0x06);
@@ -146,7 +190,12 @@ protected:
     void startMatch(NetClientSession& a, NetClientSession& b) {
         ASSERT_TRUE(host.startMatch(fourPlayers()));
         NetMessage::MatchStart received[2];
-        ASSERT_TRUE(pumpUntil([&] { return a.takeMatchStart(received[0]) && b.takeMatchStart(received[1]); }));
+        bool got[2] = {false, false};  // on a lossy link one may come long before the other
+        ASSERT_TRUE(pumpUntil([&] {
+            got[0] = got[0] || a.takeMatchStart(received[0]);
+            got[1] = got[1] || b.takeMatchStart(received[1]);
+            return got[0] && got[1];
+        }));
         for (int k = 0; k < 2; ++k) {
             ASSERT_EQ(received[k].players.size(), 4u);
             for (int p = 0; p < 4; ++p) EXPECT_EQ(received[k].players[p].local, p == k + 1);
@@ -157,6 +206,7 @@ protected:
 
     NetHostSession host;
     uint16_t port = 0;
+    uint32_t waitMs = waitLimitMs;  // the bound of each wait, longer for lossy links
     std::vector<NetClientSession*> clients;
     ToyMatch hostMatch;
     std::vector<ToyMatch> matches;
@@ -206,7 +256,7 @@ TEST_F(NetSessionTest, ThreeMachinesPlayTheSameTicksAndAgreeOnEveryHash) {
         // The winner ends the match for all; the joiners stay for the next one.
         host.endMatch(NetEndReason::winner);
         NetMessage::MatchEnd end[2];
-        ASSERT_TRUE(pumpUntil([&] { return ann.takeMatchEnd(end[0]) && bob.takeMatchEnd(end[1]); }));
+        ASSERT_TRUE(waitForEnds(ann, bob, end));
         EXPECT_EQ(end[0].reason, NetEndReason::winner);
         EXPECT_EQ(ann.state(), NetClientState::joined);
     }
@@ -218,10 +268,7 @@ TEST_F(NetSessionTest, AStateMismatchEndsTheMatchOnEveryMachine) {
     std::mt19937 random(9);
     NetMessage::MatchEnd end[2];
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(pumpUntil([&] {
-        playRound(random, 1);
-        return ann.takeMatchEnd(end[0]) && bob.takeMatchEnd(end[1]);
-    }));
+    ASSERT_TRUE(waitForEnds(ann, bob, end, [&] { playRound(random, 1); }));
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(host.mismatchTick(), HashLedger::interval - 1);
     EXPECT_FALSE(host.matchRunning());
@@ -281,7 +328,7 @@ TEST_F(NetSessionTest, TheHostQuitsTheMatchThenClosesTheGame) {
     ASSERT_TRUE(playTicks(10, random));
     host.endMatch(NetEndReason::hostQuit);
     NetMessage::MatchEnd end[2];
-    ASSERT_TRUE(pumpUntil([&] { return ann.takeMatchEnd(end[0]) && bob.takeMatchEnd(end[1]); }));
+    ASSERT_TRUE(waitForEnds(ann, bob, end));
     EXPECT_EQ(end[0].reason, NetEndReason::hostQuit);
     EXPECT_EQ(bob.state(), NetClientState::joined) << "back to the waiting screen";
     ::testing::internal::CaptureStderr();
@@ -295,6 +342,74 @@ TEST_F(NetSessionTest, TheHostQuitsTheMatchThenClosesTheGame) {
               std::string::npos);
 }
 
+TEST_F(NetSessionTest, ThreeMachinesAgreeWithAThirdOfTheDatagramsLostBothWays) {
+    LossTap tap(30, 16);
+    setDatagramTap(&tap);
+    // ENet's resends of the large match start back off; the tick streams do not wait for them.
+    waitMs = 90000;
+    NetClientSession ann, bob;
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
+    std::mt19937 random(12);
+    const bool played = playTicks(240, random);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(played) << "host at tick " << hostMatch.tick << ", joiners at " << matches[0].tick
+                        << " and " << matches[1].tick << "\n" << log;
+    expectSameTicks();
+    EXPECT_EQ(host.mismatchTick(), -1);
+    EXPECT_TRUE(host.matchRunning());
+    for (const ToyMatch& match : matches)
+        EXPECT_EQ(match.computerMasks, std::vector<uint8_t>(match.tick, 0x08)) << "nobody was dropped";
+    EXPECT_EQ(ann.state(), NetClientState::playing);
+    EXPECT_EQ(bob.state(), NetClientState::playing);
+    // The winner ends the match; a joiner still missing the last bundles gets them after the end
+    // and reaches the same last tick.
+    host.endMatch(NetEndReason::winner);
+    NetMessage::MatchEnd end[2];
+    ASSERT_TRUE(waitForEnds(ann, bob, end, [&] { playRound(random); }));
+    EXPECT_EQ(end[0].tick, hostMatch.tick);
+    ASSERT_TRUE(pumpUntil([&] {
+        playRound(random);
+        return matches[0].tick == hostMatch.tick && matches[1].tick == hostMatch.tick;
+    }));
+    expectSameTicks();
+    for (const char* trouble : {" left", "dropped", "does not answer", "no commands"})
+        EXPECT_EQ(log.find(trouble), std::string::npos) << log;
+    // The loss really was a third or so, both ways.
+    ASSERT_GT(tap.seen, 1000u);
+    EXPECT_NEAR(static_cast<double>(tap.dropped) / tap.seen, 0.30, 0.05);
+}
+
+TEST_F(NetSessionTest, ASilentJoinerAndASilentHostAreNoticedByTheirSilence) {
+    NetClientSession ann, bob;
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
+    std::mt19937 random(7);
+    ASSERT_TRUE(playTicks(20, random));
+    // From now on nothing from Bob reaches the host, and nothing from the host reaches anyone;
+    // ENet itself is still there on every side.
+    LossTap tap(0, 1);
+    tap.silenced = {portOf(bob.socketDescriptor()), port};
+    ASSERT_NE(tap.silenced[0], 0);
+    setDatagramTap(&tap);
+    waitMs = 30000;
+    const uint32_t silentFrom = netNowMs();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(pumpUntil([&] {
+        playRound(random);
+        return ann.state() == NetClientState::failed && bob.state() == NetClientState::failed &&
+               host.peerInSlot(2) == nullptr;
+    }));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_GE(netNowMs() - silentFrom, netSilenceLimitMs);
+    EXPECT_EQ(ann.failure(), NetFailure::hostLost);
+    EXPECT_EQ(bob.failure(), NetFailure::hostLost);
+    EXPECT_NE(host.peerInSlot(1), nullptr) << "the host still hears Ann";
+    EXPECT_NE(log.find("NET : Bob (127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find(" left\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("NET : the host does not answer any more\n"), std::string::npos) << log;
+    EXPECT_TRUE(host.matchRunning()) << "the match goes on with the computer steering Bob's snake";
+}
+
 // A bare ENet machine that speaks whatever bytes a test gives it.
 class RawPeer {
 public:
@@ -305,11 +420,12 @@ public:
     ~RawPeer() {
         if (host) enet_host_destroy(host);
     }
-    bool connectTo(uint16_t port, const std::function<void()>& pumpOthers) {
+    bool connectTo(uint16_t port, const std::function<void()>& pumpOthers,
+                   size_t channels = netChannelCount) {
         ENetAddress address;
         enet_address_set_host(&address, "127.0.0.1");
         address.port = port;
-        peer = enet_host_connect(host, &address, netChannelCount, 0);
+        peer = enet_host_connect(host, &address, channels, 0);
         return peer && waitFor(ENET_EVENT_TYPE_CONNECT, pumpOthers);
     }
     void send(const std::vector<uint8_t>& bytes) {
@@ -359,6 +475,23 @@ std::vector<uint8_t> helloOfVersion(uint8_t version) {
 
 TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) {
     host.setRemoteSlots(0x02);
+    // A joiner of the first version, whose commands travelled otherwise, on one channel.
+    {
+        RawPeer older;
+        auto pumpHost = [&] { host.service(0); };
+        ASSERT_TRUE(older.connectTo(port, pumpHost, 1));
+        ::testing::internal::CaptureStderr();
+        older.send(helloOfVersion(1));
+        ASSERT_TRUE(older.waitFor(ENET_EVENT_TYPE_DISCONNECT, pumpHost));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("speaks protocol version 1, this game version 2; refused"), std::string::npos) << log;
+        ASSERT_EQ(older.received.size(), 1u);
+        NetMessage answer;
+        ASSERT_EQ(decodeNetMessage(older.received[0].data(), older.received[0].size(), answer),
+                  NetDecodeResult::decoded);
+        EXPECT_EQ(answer.refuse.reason, NetRefusal::otherVersion);
+        EXPECT_EQ(answer.refuse.hostVersion, netProtocolVersion);
+    }
     // A joiner of version 2 at this host.
     RawPeer newer;
     auto pumpHost = [&] { host.service(0); };
@@ -367,7 +500,7 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
     newer.send(helloOfVersion(netProtocolVersion + 1));
     ASSERT_TRUE(newer.waitFor(ENET_EVENT_TYPE_DISCONNECT, pumpHost));
     std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("speaks protocol version 2, this game version 1; refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("speaks protocol version 3, this game version 2; refused"), std::string::npos) << log;
     ASSERT_EQ(newer.received.size(), 1u);
     NetMessage answer;
     ASSERT_EQ(decodeNetMessage(newer.received[0].data(), newer.received[0].size(), answer),
@@ -398,10 +531,27 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
     log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ann.failure(), NetFailure::otherVersion);
     EXPECT_EQ(ann.hostVersion(), netProtocolVersion + 1);
-    EXPECT_NE(log.find("the host speaks protocol version 2, this game version 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("the host speaks protocol version 3, this game version 2"), std::string::npos) << log;
 }
 
-TEST_F(NetSessionTest, SpareCopiesOfCommandsAreNeitherPlayedTwiceNorCountedAsDamage) {
+// Commands of one tick once, twice and in overlapping streams, the way a joiner sends them
+// again until the host confirms them.
+NetMessage streamOf(uint8_t match, uint32_t first, uint8_t ticks, uint32_t fireTick) {
+    NetMessage message;
+    message.type = NetMessageType::commands;
+    message.commands.match = match;
+    message.commands.tickCount = ticks;
+    for (uint8_t k = 0; k < ticks; ++k) {
+        NetMessage::Commands& tick = message.commands.ticks[k];
+        tick.tick = first + k;
+        tick.playerCount = 1;
+        tick.players[0] = 1;
+        if (tick.tick == fireTick) tick.commands[0] = NetTickCommands{1, {6}};
+    }
+    return message;
+}
+
+TEST_F(NetSessionTest, CommandsSentAgainAreNeitherPlayedTwiceNorCountedAsDamage) {
     host.setRemoteSlots(0x02);
     RawPeer joiner;
     ASSERT_TRUE(joiner.connectTo(port, [&] { host.service(0); }));
@@ -413,14 +563,20 @@ TEST_F(NetSessionTest, SpareCopiesOfCommandsAreNeitherPlayedTwiceNorCountedAsDam
     NetMessage::MatchStart start = fourPlayers();
     start.players.resize(2);
     ASSERT_TRUE(host.startMatch(start));
-    NetMessage commands;
-    commands.type = NetMessageType::commands;
-    commands.commands.tick = 2;
-    commands.commands.playerCount = 1;
-    commands.commands.players[0] = 1;
-    commands.commands.commands[0].count = 1;
-    commands.commands.commands[0].commands[0] = 6;
-    for (int copy = 0; copy < 3; ++copy) joiner.send(encodeNetMessage(commands));
+    NetMessage received;
+    ASSERT_TRUE(pumpUntil([&] {
+        joiner.serviceOnce();
+        for (const std::vector<uint8_t>& bytes : joiner.received)
+            if (decodeNetMessage(bytes.data(), bytes.size(), received) == NetDecodeResult::decoded &&
+                received.type == NetMessageType::matchStart)
+                return true;
+        return false;
+    }));
+    const uint8_t match = received.start.match;
+    // An empty stream of another match changes nothing; the fire at tick 2 comes four times.
+    joiner.send(encodeNetMessage(streamOf(static_cast<uint8_t>(match + 1), 2, 3, 99)));
+    for (int copy = 0; copy < 3; ++copy) joiner.send(encodeNetMessage(streamOf(match, 2, 1, 2)));
+    joiner.send(encodeNetMessage(streamOf(match, 2, 3, 2)));
     std::vector<NetMessage::TickBundle> played;
     ASSERT_TRUE(pumpUntil([&] {
         joiner.serviceOnce();
@@ -429,14 +585,27 @@ TEST_F(NetSessionTest, SpareCopiesOfCommandsAreNeitherPlayedTwiceNorCountedAsDam
             host.tickPlayed(bundle.tick, 0);
             played.push_back(bundle);
         }
-        return played.size() >= 3;
+        return played.size() >= 5;
     }));
     for (int round = 0; round < 50; ++round) host.service(1);
     NetMessage::TickBundle more;
-    EXPECT_FALSE(host.nextTick(more)) << "tick 3 waits for the joiner";
+    EXPECT_FALSE(host.nextTick(more)) << "tick 5 waits for the joiner";
     EXPECT_EQ(played[2].commands[1].count, 1) << "the fire command is played once";
+    EXPECT_EQ(played[3].commands[1].count, 0);
     EXPECT_EQ(host.peers()[0].rejected, 0u);
     EXPECT_EQ(host.peers()[0].commandsPlayed, 1u);
+    // The host's newest stream confirms ticks 2 to 4 and carries every bundle made.
+    NetMessage newest;
+    ASSERT_TRUE(pumpUntil([&] {
+        joiner.serviceOnce();
+        const std::vector<uint8_t>& bytes = joiner.received.back();
+        return decodeNetMessage(bytes.data(), bytes.size(), newest) == NetDecodeResult::decoded &&
+               newest.type == NetMessageType::tickBundle && newest.bundles.bundleCount == 5;
+    }));
+    EXPECT_EQ(newest.bundles.match, match);
+    EXPECT_EQ(newest.bundles.commandsHeld, 5u);
+    EXPECT_EQ(newest.bundles.bundles[0].tick, 0u);
+    EXPECT_EQ(newest.bundles.bundles[2].commands[1].count, 1);
 }
 
 TEST_F(NetSessionTest, DamagedMessagesAreCountedOnOneLineAndTheHostGoesOn) {
@@ -458,7 +627,6 @@ TEST_F(NetSessionTest, DamagedMessagesAreCountedOnOneLineAndTheHostGoesOn) {
     }
     NetMessage bundle;  // only the host sends these
     bundle.type = NetMessageType::tickBundle;
-    bundle.bundle.playerCount = 1;
     vandal.send(encodeNetMessage(bundle));
     ASSERT_TRUE(pumpUntil([&] {
         vandal.serviceOnce();
