@@ -362,6 +362,17 @@ TEST_F(NetSessionTest, ThreeMachinesAgreeWithAThirdOfTheDatagramsLostBothWays) {
         EXPECT_EQ(match.computerMasks, std::vector<uint8_t>(match.tick, 0x08)) << "nobody was dropped";
     EXPECT_EQ(ann.state(), NetClientState::playing);
     EXPECT_EQ(bob.state(), NetClientState::playing);
+    // The winner ends the match; a joiner still missing the last bundles gets them after the end
+    // and reaches the same last tick.
+    host.endMatch(NetEndReason::winner);
+    NetMessage::MatchEnd end[2];
+    ASSERT_TRUE(waitForEnds(ann, bob, end, [&] { playRound(random); }));
+    EXPECT_EQ(end[0].tick, hostMatch.tick);
+    ASSERT_TRUE(pumpUntil([&] {
+        playRound(random);
+        return matches[0].tick == hostMatch.tick && matches[1].tick == hostMatch.tick;
+    }));
+    expectSameTicks();
     for (const char* trouble : {" left", "dropped", "does not answer", "no commands"})
         EXPECT_EQ(log.find(trouble), std::string::npos) << log;
     // The loss really was a third or so, both ways.
