@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,8 @@ NetHostSession* hostSession = nullptr;      // owned, while hosting
 NetServiceThread* hostService = nullptr;    // owned, while hosting
 uint32_t shownLobbyVersion = 0;             // the joins and leaves the setup rows show
 int offeredRows = -1;                       // the remote rows last offered to joiners
+std::atomic<uint32_t> postedLobbyVersion{0};  // the joins and leaves the main loop was told of
+constexpr int lobbyChangeEventCode = 0x4E17;
 
 const char* text(const char* key) { return strings.getText(key); }
 
@@ -410,6 +413,18 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
     return input.outcome();
 }
 
+// On the service thread, after each service: a join or leave wakes the main loop, which sleeps
+// until something happens. A full queue is tried again at the next service.
+void postLobbyChange() {
+    const uint32_t version = hostSession->lobbyVersion();
+    if (version == postedLobbyVersion) return;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.code = lobbyChangeEventCode;
+    if (postEvent(&event)) postedLobbyVersion = version;
+}
+
 }  // namespace
 
 bool startHosting() {
@@ -423,7 +438,7 @@ bool startHosting() {
     }
     std::printf("NET : hosting online play on UDP port %d\n", netHostPort);
     hostService = new NetServiceThread();
-    hostService->start(hostSession);
+    hostService->start(hostSession, postLobbyChange);
     return true;
 }
 
@@ -438,6 +453,10 @@ void stopOnlinePlay() {
 }
 
 bool hostingOnline() { return hostSession != nullptr; }
+
+bool isLobbyChangeEvent(const SDL_Event& event) {
+    return event.type == SDL_USEREVENT && event.user.code == lobbyChangeEventCode;
+}
 
 int remoteDeviceIndex() {
     const int frames = controllerBank ? static_cast<int>(controllerBank->frameCount) : 0;

@@ -2,6 +2,8 @@
 // hosted match, and the joining game's waiting screen and matches.
 #pragma once
 
+#include <SDL.h>
+
 // Opens the UDP port asked for with --host. False (one stderr line, the game then does not host)
 // when it cannot be opened; true and nothing done when the game does not host.
 bool startHosting();
@@ -19,6 +21,9 @@ int offeredDeviceChoices();
 // their rows and sends every joiner the rows as the setup screen shows them. True when a row
 // changed and the screen needs drawing again.
 bool refreshHostRows();
+// The event the host's session posts when a joiner came or left: for refreshHostRows, not for a
+// screen.
+bool isLobbyChangeEvent(const SDL_Event& event);
 // The host's [PLAY]: the match on every machine, then the game-setup screen again.
 void playHostedMatch();
 

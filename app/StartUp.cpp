@@ -186,28 +186,23 @@ void showMainMenu() {
 
 void runMainLoop() {
     SDL_Event event;
+    // While hosting, the rows go to the session at once and after every event: the host's own
+    // clicks change them, and the session posts an event when a joiner comes or leaves.
+    if (hostingOnline()) refreshHostRows();
     while (running) {
-        if (hostingOnline()) {
-            // Joiners come and go while the host looks at its screens: their rows are kept up
-            // to date a few times a second.
-            const EventWaitResult waited = waitForEventUntil(&event, SDL_GetTicks() + 250, eventWaitInput);
-            if (refreshHostRows() && currentScreen == GameSetup) {
-                screenDrawn = false;
-                drawCurrentScreen();
-                presentRect(screen, 0, 0, 0, 0);
-            }
-            if (waited == eventWaitTimedOut) continue;
-            if (waited == eventWaitFailed) break;
-        } else if (!waitForEvent(&event)) {
-            break;
-        }
+        if (!waitForEvent(&event)) break;
         if (event.type == SDL_QUIT) {
             running = false;
             continue;
         }
-        // The end of a music track comes as an event of our own; it is not a screen's business.
-        if (handleSoundEvent(event)) continue;
-        handleScreenEvent(event);
+        // The end of a music track comes as an event of our own; it is not a screen's business,
+        // nor is a joiner's coming or leaving.
+        if (!handleSoundEvent(event) && !isLobbyChangeEvent(event)) handleScreenEvent(event);
+        if (hostingOnline() && refreshHostRows() && currentScreen == GameSetup) {
+            screenDrawn = false;
+            drawCurrentScreen();
+            presentRect(screen, 0, 0, 0, 0);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <utility>
 
 #include "net/NetMatchLink.h"
 
@@ -17,9 +18,10 @@ NetServiceThread::NetServiceThread() : link_(nullptr), stopping_(false) {}
 
 NetServiceThread::~NetServiceThread() { stop(); }
 
-void NetServiceThread::start(NetMatchLink* link) {
+void NetServiceThread::start(NetMatchLink* link, std::function<void()> afterService) {
     stop();
     link_ = link;
+    afterService_ = std::move(afterService);
     stopping_ = false;
     thread_ = std::thread(&NetServiceThread::run, this);
 }
@@ -39,6 +41,8 @@ void NetServiceThread::run() {
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(timerMs));
         }
-        if (!stopping_) link_->service(0);
+        if (stopping_) break;
+        link_->service(0);
+        if (afterService_) afterService_();
     }
 }

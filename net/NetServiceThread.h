@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class NetMatchLink;
@@ -18,8 +19,9 @@ public:
     NetServiceThread(const NetServiceThread&) = delete;
     NetServiceThread& operator=(const NetServiceThread&) = delete;
 
-    // Starts servicing link (borrowed; it must outlive stop()).
-    void start(NetMatchLink* link);
+    // Starts servicing link (borrowed; it must outlive stop()). afterService, when given, runs
+    // on the thread after every service: how the game hears of what the traffic changed.
+    void start(NetMatchLink* link, std::function<void()> afterService = nullptr);
     // Stops and joins the thread; safe to call twice.
     void stop();
 
@@ -29,6 +31,7 @@ private:
     void run();
 
     NetMatchLink* link_;  // borrowed
+    std::function<void()> afterService_;
     std::atomic<bool> stopping_;
     std::thread thread_;
 };

@@ -39,6 +39,7 @@ test_packages=(
   libx11-dev
   libxtst-dev
   nftables
+  iproute2
   vde-switch
   vde-wirefilter
   libsdl2-2.0-0

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,9 +18,13 @@ XvfbServer::~XvfbServer() { stop(); }
 bool XvfbServer::start(int depth, int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return false;
+    const pid_t test = getpid();
     pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        // The server goes with the test, also when the test is killed outright (a timeout).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != test) _exit(1);
         close(fds[0]);
         std::string screenSpec =
             std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);

@@ -20,125 +20,12 @@
 #include "replay/ReplayReader.h"
 #include "replay/ReplaySimulator.h"
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/OnlineMachine.h"
 #include "tests/e2e/Screens.h"
-#include "tests/e2e/XvfbServer.h"
 
 namespace {
 
-constexpr int remoteDevice = 3;  // the picture after key sets and computer, without joysticks
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
-struct Row {
-    const char* name;
-    int device;  // -1: not ticked
-};
-
-// "pname.ctl" with the given rows; the others unticked.
-std::vector<unsigned char> setupRows(const std::vector<Row>& rows) {
-    std::vector<unsigned char> bytes;
-    for (size_t i = 0; i < 8; ++i) {
-        const Row row = i < rows.size() ? rows[i] : Row{"", -1};
-        const std::string name = row.name;
-        bytes.insert(bytes.end(), {static_cast<unsigned char>(name.size()),
-                                   static_cast<unsigned char>(row.device >= 0 ? 1 : 0), 0,
-                                   static_cast<unsigned char>(row.device < 0 ? 0 : row.device), 0,
-                                   0, 0, 0});
-        bytes.insert(bytes.end(), name.begin(), name.end());
-    }
-    return bytes;
-}
-
-// Default options but a quick match: speed 15, ten meals, six points to win (unless given).
-std::vector<unsigned char> quickOptions(int32_t pointsToWin = 6) {
-    std::vector<unsigned char> bytes;
-    for (int32_t v : {15, 10, 5, 10, 15, 10, 15, pointsToWin, 1, 2, 3, 3, 1})
-        for (int i = 0; i < 4; i++) bytes.push_back(static_cast<unsigned char>(uint32_t(v) >> (8 * i)));
-    return bytes;
-}
-
-// A UDP port nobody uses now.
-int freePort() {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
-bool waitForText(GameProcess& game, const std::string& text, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (game.errors().find(text) != std::string::npos) return true;
-        sleepMs(50);
-    }
-    return false;
-}
-
-// The match's score panel is black in its bottom right corner; the setup, waiting and winner
-// screens are tiled there.
-bool panelCorner(const Screenshot& shot) {
-    const Rgb c = shot.at(636, 30);
-    return c.r < 8 && c.g < 8 && c.b < 8;
-}
-
-bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        if (panelCorner(game.screenshot()) == shown) return true;
-        sleepMs(100);
-    }
-    return false;
-}
-
-// One machine: its X server, its directory and the game.
-struct Machine {
-    XvfbServer x;
-    GameDirectory dir;
-    GameProcess game;
-
-    void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
-               int32_t pointsToWin = 6) {
-        writeBytes(dir.file("pname.ctl"), setupRows(rows));
-        writeBytes(dir.file("options.ctl"), quickOptions(pointsToWin));
-        ASSERT_TRUE(x.start(24));
-        std::vector<std::string> args{"-n"};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        ASSERT_TRUE(game.start(dir.path(), x.display(), args,
-                               {std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER,
-                                "TAVRIN_FRAME_PAIR=" + dir.path(),
-                                // The recorder comes before the sanitizer's runtime in a
-                                // sanitized build.
-                                "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"}));
-        ASSERT_TRUE(game.waitForWindow()) << game.errors();
-    }
-
-    // The picture the game showed just before the last one (the winner screen). The recorder
-    // may still be writing on a busy machine: it is read again until it loads, for 10 s at most.
-    std::vector<uint8_t> frameBeforeLast() {
-        std::vector<uint8_t> pixels;
-        SDL_Surface* frame = nullptr;
-        for (int attempt = 0; attempt < 100 && !frame; ++attempt) {
-            frame = SDL_LoadBMP(dir.file("previous.bmp").c_str());
-            if (!frame) sleepMs(100);
-        }
-        if (!frame) return pixels;
-        const uint8_t* row = static_cast<const uint8_t*>(frame->pixels);
-        for (int y = 0; y < frame->h; ++y, row += frame->pitch)
-            pixels.insert(pixels.end(), row, row + frame->w * frame->format->BytesPerPixel);
-        SDL_FreeSurface(frame);
-        return pixels;
-    }
-};
+using Machine = OnlineMachine;
 
 // The replays a machine kept, by file name.
 std::vector<std::string> keptReplays(const Machine& m) {

@@ -1,0 +1,169 @@
+// End-to-end tests of online play over bad links: a host and two joiners, each game in a network
+// namespace of its own and a window of its own X server, joined through links that delay every
+// packet by 100 +- 30 ms each way and lose a share of them each way, play a whole match to the
+// same winner screen. Needs root and iproute2, vde-switch, vde-wirefilter and nftables; skipped
+// with the reason without them.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/OnlineMachine.h"
+#include "tests/e2e/Screens.h"
+
+namespace {
+
+constexpr int linkDelayMs = 100;
+constexpr int linkJitterMs = 30;
+// Every wait is long: a lost packet costs ENet a resend after a round trip of about 200 ms.
+constexpr int joinTimeoutMs = 30000;
+constexpr int matchTimeoutMs = 180000;
+
+const char* const tools[] = {"/usr/sbin/ip", "/usr/bin/vde_switch", "/usr/bin/wirefilter",
+                             "/usr/sbin/nft"};
+
+// Why these tests cannot run here, or "" when they can.
+std::string missingPrerequisite() {
+    if (geteuid() != 0) return "network namespaces need root";
+    for (const char* tool : tools)
+        if (access(tool, X_OK) != 0)
+            return std::string(tool) + " is missing (scripts/setup.sh test installs it)";
+    return "";
+}
+
+// The namespaces and links of one test, named with this process's id and taken down again
+// however the test ends (a test killed outright leaves them to the next run's sweep).
+class NetLinks {
+public:
+    explicit NetLinks(const std::string& tag) : tag_(tag) {}
+    ~NetLinks() {
+        if (up_) run("down " + tag_);
+    }
+    NetLinks(const NetLinks&) = delete;
+    NetLinks& operator=(const NetLinks&) = delete;
+
+    bool up(int machines, int lossPercent) {
+        up_ = true;
+        return run("up " + tag_ + " " + std::to_string(machines) + " " +
+                   std::to_string(linkDelayMs) + " " + std::to_string(linkJitterMs) + " " +
+                   std::to_string(lossPercent) + " " + std::to_string(getpid()));
+    }
+    // The namespace of machine k; machine 0 is 192.0.2.1.
+    std::string netns(int k) const { return "tv" + tag_ + "n" + std::to_string(k); }
+
+private:
+    bool run(const std::string& arguments) const {
+        const std::string command =
+            "bash " TAVRIN_SOURCE_DIR "/scripts/netns_links.sh " + arguments + " </dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+
+    std::string tag_;
+    bool up_ = false;
+};
+
+struct LinkCase {
+    const char* name;
+    int lossPercent;
+};
+
+// The case's name in test listings, in place of its bytes.
+void PrintTo(const LinkCase& link, std::ostream* out) { *out << link.name; }
+
+class LossyOnlineTest : public ::testing::TestWithParam<LinkCase> {};
+
+// Stalls a minute between two CLOCK_MONOTONIC times.
+double stallsPerMinute(const OnlineMachine& m, double from, double to) {
+    return countStalls(m.presentTimes(), from, to, quickTickMs) * 60000.0 / (to - from);
+}
+
+TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
+    const std::string missing = missingPrerequisite();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const LinkCase link = GetParam();
+    NetLinks links("e" + std::to_string(getpid()));
+    ASSERT_TRUE(links.up(3, link.lossPercent));
+    OnlineMachine host, joe, kim;
+    host.netns = links.netns(0);
+    joe.netns = links.netns(1);
+    kim.netns = links.netns(2);
+    // Every machine's log under its name, for the failure messages.
+    const auto logs = [&] {
+        return "host:\n" + host.game.errors() + "Joe:\n" + joe.game.errors() + "Kim:\n" +
+               kim.game.errors();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(host.startHost(
+        {{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}}, "26420",
+        "2 3"));
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=192.0.2.1:26420"}));
+    ASSERT_TRUE(waitForText(host.game, "NET : Joe (192.0.2.2:", joinTimeoutMs) &&
+                waitForText(host.game, "joined in row 2", 100))
+        << logs();
+    ASSERT_NO_FATAL_FAILURE(kim.start({{"Kim", 0}}, {"--join=192.0.2.1:26420"}));
+    ASSERT_TRUE(waitForText(host.game, "NET : Kim (192.0.2.3:", joinTimeoutMs) &&
+                waitForText(host.game, "joined in row 3", 100))
+        << logs();
+    host.game.click(setupScreen::play.x, setupScreen::play.y);
+    for (OnlineMachine* m : {&host, &joe, &kim})
+        ASSERT_TRUE(waitForMatchScreen(m->game, true, joinTimeoutMs)) << logs();
+    const double matchSeen = monotonicMs();
+
+    // Everybody steers on their own keyboard now and then, so that commands cross the links
+    // all through the match, while the computer players eat their way to six points.
+    const char* const keys[] = {"Up", "Left", "Down", "Right"};
+    std::vector<OnlineMachine*> playing{&host, &joe, &kim};
+    for (int round = 0; !playing.empty() && round * 250 < matchTimeoutMs; ++round) {
+        for (size_t k = 0; k < playing.size(); ++k) {
+            if (!panelCorner(playing[k]->game.screenshot())) {
+                playing.erase(playing.begin() + static_cast<long>(k--));
+                continue;
+            }
+            if (round % 4 == static_cast<int>(k)) playing[k]->game.pressKey(keys[round / 4 % 4]);
+        }
+        sleepMs(250);
+    }
+    ASSERT_TRUE(playing.empty()) << "the match did not end within " << matchTimeoutMs / 1000
+                                 << " s\n" << logs();
+    const double endSeen = monotonicMs();
+    sleepMs(300);
+
+    // Under stalls a machine may show two ticks in one frame, so the last frames shown can be
+    // of different ticks: the arena the last tick left is compared.
+    const std::vector<uint8_t> hostEnd = host.lastArena();
+    ASSERT_FALSE(hostEnd.empty()) << host.game.errors();
+    const std::string log = host.game.errors();
+    EXPECT_TRUE(joe.lastArena() == hostEnd)
+        << "Joe's last arena differs from the host's\n" << logs();
+    EXPECT_TRUE(kim.lastArena() == hostEnd)
+        << "Kim's last arena differs from the host's\n" << logs();
+    for (OnlineMachine* m : {&host, &joe, &kim})
+        EXPECT_EQ(m->game.errors().find("differ"), std::string::npos) << m->game.errors();
+    EXPECT_NE(log.find("hash reports agreed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NET : Joe steered with 0 commands"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NET : Kim steered with 0 commands"), std::string::npos) << log;
+
+    // What the closing note quotes: how often each machine's picture held still.
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%s: match of %.1f s, stalls per minute: host %.1f, Joe %.1f, Kim %.1f",
+                  link.name, (endSeen - matchSeen) / 1000, stallsPerMinute(host, matchSeen, endSeen),
+                  stallsPerMinute(joe, matchSeen, endSeen), stallsPerMinute(kim, matchSeen, endSeen));
+    std::printf("%s\n", line);
+    RecordProperty("stalls", line);
+}
+
+// 100 +- 30 ms each way on every link; the loss is each way too.
+INSTANTIATE_TEST_SUITE_P(Links, LossyOnlineTest,
+                         ::testing::Values(LinkCase{"NoLoss", 0}, LinkCase{"TenPercentLoss", 10},
+                                           LinkCase{"ThirtyPercentLoss", 30}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
