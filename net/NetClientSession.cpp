@@ -352,11 +352,16 @@ bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
     }
     if (state_ != NetClientState::playing) return false;
     const uint32_t now = netNowMs();
+    // The first tick that carries commands waits for every joiner's first commands, which the
+    // host waits for longer (the match start comes first, slowly on a lossy link): a machine
+    // that has its start already waits as long as the host, and then some.
+    const uint32_t limit = tick <= start_.inputDelay ? netFirstCommandsLimitMs + netWaitLimitMs
+                                                     : netWaitLimitMs;
     if (paused_ || waitStartMs_ == 0) {
         waitStartMs_ = paused_ ? 0 : now;
-    } else if (now - waitStartMs_ > netWaitLimitMs) {
+    } else if (now - waitStartMs_ > limit) {
         std::fprintf(stderr, "NET : tick %u did not come from the host in %u s\n", tick,
-                     netWaitLimitMs / 1000);
+                     limit / 1000);
         fail(NetFailure::timeout);
     }
     return false;

@@ -127,7 +127,10 @@ void NetHostSession::dropSilentPeers() {
     const uint32_t now = netNowMs();
     std::vector<ENetPeer*> silent;
     for (const NetRemotePeer& remote : peers_)
-        if (now - remote.lastHeardMs > netSilenceLimitMs) silent.push_back(remote.peer);
+        // A joiner sends keep-alives only once the welcome has reached it, which on a lossy link
+        // can take ENet several resends: until then it has the whole join to answer.
+        if (now - remote.lastHeardMs > (remote.streaming ? netSilenceLimitMs : netJoinLimitMs))
+            silent.push_back(remote.peer);
     for (ENetPeer* peer : silent) {
         // Gone by the game's own rule; the goodbye is for a peer that can still hear.
         enet_peer_disconnect_now(peer, 0);
@@ -262,6 +265,7 @@ void NetHostSession::handleMessage(NetRemotePeer& remote, const NetMessage& mess
     }
     switch (message.type) {
         case NetMessageType::commands:
+            remote.streaming = true;
             handleCommands(remote, message.commands);
             break;
         case NetMessageType::stateHash:

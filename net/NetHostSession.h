@@ -32,6 +32,8 @@ struct NetRemotePeer {
     uint32_t bundlesHeld = 0;     // it confirmed every bundle of the ticks below this one
     uint32_t commandsHeld = 0;    // the host holds its commands of every tick below this one
     uint32_t lastHeardMs = 0;     // when anything last came from it
+    // It sent its first tick stream: it holds the welcome, and keeps the link alive from now on.
+    bool streaming = false;
     uint32_t lastSentMs = 0;      // when its tick stream last went out
     // The round trip from a bundle's first sending to its confirmation (which leaves when the
     // joiner plays that tick, so it holds everything the input delay must cover), smoothed, and

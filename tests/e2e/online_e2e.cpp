@@ -183,10 +183,11 @@ TEST_F(OnlineTest, ThreeMachinesPlayOneMatchToTheSameEnd) {
 }
 
 TEST_F(OnlineTest, AKilledJoinersHandOverToTheComputerIsInTheOtherMachinesReplays) {
-    ASSERT_NO_FATAL_FAILURE(startAll(3));
+    ASSERT_NO_FATAL_FAILURE(startAll());
     joe.game.pressKey("Down");
     kim.game.pressKey("Up");
-    // Joe is killed once his replay holds some of the match.
+    // Joe is killed once his replay holds some of the match: well before anyone has six points
+    // (at three, one ram could end the match before the kill, leaving nothing to hand over).
     for (int waited = 0; waited < 15000 && ticksWritten(joe) == 0; waited += 100) sleepMs(100);
     ASSERT_GT(ticksWritten(joe), 0) << joe.game.errors();
     joe.game.killNow();
