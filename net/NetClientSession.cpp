@@ -16,7 +16,8 @@ constexpr size_t bundleBacklogLimit = 4096;
 NetClientSession::NetClientSession()
     : client_(nullptr), server_(nullptr), serverAddress_(), guard_(0),
       state_(NetClientState::idle), failure_(NetFailure::none), hostVersion_(netProtocolVersion),
-      connectStartMs_(0), slot_(-1), lobbyVersion_(0), startPending_(false), endPending_(false),
+      connectStartMs_(0), handshakeStartMs_(0), slot_(-1), lobbyVersion_(0), startPending_(false),
+      endPending_(false),
       nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
       owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), paused_(false),
       waitStartMs_(0), rejected_(0) {}
@@ -51,6 +52,7 @@ bool NetClientSession::connect(const std::string& hostName, uint16_t port,
         return false;
     }
     raiseNetTimeouts(server_);
+    handshakeStartMs_ = netNowMs();
     hello_ = hello;
     hello_.name = cleanPlayerName(hello.name);
     state_ = NetClientState::connecting;
@@ -127,6 +129,7 @@ void NetClientSession::service(int timeoutMs) {
             enet_packet_destroy(event.packet);
         }
     }
+    retryHandshake();
     if (state_ == NetClientState::connecting && netNowMs() - connectStartMs_ > netJoinLimitMs) {
         std::fprintf(stderr, "NET : no answer from the host\n");
         fail(NetFailure::unreachable);
@@ -138,6 +141,25 @@ void NetClientSession::service(int timeoutMs) {
         return;
     }
     sendDueTickStream();
+}
+
+void NetClientSession::retryHandshake() {
+    // ENet doubles the wait before each resend of its handshake, so on a lossy link a few
+    // unlucky losses would spend the whole join limit on one attempt; a fresh attempt starts
+    // from the first short wait again. The host forgets a half-made attempt by itself.
+    if (state_ != NetClientState::connecting || !server_) return;
+    if (server_->state == ENET_PEER_STATE_CONNECTED) return;
+    const uint32_t now = netNowMs();
+    if (now - handshakeStartMs_ < netHandshakeRetryMs) return;
+    enet_peer_reset(server_);
+    server_ = enet_host_connect(client_, &serverAddress_, netChannelCount, 0);
+    if (!server_) {
+        std::fprintf(stderr, "NET : no answer from the host\n");
+        fail(NetFailure::unreachable);
+        return;
+    }
+    raiseNetTimeouts(server_);
+    handshakeStartMs_ = now;
 }
 
 void NetClientSession::sendDueTickStream() {

@@ -102,6 +102,7 @@ private:
     void reject(const char* what);
     void sendCommandsAhead(uint32_t nextTick);
     void shutDown();
+    void retryHandshake();
 
     mutable std::recursive_mutex mutex_;
     ENetHost* client_;  // owned
@@ -112,6 +113,7 @@ private:
     NetFailure failure_;
     int hostVersion_;
     uint32_t connectStartMs_;
+    uint32_t handshakeStartMs_;  // when the current ENet handshake attempt began
     NetMessage::Hello hello_;
     int slot_;
     std::vector<NetMessage::LobbySlot> lobby_;

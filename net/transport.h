@@ -32,6 +32,8 @@ constexpr uint32_t netWaitLimitMs = 15000;
 // The longest wait for joining: ENet's handshake and the hello and welcome, each resent with
 // ENet's backoff from a first guess of half a second, can take this long on a lossy link.
 constexpr uint32_t netJoinLimitMs = 30000;
+// An ENet handshake not done after this long is begun again, from ENet's first short resend wait.
+constexpr uint32_t netHandshakeRetryMs = 4000;
 // The longest wait for a joiner's first commands of a match: the match start it needs first is
 // large, and ENet's resends of it back off on a lossy link.
 constexpr uint32_t netFirstCommandsLimitMs = 60000;
