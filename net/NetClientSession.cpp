@@ -39,20 +39,10 @@ bool NetClientSession::connect(const std::string& hostName, uint16_t port,
         return false;
     }
     serverAddress_.port = port;
-    client_ = enet_host_create(nullptr, 1, netChannelCount, 0, 0);
-    if (!client_) {
+    if (!beginHandshake()) {
         fail(NetFailure::unreachable);
         return false;
     }
-    client_->maximumPacketSize = netMaxMessageBytes;
-    setDatagramFilter(client_, this);
-    server_ = enet_host_connect(client_, &serverAddress_, netChannelCount, 0);
-    if (!server_) {
-        fail(NetFailure::unreachable);
-        return false;
-    }
-    raiseNetTimeouts(server_);
-    handshakeStartMs_ = netNowMs();
     hello_ = hello;
     hello_.name = cleanPlayerName(hello.name);
     state_ = NetClientState::connecting;
@@ -143,23 +133,31 @@ void NetClientSession::service(int timeoutMs) {
     sendDueTickStream();
 }
 
+bool NetClientSession::beginHandshake() {
+    shutDown();
+    client_ = enet_host_create(nullptr, 1, netChannelCount, 0, 0);
+    if (!client_) return false;
+    client_->maximumPacketSize = netMaxMessageBytes;
+    setDatagramFilter(client_, this);
+    server_ = enet_host_connect(client_, &serverAddress_, netChannelCount, 0);
+    if (!server_) return false;
+    raiseNetTimeouts(server_);
+    handshakeStartMs_ = netNowMs();
+    return true;
+}
+
 void NetClientSession::retryHandshake() {
     // ENet doubles the wait before each resend of its handshake, so on a lossy link a few
     // unlucky losses would spend the whole join limit on one attempt; a fresh attempt starts
-    // from the first short wait again. The host forgets a half-made attempt by itself.
+    // from the first short wait again. It goes from a new socket: the host's late answers to
+    // the old attempt would otherwise end the new one. The host forgets a half-made attempt.
     if (state_ != NetClientState::connecting || !server_) return;
     if (server_->state == ENET_PEER_STATE_CONNECTED) return;
-    const uint32_t now = netNowMs();
-    if (now - handshakeStartMs_ < netHandshakeRetryMs) return;
-    enet_peer_reset(server_);
-    server_ = enet_host_connect(client_, &serverAddress_, netChannelCount, 0);
-    if (!server_) {
+    if (netNowMs() - handshakeStartMs_ < netHandshakeRetryMs) return;
+    if (!beginHandshake()) {
         std::fprintf(stderr, "NET : no answer from the host\n");
         fail(NetFailure::unreachable);
-        return;
     }
-    raiseNetTimeouts(server_);
-    handshakeStartMs_ = now;
 }
 
 void NetClientSession::sendDueTickStream() {

@@ -102,6 +102,8 @@ private:
     void reject(const char* what);
     void sendCommandsAhead(uint32_t nextTick);
     void shutDown();
+    // A new socket and a new ENet handshake with the host; false when ENet cannot make them.
+    bool beginHandshake();
     void retryHandshake();
 
     mutable std::recursive_mutex mutex_;

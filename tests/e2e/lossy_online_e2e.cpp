@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/transport.h"
 #include "tests/e2e/OnlineMachine.h"
 #include "tests/e2e/Screens.h"
 
@@ -21,7 +22,10 @@ namespace {
 constexpr int linkDelayMs = 100;
 constexpr int linkJitterMs = 30;
 // Every wait is long: a lost packet costs ENet a resend after a round trip of about 200 ms.
-constexpr int joinTimeoutMs = 30000;
+// The game's own bounds, and some: joining, then the match start, which waits for every joiner's
+// first commands.
+constexpr int joinTimeoutMs = static_cast<int>(netJoinLimitMs) + 10000;
+constexpr int matchStartTimeoutMs = static_cast<int>(netFirstCommandsLimitMs) + 15000;
 constexpr int matchTimeoutMs = 180000;
 
 const char* const tools[] = {"/usr/sbin/ip", "/usr/bin/vde_switch", "/usr/bin/wirefilter",
@@ -111,7 +115,7 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
         << logs();
     host.game.click(setupScreen::play.x, setupScreen::play.y);
     for (OnlineMachine* m : {&host, &joe, &kim})
-        ASSERT_TRUE(waitForMatchScreen(m->game, true, joinTimeoutMs)) << logs();
+        ASSERT_TRUE(waitForMatchScreen(m->game, true, matchStartTimeoutMs)) << logs();
     const double matchSeen = monotonicMs();
 
     // Everybody steers on their own keyboard now and then, so that commands cross the links
