@@ -183,14 +183,16 @@ TEST_F(OnlineTest, ThreeMachinesPlayOneMatchToTheSameEnd) {
 }
 
 TEST_F(OnlineTest, AKilledJoinersHandOverToTheComputerIsInTheOtherMachinesReplays) {
-    ASSERT_NO_FATAL_FAILURE(startAll());
+    // Nine points: a ram is worth three, and a match won before the kill hands nobody over.
+    ASSERT_NO_FATAL_FAILURE(startAll(9));
     joe.game.pressKey("Down");
     kim.game.pressKey("Up");
-    // Joe is killed once his replay holds some of the match: well before anyone has six points
-    // (at three, one ram could end the match before the kill, leaving nothing to hand over).
+    // Joe is killed once his replay holds some of the match.
     for (int waited = 0; waited < 15000 && ticksWritten(joe) == 0; waited += 100) sleepMs(100);
     ASSERT_GT(ticksWritten(joe), 0) << joe.game.errors();
     joe.game.killNow();
+    ASSERT_EQ(host.game.errors().find("NET : the match ended after"), std::string::npos)
+        << "the match was over before Joe was killed:\n" << host.game.errors();
     ASSERT_TRUE(waitForText(host.game, ") left", 15000)) << host.game.errors();
     for (Machine* m : {&host, &kim})
         ASSERT_TRUE(waitForMatchScreen(m->game, false, 90000)) << m->game.errors();
@@ -199,7 +201,8 @@ TEST_F(OnlineTest, AKilledJoinersHandOverToTheComputerIsInTheOtherMachinesReplay
     // alike; Joe's own replay, cut by the kill, agrees with them tick by tick as far as it goes.
     const ReplayRun hostReplay = playKeptReplay(host);
     expectSameReplay(playKeptReplay(kim), hostReplay);
-    ASSERT_EQ(hostReplay.handOvers.size(), 1u);
+    ASSERT_EQ(hostReplay.handOvers.size(), 1u)
+        << "the host played " << hostReplay.ticks << " ticks:\n" << host.game.errors();
     EXPECT_EQ(hostReplay.handOvers[0].players, 0x2u);
     EXPECT_GT(hostReplay.handOvers[0].tick, 0);
     const ReplayRun joeReplay = playKeptReplay(joe);
