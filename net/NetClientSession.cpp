@@ -94,6 +94,7 @@ void NetClientSession::service(int timeoutMs) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!client_) return;
     ENetEvent event;
+    capResendWaits(client_);
     int wait = timeoutMs < 0 ? 0 : timeoutMs;
     for (int handled = 0; handled < 1000 && client_; ++handled) {
         const int result = enet_host_service(client_, &event, static_cast<enet_uint32>(wait));

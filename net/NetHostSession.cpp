@@ -105,6 +105,7 @@ void NetHostSession::service(int timeoutMs) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!host_) return;
     ENetEvent event;
+    capResendWaits(host_);
     int wait = timeoutMs < 0 ? 0 : timeoutMs;
     // Bounded: a flood cannot keep this loop from returning to the match.
     for (int handled = 0; handled < 1000; ++handled) {

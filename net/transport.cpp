@@ -1,6 +1,7 @@
 // The ENet plumbing shared by the host and the joining machine.
 #include "net/transport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -95,4 +96,20 @@ void setDatagramFilter(ENetHost* host, NetDatagramFilter* filter) {
     if (!host) return;
     host->intercept = filter ? interceptDatagram : nullptr;
     if (filter) filteredHosts.push_back(FilteredHost{host, filter});
+}
+
+void capResendWaits(ENetHost* host) {
+    if (!host) return;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& peer = host->peers[i];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+        const enet_uint32 cap = std::max<enet_uint32>(netResendCapMs, 2 * peer.roundTripTime);
+        ENetList& sent = peer.sentReliableCommands;
+        for (ENetListIterator it = enet_list_begin(&sent); it != enet_list_end(&sent);
+             it = enet_list_next(it)) {
+            // The list's node is the command's first member, as in ENet itself.
+            ENetOutgoingCommand* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+            if (command->roundTripTimeout > cap) command->roundTripTimeout = cap;
+        }
+    }
 }

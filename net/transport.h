@@ -38,6 +38,9 @@ constexpr uint32_t netHandshakeRetryMs = 4000;
 // large, and ENet's resends of it back off on a lossy link.
 constexpr uint32_t netFirstCommandsLimitMs = 60000;
 
+// The longest wait before a reliable packet is sent again (at least twice the round trip).
+constexpr uint32_t netResendCapMs = 1000;
+
 // Starts ENet once for the process; false when it cannot start.
 bool netStart();
 // Raises ENet's timeouts of a peer past the game's own silence rule.
@@ -62,6 +65,11 @@ public:
     // True to let ENet read the datagram that just came from `from`.
     virtual bool admitDatagram(const ENetAddress& from) = 0;
 };
+// Bounds ENet's wait before each resend of a reliable packet, which ENet doubles at every loss:
+// on a link that loses a third of its datagrams a large match start would otherwise wait tens of
+// seconds for its last fragments, and everything queued behind them with it. Call before
+// servicing the host.
+void capResendWaits(ENetHost* host);
 // Routes every datagram of `host` through the filter (null: stop filtering that host).
 void setDatagramFilter(ENetHost* host, NetDatagramFilter* filter);
 // A filter every datagram of every filtered host passes first (borrowed; null: none), for tests
