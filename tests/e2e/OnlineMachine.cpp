@@ -76,6 +76,14 @@ bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs) {
     return false;
 }
 
+void dismissNoticeAndQuit(GameProcess& game) {
+    sleepMs(300);
+    game.pressKey("space");
+    ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+    game.click(mainMenu::quit.x, mainMenu::quit.y);
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+}
+
 void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
                           int32_t pointsToWin) {
     ASSERT_TRUE(writeBinaryFile(dir.file("pname.ctl"), setupRows(rows)));

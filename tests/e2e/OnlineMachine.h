@@ -33,6 +33,9 @@ bool waitForText(GameProcess& game, const std::string& text, int timeoutMs);
 // screens are tiled there.
 bool panelCorner(const Screenshot& shot);
 bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs);
+// A notice the game shows after an online failure stays until a key, then the main menu comes;
+// from there the game quits with status 0.
+void dismissNoticeAndQuit(GameProcess& game);
 
 struct OnlineMachine {
     XvfbServer x;

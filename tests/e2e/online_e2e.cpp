@@ -234,11 +234,7 @@ TEST_F(OnlineTest, AKilledJoinerIsSteeredOnAndAKilledHostIsReported) {
     ASSERT_TRUE(waitForText(kim.game, "NET : the host does not answer any more", 20000))
         << kim.game.errors();
     // The message stays until a key; then the main menu.
-    sleepMs(300);
-    kim.game.pressKey("space");
-    ASSERT_TRUE(waitForMainMenu(kim.game)) << kim.game.errors();
-    kim.game.click(mainMenu::quit.x, mainMenu::quit.y);
-    EXPECT_EQ(kim.game.waitForExit(), 0) << kim.game.errors();
+    dismissNoticeAndQuit(kim.game);
 }
 
 }  // namespace

@@ -64,11 +64,7 @@ TEST(ProtocolVersion, AJoinerRefusedByAHostOfAnotherVersionSaysSoAndReturnsToThe
                                  ourVersion + "\n");
     // The message stays on screen, in the notice box's frame, until a key; then the main menu.
     ASSERT_TRUE(waitForDialog(joe.game)) << joe.game.errors();
-    sleepMs(300);
-    joe.game.pressKey("space");
-    ASSERT_TRUE(waitForMainMenu(joe.game)) << joe.game.errors();
-    joe.game.click(mainMenu::quit.x, mainMenu::quit.y);
-    EXPECT_EQ(joe.game.waitForExit(), 0) << joe.game.errors();
+    dismissNoticeAndQuit(joe.game);
 }
 
 }  // namespace
