@@ -268,6 +268,9 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             return;
         case NetMessageType::pause:
             if (state_ != NetClientState::playing) break;
+            if (message.pause.paused && !paused_)
+                std::fprintf(stderr, "NET : %s paused the match\n", message.pause.name.c_str());
+            if (!message.pause.paused && paused_) std::fprintf(stderr, "NET : the match goes on\n");
             paused_ = message.pause.paused;
             pauser_ = message.pause.name;
             waitStartMs_ = 0;

@@ -15,6 +15,7 @@
 #include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
 #include "net/transport.h"
+#include "net/locked.h"
 
 enum class NetClientState { idle, connecting, joined, playing, failed };
 
@@ -64,22 +65,26 @@ public:
     // The end of the match the host announced since the last call.
     bool takeMatchEnd(NetMessage::MatchEnd& out);
 
-    NetClientState state() const { return locked([&] { return state_; }); }
-    NetFailure failure() const { return locked([&] { return failure_; }); }
-    int hostVersion() const { return locked([&] { return hostVersion_; }); }
-    int slot() const { return locked([&] { return slot_; }); }
-    std::vector<NetMessage::LobbySlot> lobby() const { return locked([&] { return lobby_; }); }
-    uint32_t lobbyVersion() const { return locked([&] { return lobbyVersion_; }); }
-    bool paused() const override { return locked([&] { return paused_; }); }
-    std::string pauserName() const override { return locked([&] { return pauser_; }); }
-    size_t bundlesWaiting() const override { return locked([&] { return bundles_.size(); }); }
+    NetClientState state() const { return locked(mutex_, [&] { return state_; }); }
+    NetFailure failure() const { return locked(mutex_, [&] { return failure_; }); }
+    int hostVersion() const { return locked(mutex_, [&] { return hostVersion_; }); }
+    int slot() const { return locked(mutex_, [&] { return slot_; }); }
+    std::vector<NetMessage::LobbySlot> lobby() const {
+        return locked(mutex_, [&] { return lobby_; });
+    }
+    uint32_t lobbyVersion() const { return locked(mutex_, [&] { return lobbyVersion_; }); }
+    bool paused() const override { return locked(mutex_, [&] { return paused_; }); }
+    std::string pauserName() const override { return locked(mutex_, [&] { return pauser_; }); }
+    size_t bundlesWaiting() const override {
+        return locked(mutex_, [&] { return bundles_.size(); });
+    }
     // The host's end of the match or the session's failure, as the match sees it.
     NetMatchOutcome outcome() override;
     void quitMatch() override { leave(); }
     // The host announces the end of a won match itself.
     void matchWon() override {}
-    uint64_t droppedDatagrams() const { return locked([&] { return guard_.dropped(); }); }
-    uint32_t rejectedMessages() const { return locked([&] { return rejected_; }); }
+    uint64_t droppedDatagrams() const { return locked(mutex_, [&] { return guard_.dropped(); }); }
+    uint32_t rejectedMessages() const { return locked(mutex_, [&] { return rejected_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     int socketDescriptor() const override;
     void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override;
@@ -87,11 +92,6 @@ public:
     bool admitDatagram(const ENetAddress& from) override;
 
 private:
-    template <typename Query>
-    auto locked(Query query) const -> decltype(query()) {
-        std::lock_guard<std::recursive_mutex> hold(mutex_);
-        return query();
-    }
     void fail(NetFailure failure);
     void handleReceive(const uint8_t* data, size_t size);
     void handleMessage(const NetMessage& message);

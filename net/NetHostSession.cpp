@@ -566,6 +566,10 @@ void NetHostSession::recordHash(uint32_t tick, uint64_t hash) {
 void NetHostSession::setPaused(bool paused, const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return;
+    // Who held the match up and where, for whoever reads the log.
+    if (paused != relay_.paused())
+        std::fprintf(stderr, "NET : %s %s the match at tick %u\n", cleanPlayerName(name).c_str(),
+                     paused ? "paused" : "resumed", relay_.nextTick());
     relay_.setPaused(paused);
     pauser_ = paused ? cleanPlayerName(name) : std::string();
     NetMessage message;

@@ -17,6 +17,7 @@
 #include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
 #include "net/transport.h"
+#include "net/locked.h"
 
 // One machine connected to the host.
 struct NetRemotePeer {
@@ -83,27 +84,27 @@ public:
     // Ends the match on every machine (a winner, or the host's quit); joiners stay connected.
     void endMatch(NetEndReason reason);
 
-    bool isOpen() const { return locked([&] { return host_ != nullptr; }); }
+    bool isOpen() const { return locked(mutex_, [&] { return host_ != nullptr; }); }
     uint16_t port() const;
-    bool matchRunning() const { return locked([&] { return running_; }); }
-    bool paused() const override { return locked([&] { return relay_.paused(); }); }
-    std::string pauserName() const override { return locked([&] { return pauser_; }); }
+    bool matchRunning() const { return locked(mutex_, [&] { return running_; }); }
+    bool paused() const override { return locked(mutex_, [&] { return relay_.paused(); }); }
+    std::string pauserName() const override { return locked(mutex_, [&] { return pauser_; }); }
     void requestPause(bool paused, const std::string& name) override { setPaused(paused, name); }
     size_t bundlesWaiting() const override { return 0; }
     NetMatchOutcome outcome() override;
     void quitMatch() override { endMatch(NetEndReason::hostQuit); }
     void matchWon() override { endMatch(NetEndReason::winner); }
     // The tick whose state hashes differed (the match has ended for all), or -1.
-    int64_t mismatchTick() const { return locked([&] { return ledger_.mismatchTick(); }); }
-    int inputDelay() const { return locked([&] { return relay_.inputDelay(); }); }
+    int64_t mismatchTick() const { return locked(mutex_, [&] { return ledger_.mismatchTick(); }); }
+    int inputDelay() const { return locked(mutex_, [&] { return relay_.inputDelay(); }); }
     // The joiner in a setup row, or null: for the thread that services the session.
     const NetRemotePeer* peerInSlot(int slot) const;
     // A copy of the joiner in a setup row; false when the row has none.
     bool joinerInSlot(int slot, NetRemotePeer* out) const;
-    std::vector<NetRemotePeer> peers() const { return locked([&] { return peers_; }); }
-    uint64_t droppedDatagrams() const { return locked([&] { return guard_.dropped(); }); }
+    std::vector<NetRemotePeer> peers() const { return locked(mutex_, [&] { return peers_; }); }
+    uint64_t droppedDatagrams() const { return locked(mutex_, [&] { return guard_.dropped(); }); }
     // Bumped at every join and leave, so a screen knows when to redraw its rows.
-    uint32_t lobbyVersion() const { return locked([&] { return lobbyVersion_; }); }
+    uint32_t lobbyVersion() const { return locked(mutex_, [&] { return lobbyVersion_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     int socketDescriptor() const override;
     void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override;
@@ -111,11 +112,6 @@ public:
     bool admitDatagram(const ENetAddress& from) override;
 
 private:
-    template <typename Query>
-    auto locked(Query query) const -> decltype(query()) {
-        std::lock_guard<std::recursive_mutex> hold(mutex_);
-        return query();
-    }
     NetRemotePeer* findPeer(ENetPeer* peer);
     bool hasUnconfirmedMessages() const;
     void handleConnect(ENetPeer* peer);

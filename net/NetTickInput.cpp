@@ -10,6 +10,7 @@
 #include "gfx/text.h"
 #include "net/HashLedger.h"
 #include "net/transport.h"
+#include "replay/ReplayMatch.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -54,8 +55,8 @@ TickInputResult NetTickInput::commandsForTick(int tick, const TickCommands& loca
         if (waited >= patience) return tickNotReady;
         link_.service(static_cast<int>(patience - waited));
     }
+    handPlayersToComputer(match_, bundle.computerMask);
     for (int p = 0; p < bundle.playerCount && p < match_.playerCount; ++p) {
-        if (bundle.computerMask & 1u << p) match_.players[p].isComputer = true;
         for (int c = 0; c < bundle.commands[p].count; ++c)
             out->push_back(TickCommand{p, bundle.commands[p].commands[c]});
     }
@@ -81,10 +82,16 @@ void NetTickInput::matchEnded(int ticks, int winner) {
 }
 
 TickEventResult NetTickInput::handleEvent(const SDL_Event& event) {
+    // The gate sees every key event, so that it learns of Escape's release.
+    const bool fresh = escapeGate_.passes(event);
     if (event.type != SDL_KEYDOWN) return tickEventNotMine;
     const SDLKey key = event.key.keysym.sym;
     if (key == SDLK_ESCAPE) {
+        if (!fresh) return tickEventTaken;
         link_.requestPause(!link_.paused(), localName_);
+        Uint8 held[SDLK_LAST] = {};
+        held[SDLK_ESCAPE] = 1;
+        escapeGate_.arm(held, SDLK_LAST);
         return tickEventTaken;
     }
     if (!link_.paused()) return tickEventNotMine;

@@ -10,6 +10,7 @@
 #include "game/TickInput.h"
 #include "gfx/Vrek_RegionSaver.h"
 #include "net/NetMatchLink.h"
+#include "ui/KeyGate.h"
 
 class MatchState;
 class TickRecorder;
@@ -34,8 +35,9 @@ public:
                                     TickCommands* out) override;
     void tickStepped(int tick, const MatchState& match, int winner) override;
     void matchEnded(int ticks, int winner) override;
-    // Escape pauses or resumes the match for everyone; while paused, Q quits it and every other
-    // key is held back from the players' controls.
+    // Escape pauses or resumes the match for everyone, once a press: a held Escape's repeats
+    // would toggle everyone's pause many times a second. While paused, Q quits the match and
+    // every other key is held back from the players' controls.
     TickEventResult handleEvent(const SDL_Event& event) override;
     // Services the network; 0 while paused, 2 while this machine is behind, else 1.
     int ticksThisFrame() override;
@@ -58,4 +60,5 @@ private:
     bool pauseShown_;
     std::string pauseShownFor_;     // the pauser named in the box on screen
     Vrek_RegionSaver pauseSaver_;
+    KeyGate escapeGate_;            // holds back Escape from its toggle until it was released
 };

@@ -127,7 +127,10 @@ TEST_F(OnlineTest, ThreeMachinesPlayOneMatchToTheSameEnd) {
 
     // A pause from a joiner holds every machine with the pauser's name, and any machine resumes.
     kim.game.pressKey("Escape");
-    for (Machine* m : {&host, &joe, &kim}) ASSERT_TRUE(waitForPauseMenu(m->game));
+    for (Machine* m : {&host, &joe, &kim})
+        ASSERT_TRUE(waitForPauseMenu(m->game))
+            << (m == &host ? "host" : m == &joe ? "Joe" : "Kim") << " shows no pause\nhost:\n"
+            << host.game.errors() << "Joe:\n" << joe.game.errors() << "Kim:\n" << kim.game.errors();
     const Screenshot paused = host.game.screenshot();
     sleepMs(500);
     const Screenshot still = host.game.screenshot();

@@ -22,6 +22,7 @@
 #include "replay/StateHash.h"
 #include "net/NetHostSession.h"
 #include "net/transport.h"
+#include "ui/KeyGate.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -183,6 +184,26 @@ TEST_F(NetTickInputTest, EscapeOnTheJoinerPausesBothAndHoldsTheKeys) {
     EXPECT_EQ(hostMachine.input->ticksThisFrame(), 1);
     EXPECT_EQ(displayPixel(160, 160), before) << "and taken away again";
     ASSERT_TRUE(play([&] { return joinerMachine.tick >= reached + 40; }));
+}
+
+TEST_F(NetTickInputTest, AHeldEscapeTogglesThePauseOnceAndItsNextPressResumes) {
+    ASSERT_TRUE(play([&] { return joinerMachine.tick >= 20; }));
+    joinerMachine.input->handleEvent(key(SDLK_ESCAPE));
+    ASSERT_TRUE(pump([&] { return host.paused() && joiner.paused(); }));
+    // SDL repeats a held key as more presses without a release: none of them resumes.
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(joinerMachine.input->handleEvent(key(SDLK_ESCAPE)), tickEventTaken);
+    for (int round = 0; round < 200; ++round) {
+        host.service(0);
+        joiner.service(1);
+    }
+    EXPECT_TRUE(host.paused() && joiner.paused());
+    SDL_Event release = key(SDLK_ESCAPE);
+    release.type = SDL_KEYUP;
+    joinerMachine.input->handleEvent(release);
+    SDL_Delay(KeyGate::autoRepeatPairMs + 10);
+    joinerMachine.input->handleEvent(key(SDLK_ESCAPE));
+    ASSERT_TRUE(pump([&] { return !host.paused() && !joiner.paused(); }));
 }
 
 TEST_F(NetTickInputTest, AJoinerWhoQuitsLeavesItsSnakeToTheComputer) {
