@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr uint32_t goodbyeLimitMs = 1000;  // closing waits this long for the goodbyes' receipts
 constexpr size_t hostPeerLimit = 16;  // seven joiners and room for refusing others politely
 // Bundles kept for joiners that have not confirmed them: over a minute of play at the default
 // speed, far more than any joiner still playing along can lag.
@@ -52,19 +53,42 @@ void NetHostSession::close() {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!host_) return;
     if (running_) endMatch(NetEndReason::hostQuit);
-    // A short, bounded wait for the joiners to confirm the last messages, then a goodbye each;
-    // a joiner that misses it notices the silence within its timeout anyway.
+    // A short, bounded wait for the joiners to confirm the last messages (ENet's goodbye drops
+    // whatever is still queued), then the goodbyes.
     const uint32_t until = netNowMs() + 300;
     ENetEvent event;
     while (hasUnconfirmedMessages() && netNowMs() < until && enet_host_service(host_, &event, 10) >= 0) {
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
-    for (NetRemotePeer& remote : peers_) enet_peer_disconnect_now(remote.peer, netGoodbyeHostClosed);
+    sayGoodbyes();
     setDatagramFilter(host_, nullptr);
     enet_host_destroy(host_);
     host_ = nullptr;
     peers_.clear();
     running_ = false;
+}
+
+void NetHostSession::sayGoodbyes() {
+    // Each goodbye is resent until its joiner confirms it, for a second at most: sent once, a
+    // lost one left the joiner to report a host that "does not answer" instead of one that
+    // closed the game. Whoever has not confirmed by then gets a last one, unconfirmed.
+    for (NetRemotePeer& remote : peers_) enet_peer_disconnect(remote.peer, netGoodbyeHostClosed);
+    const uint32_t until = netNowMs() + goodbyeLimitMs;
+    ENetEvent event;
+    while (hasConnectedPeers() && netNowMs() < until) {
+        capResendWaits(host_);
+        if (enet_host_service(host_, &event, 10) < 0) break;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    for (NetRemotePeer& remote : peers_)
+        if (remote.peer->state != ENET_PEER_STATE_DISCONNECTED)
+            enet_peer_disconnect_now(remote.peer, netGoodbyeHostClosed);
+}
+
+bool NetHostSession::hasConnectedPeers() const {
+    for (const NetRemotePeer& remote : peers_)
+        if (remote.peer->state != ENET_PEER_STATE_DISCONNECTED) return true;
+    return false;
 }
 
 bool NetHostSession::hasUnconfirmedMessages() const {

@@ -114,6 +114,8 @@ public:
 private:
     NetRemotePeer* findPeer(ENetPeer* peer);
     bool hasUnconfirmedMessages() const;
+    void sayGoodbyes();
+    bool hasConnectedPeers() const;
     void handleConnect(ENetPeer* peer);
     void handleDisconnect(ENetPeer* peer);
     void handleReceive(ENetPeer* peer, const uint8_t* data, size_t size);

@@ -2,8 +2,10 @@
 #include "net/transport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "net/DatagramGuard.h"
@@ -15,14 +17,24 @@ struct FilteredHost {
     NetDatagramFilter* filter;  // borrowed
 };
 // A process has a host or a joining machine, tests a few of each: a short list is enough.
+// Sessions serviced on threads of their own look in it while another one leaves it.
+std::mutex filteredHostsMutex;
 std::vector<FilteredHost> filteredHosts;
-NetDatagramFilter* datagramTap = nullptr;  // borrowed
+std::atomic<NetDatagramFilter*> datagramTap{nullptr};  // borrowed
+
+NetDatagramFilter* filterOf(ENetHost* host) {
+    std::lock_guard<std::mutex> hold(filteredHostsMutex);
+    for (const FilteredHost& entry : filteredHosts)
+        if (entry.host == host) return entry.filter;
+    return nullptr;
+}
 
 int ENET_CALLBACK interceptDatagram(ENetHost* host, ENetEvent*) {
-    if (datagramTap && !datagramTap->admitDatagram(host->receivedAddress)) return 1;
-    for (const FilteredHost& entry : filteredHosts)
-        if (entry.host == host) return entry.filter->admitDatagram(host->receivedAddress) ? 0 : 1;
-    return 0;
+    NetDatagramFilter* tap = datagramTap;
+    if (tap && !tap->admitDatagram(host->receivedAddress)) return 1;
+    // The filter is the session being serviced on this thread: it outlives the call.
+    NetDatagramFilter* filter = filterOf(host);
+    return filter && !filter->admitDatagram(host->receivedAddress) ? 1 : 0;
 }
 
 }  // namespace
@@ -87,6 +99,7 @@ uint32_t netNowMs() { return enet_time_get(); }
 void setDatagramTap(NetDatagramFilter* tap) { datagramTap = tap; }
 
 void setDatagramFilter(ENetHost* host, NetDatagramFilter* filter) {
+    std::lock_guard<std::mutex> hold(filteredHostsMutex);
     for (size_t i = 0; i < filteredHosts.size(); ++i) {
         if (filteredHosts[i].host == host) {
             filteredHosts.erase(filteredHosts.begin() + static_cast<long>(i));

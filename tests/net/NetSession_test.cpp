@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include "net/HashLedger.h"
 #include "net/NetClientSession.h"
 #include "net/NetHostSession.h"
+#include "net/NetServiceThread.h"
 #include "net/transport.h"
 
 namespace {
@@ -52,6 +56,8 @@ class LossTap : public NetDatagramFilter {
 public:
     LossTap(int percent, uint32_t seed) : percent_(percent), random_(seed) {}
     bool admitDatagram(const ENetAddress& from) override {
+        // Sessions serviced on threads of their own ask at the same time.
+        std::lock_guard<std::mutex> hold(mutex_);
         ++seen;
         if (std::count(silenced.begin(), silenced.end(), from.port) > 0 ||
             static_cast<int>(random_() % 100) < percent_) {
@@ -65,6 +71,7 @@ public:
     uint64_t dropped = 0;
 
 private:
+    std::mutex mutex_;
     int percent_;
     std::mt19937 random_;
 };
@@ -340,6 +347,31 @@ TEST_F(NetSessionTest, TheHostQuitsTheMatchThenClosesTheGame) {
     EXPECT_EQ(bob.failure(), NetFailure::hostClosed);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("NET : the host closed the game\n"),
               std::string::npos);
+}
+
+TEST_F(NetSessionTest, TheHostsGoodbyeReachesEveryJoinerThroughAThirdOfTheDatagramsLost) {
+    // Seven joiners: a goodbye sent once would reach all of them about one time in twelve.
+    host.setRemoteSlots(0xFE);
+    NetClientSession joiners[7];
+    for (NetClientSession& joiner : joiners) ASSERT_NO_FATAL_FAILURE(join(joiner, "Joiner"));
+    LossTap tap(30, 1);
+    setDatagramTap(&tap);
+    // The joiners listen on threads of their own while the host says goodbye.
+    NetServiceThread services[7];
+    for (int k = 0; k < 7; ++k) services[k].start(&joiners[k]);
+    ::testing::internal::CaptureStderr();
+    host.close();
+    const uint32_t start = netNowMs();
+    auto allFailed = [&] {
+        for (const NetClientSession& joiner : joiners)
+            if (joiner.state() != NetClientState::failed) return false;
+        return true;
+    };
+    while (!allFailed() && netNowMs() - start < netSilenceLimitMs + 2000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (NetServiceThread& service : services) service.stop();
+    ::testing::internal::GetCapturedStderr();
+    for (const NetClientSession& joiner : joiners)
+        EXPECT_EQ(joiner.failure(), NetFailure::hostClosed) << "failure " << static_cast<int>(joiner.failure());
 }
 
 TEST_F(NetSessionTest, ThreeMachinesAgreeWithAThirdOfTheDatagramsLostBothWays) {
