@@ -213,6 +213,13 @@ const char* failureText(NetFailure failure) {
     return text("[NETHOSTLOST]");
 }
 
+// Under the failure's notice: which game must be updated, when the host speaks another
+// protocol version (a newer game speaks a higher one); null otherwise.
+const char* failureDetail(const NetClientSession& session) {
+    if (session.failure() != NetFailure::otherVersion) return nullptr;
+    return text(session.hostVersion() > netProtocolVersion ? "[NETHOSTNEWER]" : "[NETHOSTOLDER]");
+}
+
 // The name this machine's pauses show: its first human player's.
 std::string localPlayerName(const MatchState& match, const MatchContext& context) {
     for (int j = 0; j < match.playerCount; ++j) {
@@ -559,7 +566,7 @@ void runJoiner(const char* target) {
     hello.device = static_cast<uint8_t>(slotDevice(0)->index);
     NetClientSession session;
     if (!session.connect(host, static_cast<uint16_t>(port), hello)) {
-        showNoticeBox(failureText(session.failure()), nullptr);
+        showNoticeBox(failureText(session.failure()), failureDetail(session));
         return;
     }
     NetServiceThread service;
@@ -576,7 +583,7 @@ void runJoiner(const char* target) {
         }
         if (session.state() == NetClientState::failed) {
             service.stop();
-            showNoticeBox(failureText(session.failure()), nullptr);
+            showNoticeBox(failureText(session.failure()), failureDetail(session));
             return;
         }
         NetMessage::MatchStart start;

@@ -30,6 +30,8 @@ const FallbackText texts[] = {
     {"[NETTIMEOUT]", "The other machines went quiet"},
     {"[NETHOSTQUIT]", "The host quit the match"},
     {"[NETMISMATCH]", "The machines no longer agree"},
+    {"[NETHOSTNEWER]", "The host's game is newer: update this one"},
+    {"[NETHOSTOLDER]", "The host's game is older: the host must update"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

@@ -126,6 +126,8 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETTIMEOUT]", {{Medium, noticeLine}}},
         {"[NETHOSTQUIT]", {{Medium, noticeLine}}},
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
+        {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
+        {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
     };
     return uses;
 }
