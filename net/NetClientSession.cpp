@@ -19,7 +19,8 @@ NetClientSession::NetClientSession()
       connectStartMs_(0), handshakeStartMs_(0), slot_(-1), lobbyVersion_(0), startPending_(false),
       endPending_(false),
       nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
-      owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), paused_(false),
+      owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), nextDatagram_(0),
+      missedByHost_(0), paused_(false),
       waitStartMs_(0), rejected_(0) {}
 
 NetClientSession::~NetClientSession() { leave(); }
@@ -142,6 +143,10 @@ bool NetClientSession::beginHandshake() {
     setDatagramFilter(client_, this);
     server_ = enet_host_connect(client_, &serverAddress_, netChannelCount, 0);
     if (!server_) return false;
+    // A new link: the host numbers its stream datagrams to it afresh.
+    loss_.reset();
+    nextDatagram_ = 0;
+    missedByHost_ = 0;
     raiseNetTimeouts(server_);
     handshakeStartMs_ = netNowMs();
     return true;
@@ -189,7 +194,15 @@ void NetClientSession::sendTickStream(uint32_t now) {
         if (!sameStreamShape(unconfirmed_.front(), tick)) break;
         stream.ticks[stream.tickCount++] = tick;
     }
+    stream.link.missed = loss_.missed();
+    stream.link.datagram = nextDatagram_++;
     sendNetTickStream(server_, message);
+    if (stream.tickCount > 0 && missedByHost_ >= netLossyMissed) {
+        // The copy must leave as a datagram of its own: ENet packs what is queued together.
+        enet_host_flush(client_);
+        stream.link.datagram = nextDatagram_++;
+        sendNetTickStream(server_, message);
+    }
     lastSentMs_ = now;
     owesConfirmation_ = false;
 }
@@ -289,6 +302,7 @@ void NetClientSession::handleMessage(const NetMessage& message) {
 }
 
 void NetClientSession::handleBundles(const NetMessage::BundleStream& stream) {
+    if (loss_.noteArrival(stream.link.datagram)) missedByHost_ = stream.link.missed;
     // A stream of an earlier match, delayed on the way.
     if (stream.match != matchSerial_) return;
     while (!unconfirmed_.empty() && unconfirmed_.front().tick < stream.commandsHeld)

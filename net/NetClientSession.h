@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/CommandSchedule.h"
+#include "net/DatagramLoss.h"
 #include "net/DatagramGuard.h"
 #include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
@@ -136,6 +137,9 @@ private:
     uint32_t lastHeardMs_;     // when anything last came from the host
     uint32_t lastSentMs_;      // when the last tick stream went out
     int tickMs_;               // the match's tick length: unconfirmed ticks go again this often
+    DatagramLoss loss_;       // of the host's stream datagrams
+    uint16_t nextDatagram_;   // the number of the next stream datagram sent to the host
+    uint8_t missedByHost_;    // the host's latest report of our stream datagrams lost
     bool paused_;
     std::string pauser_;
     uint32_t waitStartMs_;  // when nextTick began waiting, or 0

@@ -199,7 +199,15 @@ void NetHostSession::sendTickStream(NetRemotePeer& remote, uint32_t now) {
             stream.bundles[stream.bundleCount++] = bundle;
         }
     }
+    stream.link.missed = remote.loss.missed();
+    stream.link.datagram = remote.nextDatagram++;
     sendNetTickStream(remote.peer, message);
+    if (stream.bundleCount > 0 && remote.missedByPeer >= netLossyMissed) {
+        // The copy must leave as a datagram of its own: ENet packs what is queued together.
+        enet_host_flush(host_);
+        stream.link.datagram = remote.nextDatagram++;
+        sendNetTickStream(remote.peer, message);
+    }
     remote.lastSentMs = now;
 }
 
@@ -340,6 +348,7 @@ void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& messag
 }
 
 void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::CommandStream& stream) {
+    if (remote.loss.noteArrival(stream.link.datagram)) remote.missedByPeer = stream.link.missed;
     // A stream of an earlier match, delayed on the way, or a keep-alive from the lobby.
     if (!remote.inMatch || stream.match != matchSerial_) return;
     noteBundlesHeld(remote, stream.bundlesHeld);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/CommandSchedule.h"
+#include "net/DatagramLoss.h"
 #include "net/DatagramGuard.h"
 #include "net/HashLedger.h"
 #include "net/LockstepRelay.h"
@@ -41,6 +42,9 @@ struct NetRemotePeer {
     // its mean deviation; 0 before the first confirmation.
     uint32_t roundTripMs = 0;
     uint32_t roundTripDeviationMs = 0;
+    DatagramLoss loss;               // of the stream datagrams it sends
+    uint16_t nextDatagram = 0;       // the number of the next stream datagram sent to it
+    uint8_t missedByPeer = 0;        // its latest report of our stream datagrams lost
 };
 
 // Every public operation holds the session's lock, so a thread may service the network while

@@ -57,12 +57,15 @@ void writeTickBody(ByteWriter& out, const Tick& tick) {
 // ticks, consecutive (only the first one's number travels), each of the shape of the first:
 // only the leading ticks of one shape are written.
 template <typename Tick>
-void writeStream(ByteWriter& out, uint8_t match, uint32_t held, const Tick* ticks, uint8_t count) {
+void writeStream(ByteWriter& out, uint8_t match, const NetMessage::StreamLink& link,
+                 uint32_t held, const Tick* ticks, uint8_t count) {
     const int limit = count <= netMaxStreamTicks ? count : netMaxStreamTicks;
     int kept = 0;
     while (kept < limit && ticks[kept].playerCount <= netMaxPlayers && sameStreamShape(ticks[0], ticks[kept]))
         ++kept;
     out.u8(match);
+    out.u16(link.datagram);
+    out.u8(link.missed <= netLossWindow ? link.missed : netLossWindow);
     out.u32(held);
     out.u32(kept > 0 ? ticks[0].tick : 0);
     out.u8(static_cast<uint8_t>(kept));
@@ -189,12 +192,17 @@ bool readShape(ByteReader& in, NetMessage::TickBundle& bundle) {
 // Reads what writeStream wrote; false when the count passes a stream's limit, the ticks would
 // reach the last tick number, or the shape or a tick is damaged.
 template <typename Tick>
-bool readStream(ByteReader& in, uint8_t& match, uint32_t& held, Tick* ticks, uint8_t& count) {
+bool readStream(ByteReader& in, uint8_t& match, NetMessage::StreamLink& link, uint32_t& held,
+                Tick* ticks, uint8_t& count) {
     match = in.u8();
+    link.datagram = in.u16();
+    link.missed = in.u8();
     held = in.u32();
     const uint32_t first = in.u32();
     count = in.u8();
-    if (!in.ok() || count > netMaxStreamTicks || first > UINT32_MAX - count) return false;
+    if (!in.ok() || link.missed > netLossWindow || count > netMaxStreamTicks ||
+        first > UINT32_MAX - count)
+        return false;
     if (count == 0) return true;
     if (!readShape(in, ticks[0])) return false;
     for (int k = 0; k < count; ++k) {
@@ -228,11 +236,11 @@ bool readBody(ByteReader& in, NetMessage& out) {
         case NetMessageType::matchStart:
             return readStart(in, out.start);
         case NetMessageType::commands:
-            return readStream(in, out.commands.match, out.commands.bundlesHeld, out.commands.ticks,
-                              out.commands.tickCount);
+            return readStream(in, out.commands.match, out.commands.link, out.commands.bundlesHeld,
+                              out.commands.ticks, out.commands.tickCount);
         case NetMessageType::tickBundle:
-            return readStream(in, out.bundles.match, out.bundles.commandsHeld, out.bundles.bundles,
-                              out.bundles.bundleCount);
+            return readStream(in, out.bundles.match, out.bundles.link, out.bundles.commandsHeld,
+                              out.bundles.bundles, out.bundles.bundleCount);
         case NetMessageType::stateHash:
             out.stateHash.tick = in.u32();
             out.stateHash.hash = in.u64();
@@ -336,12 +344,14 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
             writeStart(out, message.start);
             break;
         case NetMessageType::commands:
-            writeStream(out, message.commands.match, message.commands.bundlesHeld,
-                        message.commands.ticks, message.commands.tickCount);
+            writeStream(out, message.commands.match, message.commands.link,
+                        message.commands.bundlesHeld, message.commands.ticks,
+                        message.commands.tickCount);
             break;
         case NetMessageType::tickBundle:
-            writeStream(out, message.bundles.match, message.bundles.commandsHeld,
-                        message.bundles.bundles, message.bundles.bundleCount);
+            writeStream(out, message.bundles.match, message.bundles.link,
+                        message.bundles.commandsHeld, message.bundles.bundles,
+                        message.bundles.bundleCount);
             break;
         case NetMessageType::stateHash:
             out.u32(message.stateHash.tick);

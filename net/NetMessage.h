@@ -8,7 +8,7 @@
 
 // The layout of each message is documented in docs/NETWORK.md; a change of any layout raises the
 // version, and a peer of another version is refused with both versions named.
-constexpr uint8_t netProtocolVersion = 2;
+constexpr uint8_t netProtocolVersion = 3;
 constexpr uint16_t netDefaultPort = 26420;
 constexpr int netMaxPlayers = 8;
 constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
@@ -25,6 +25,9 @@ constexpr size_t netMaxMessageBytes = 6 * 1024 * 1024;
 // netMaxStreamBytes so that it travels in one datagram (a larger unreliable packet would be
 // fragmented, and ENet sends fragments reliably).
 constexpr int netMaxStreamTicks = 32;
+// The stream datagrams a loss report covers: the ones before the newest 16 of 64 numbers, which
+// may still be on the way (a jittery link reorders them).
+constexpr int netLossWindow = 48;
 constexpr size_t netMaxStreamBytes = 1100;
 
 enum class NetMessageType : uint8_t {
@@ -111,10 +114,18 @@ struct NetMessage {
         uint8_t playerCount = 0;
         NetTickCommands commands[netMaxPlayers];
     };
+    // What each tick stream datagram says of the link: its own number, and how many of the
+    // other side's stream datagrams did not arrive, so that a side whose datagrams are lost
+    // learns it and sends each one twice.
+    struct StreamLink {
+        uint16_t datagram = 0;  // counts the sender's stream datagrams to this peer, wrapping
+        uint8_t missed = 0;     // of the other side's last netLossWindow settled ones
+    };
     // A joiner's tick stream: its commands for every tick the host has not confirmed, and its
     // own confirmation of the bundles. With no ticks it is the joiner's keep-alive.
     struct CommandStream {
         uint8_t match = 0;         // the match the ticks belong to (the match start's serial)
+        StreamLink link;
         uint32_t bundlesHeld = 0;  // the joiner holds every bundle of the ticks below this one
         uint8_t tickCount = 0;
         Commands ticks[netMaxStreamTicks];  // consecutive ticks, oldest first
@@ -123,6 +134,7 @@ struct NetMessage {
     // confirmation of its commands. With no bundles it is the host's keep-alive.
     struct BundleStream {
         uint8_t match = 0;
+        StreamLink link;
         uint32_t commandsHeld = 0;  // the host holds the joiner's commands of the ticks below this
         uint8_t bundleCount = 0;
         TickBundle bundles[netMaxStreamTicks];  // consecutive ticks, oldest first
@@ -168,7 +180,7 @@ bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& 
 bool sameStreamShape(const NetMessage::TickBundle& a, const NetMessage::TickBundle& b);
 // The bytes of a stream message: its head, the shape once when there are ticks, then each
 // tick's own bytes; a sender adds them up to keep the message to one datagram.
-constexpr size_t netStreamHeaderBytes = 4 + 1 + 4 + 4 + 1;
+constexpr size_t netStreamHeaderBytes = 4 + 1 + 3 + 4 + 4 + 1;
 size_t streamShapeBytes(const NetMessage::Commands& tick);
 size_t streamShapeBytes(const NetMessage::TickBundle& bundle);
 size_t streamTickBytes(const NetMessage::Commands& tick);

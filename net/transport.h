@@ -38,6 +38,11 @@ constexpr uint32_t netHandshakeRetryMs = 4000;
 // large, and ENet's resends of it back off on a lossy link.
 constexpr uint32_t netFirstCommandsLimitMs = 60000;
 
+// A peer that reports at least this many of our last netLossWindow stream datagrams lost gets
+// every stream datagram that carries ticks twice, back to back: on such a link one lost datagram
+// would otherwise hold the other machine's match up for a tick, until the next one.
+constexpr uint8_t netLossyMissed = 2;
+
 // The longest wait before a reliable packet is sent again (at least twice the round trip).
 constexpr uint32_t netResendCapMs = 1000;
 

@@ -1,5 +1,5 @@
 // Tests of the lockstep core without a network: the command schedule of each machine, the host's
-// relay that waits for every player, the hash ledger and the flood guard.
+// relay that waits for every player, the hash ledger, the flood guard and the loss count.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "net/CommandSchedule.h"
+#include "net/DatagramLoss.h"
 #include "net/DatagramGuard.h"
 #include "net/HashLedger.h"
 #include "net/LockstepRelay.h"
@@ -183,6 +184,61 @@ TEST(HashLedgerTest, AgreementMismatchAndLateReports) {
     for (uint32_t k = 0; k < 20; ++k) EXPECT_TRUE(later.record(29 + 30 * k, k));
     EXPECT_FALSE(later.record(29, 123));
     EXPECT_EQ(later.mismatchTick(), -1);
+}
+
+// Datagram numbers arriving in the given order, from `first` on: what is counted missing.
+struct LossCase {
+    const char* what;
+    uint16_t first;
+    std::vector<int> offsets;  // added to first, in arrival order
+    int missed;
+};
+
+TEST(DatagramLossTest, CountsOnlySettledNumbersThatNeverCame) {
+    const std::vector<int> sixtyFour = [] {
+        std::vector<int> all;
+        for (int k = 0; k < 64; ++k) all.push_back(k);
+        return all;
+    }();
+    auto without = [&](std::vector<int> gone) {
+        std::vector<int> kept;
+        for (int k : sixtyFour)
+            if (std::find(gone.begin(), gone.end(), k) == gone.end()) kept.push_back(k);
+        return kept;
+    };
+    auto swapped = [&](int a, int b) {
+        std::vector<int> order = sixtyFour;
+        std::swap(order[a], order[b]);
+        return order;
+    };
+    const LossCase cases[] = {
+        {"all came", 100, sixtyFour, 0},
+        {"one in ten lost", 100, without({3, 13, 23, 33, 43, 53, 63}), 5},  // 62 newest: 53 in flight
+        {"the newest 16 may still come", 100, without({50, 55, 60}), 0},
+        {"reordered", 100, swapped(10, 20), 0},
+        {"a late one fills its gap", 100, [&] { auto o = without({5}); o.push_back(5); return o; }(), 0},
+        {"across the wrap", 65500, without({40, 41}), 2},
+        {"a long silence", 100, {0, 1, 2, 200}, netLossWindow},
+        {"before the first arrival nothing counts", 100, {30, 31, 32}, 0},
+        {"a few so far", 100, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20}, 2},  // 1 and 3 settled
+    };
+    for (const LossCase& c : cases) {
+        DatagramLoss loss;
+        for (int offset : c.offsets) loss.noteArrival(static_cast<uint16_t>(c.first + offset));
+        EXPECT_EQ(loss.missed(), c.missed) << c.what;
+    }
+}
+
+TEST(DatagramLossTest, OnlyTheNewestNumberSpeaksForTheLink) {
+    DatagramLoss loss;
+    EXPECT_TRUE(loss.noteArrival(7));
+    EXPECT_TRUE(loss.noteArrival(9));
+    EXPECT_FALSE(loss.noteArrival(8)) << "late";
+    EXPECT_FALSE(loss.noteArrival(9)) << "repeated";
+    EXPECT_EQ(loss.newest(), 9);
+    loss.reset();
+    EXPECT_TRUE(loss.noteArrival(3)) << "a new link starts anywhere";
+    EXPECT_EQ(loss.missed(), 0);
 }
 
 TEST(DatagramGuardTest, AStrangerFloodIsDroppedAndReportedOnce) {

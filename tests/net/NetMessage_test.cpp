@@ -376,7 +376,7 @@ TEST(NetMessageTest, StreamCountsAndTicksArePastNoLimit) {
         std::vector<uint8_t> bytes = encodeNetMessage(m);
         NetMessage decoded;
         ASSERT_EQ(decode(bytes, decoded), NetDecodeResult::decoded);
-        const size_t first = 4 + 1 + 4;
+        const size_t first = 4 + 1 + 3 + 4;
         const size_t count = first + 4;
         std::vector<uint8_t> many = bytes;
         many[count] = netMaxStreamTicks + 1;

@@ -412,6 +412,39 @@ TEST_F(NetSessionTest, ThreeMachinesAgreeWithAThirdOfTheDatagramsLostBothWays) {
     EXPECT_NEAR(static_cast<double>(tap.dropped) / tap.seen, 0.30, 0.05);
 }
 
+// Stream datagrams each way, per tick the host played: the host's to Ann and Ann's to the host.
+struct StreamCounts {
+    int toAnn, fromAnn, ticks;
+};
+
+TEST_F(NetSessionTest, OnlyALinkThatLosesDatagramsCarriesEachTickStreamTwice) {
+    NetClientSession ann, bob;
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
+    std::mt19937 random(8);
+    auto counts = [&] {
+        const NetRemotePeer annAtHost = host.peers()[0];
+        return StreamCounts{annAtHost.nextDatagram, annAtHost.loss.newest(), static_cast<int>(hostMatch.tick)};
+    };
+    ASSERT_TRUE(playTicks(150, random));
+    const StreamCounts clean = counts();
+    LossTap tap(20, 5);
+    setDatagramTap(&tap);
+    waitMs = 90000;
+    // The first reports of loss need a window's worth of datagrams; then every one goes twice.
+    ASSERT_TRUE(playTicks(200, random));
+    const StreamCounts lossyStart = counts();
+    ASSERT_TRUE(playTicks(400, random));
+    const StreamCounts lossy = counts();
+    setDatagramTap(nullptr);
+    const double cleanTicks = clean.ticks;
+    EXPECT_LT(clean.toAnn / cleanTicks, 1.2);
+    EXPECT_LT(clean.fromAnn / cleanTicks, 1.2);
+    const double lossyTicks = lossy.ticks - lossyStart.ticks;
+    EXPECT_GT((lossy.toAnn - lossyStart.toAnn) / lossyTicks, 1.8);
+    EXPECT_GT((lossy.fromAnn - lossyStart.fromAnn) / lossyTicks, 1.8);
+    expectSameTicks();
+}
+
 TEST_F(NetSessionTest, ASilentJoinerAndASilentHostAreNoticedByTheirSilence) {
     NetClientSession ann, bob;
     ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
@@ -506,6 +539,8 @@ std::vector<uint8_t> helloOfVersion(uint8_t version) {
 }
 
 TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) {
+    const std::string ourVersion = std::to_string(netProtocolVersion);
+    const std::string nextVersion = std::to_string(netProtocolVersion + 1);
     host.setRemoteSlots(0x02);
     // A joiner of the first version, whose commands travelled otherwise, on one channel.
     {
@@ -516,7 +551,9 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
         older.send(helloOfVersion(1));
         ASSERT_TRUE(older.waitFor(ENET_EVENT_TYPE_DISCONNECT, pumpHost));
         const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("speaks protocol version 1, this game version 2; refused"), std::string::npos) << log;
+        EXPECT_NE(log.find("speaks protocol version 1, this game version " + ourVersion + "; refused"),
+                  std::string::npos)
+            << log;
         ASSERT_EQ(older.received.size(), 1u);
         NetMessage answer;
         ASSERT_EQ(decodeNetMessage(older.received[0].data(), older.received[0].size(), answer),
@@ -524,7 +561,7 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
         EXPECT_EQ(answer.refuse.reason, NetRefusal::otherVersion);
         EXPECT_EQ(answer.refuse.hostVersion, netProtocolVersion);
     }
-    // A joiner of version 2 at this host.
+    // A joiner of the next version at this host.
     RawPeer newer;
     auto pumpHost = [&] { host.service(0); };
     ASSERT_TRUE(newer.connectTo(port, pumpHost));
@@ -532,7 +569,10 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
     newer.send(helloOfVersion(netProtocolVersion + 1));
     ASSERT_TRUE(newer.waitFor(ENET_EVENT_TYPE_DISCONNECT, pumpHost));
     std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("speaks protocol version 3, this game version 2; refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("speaks protocol version " + nextVersion + ", this game version " + ourVersion +
+                       "; refused"),
+              std::string::npos)
+        << log;
     ASSERT_EQ(newer.received.size(), 1u);
     NetMessage answer;
     ASSERT_EQ(decodeNetMessage(newer.received[0].data(), newer.received[0].size(), answer),
@@ -541,7 +581,7 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
     EXPECT_EQ(answer.refuse.reason, NetRefusal::otherVersion);
     EXPECT_EQ(host.peerInSlot(1), nullptr);
 
-    // This joiner at a host of version 2.
+    // This joiner at a host of the next version.
     RawPeer newerHost(0, true);
     NetClientSession ann;
     NetMessage::Hello hello;
@@ -563,7 +603,10 @@ TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSidesWithBothVersionsNamed) 
     log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ann.failure(), NetFailure::otherVersion);
     EXPECT_EQ(ann.hostVersion(), netProtocolVersion + 1);
-    EXPECT_NE(log.find("the host speaks protocol version 3, this game version 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("the host speaks protocol version " + nextVersion + ", this game version " +
+                       ourVersion),
+              std::string::npos)
+        << log;
 }
 
 // Commands of one tick once, twice and in overlapping streams, the way a joiner sends them
