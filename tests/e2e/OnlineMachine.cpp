@@ -89,18 +89,17 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
     ASSERT_TRUE(writeBinaryFile(dir.file("pname.ctl"), setupRows(rows)));
     ASSERT_TRUE(writeBinaryFile(dir.file("options.ctl"), quickOptions(pointsToWin)));
     ASSERT_TRUE(x.start(24));
-    const std::string preload =
-        std::string("LD_PRELOAD=") + TAVRIN_FRAME_RECORDER + " " + TAVRIN_MATCH_WATCH;
+    const std::string preload = std::string("LD_PRELOAD=") + TAVRIN_MATCH_WATCH;
     std::vector<std::string> args;
     std::vector<std::string> environment{
-        "TAVRIN_FRAME_PAIR=" + dir.path(), "TAVRIN_PRESENT_LOG=" + dir.file("presents.log"),
+        "TAVRIN_PRESENT_LOG=" + dir.file("presents.log"),
         "TAVRIN_LAST_ARENA=" + dir.file("arena.bmp"),
-        // The recorders come before the sanitizer's runtime in a sanitized build.
+        // The recorder comes before the sanitizer's runtime in a sanitized build.
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
     if (netns.empty()) {
         environment.push_back(preload);
     } else {
-        // ip runs the game in the namespace; the recorders are preloaded into the game alone.
+        // ip runs the game in the namespace; the recorder is preloaded into the game alone.
         game.setProgram("/usr/sbin/ip");
         args = {"netns", "exec", netns, "/usr/bin/env", preload, TAVRIN_BINARY};
     }
@@ -119,8 +118,6 @@ void OnlineMachine::startHost(const std::vector<Row>& rows, const std::string& p
     ASSERT_TRUE(waitForText(game, "NET : rows open to joiners: " + openRows + "\n", 10000))
         << game.errors();
 }
-
-std::vector<uint8_t> OnlineMachine::frameBeforeLast() { return pixelsOf("previous.bmp"); }
 
 std::vector<uint8_t> OnlineMachine::lastArena() { return pixelsOf("arena.bmp"); }
 

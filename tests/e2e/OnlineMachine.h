@@ -46,7 +46,7 @@ struct OnlineMachine {
     // the game reaches it through the socket file in /tmp/.X11-unix, which every namespace sees.
     std::string netns;
 
-    // Starts the game, with both recorders preloaded, with the given setup rows, quickOptions
+    // Starts the game, with the match recorder preloaded, with the given setup rows, quickOptions
     // and the arguments after "-n".
     void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
                int32_t pointsToWin = 6);
@@ -54,17 +54,15 @@ struct OnlineMachine {
     // where it offers the rows listed in openRows ("2 3") to joiners.
     void startHost(const std::vector<Row>& rows, const std::string& port, const std::string& openRows);
 
-    // The picture the game showed just before the last one (the winner screen). The recorder
-    // may still be writing on a busy machine: it is read again until it loads, for 10 s at most.
-    std::vector<uint8_t> frameBeforeLast();
     // The display as the match's last tick left it, saved as the winner screen began; empty
-    // when the game has shown none.
+    // when the game has shown none. The recorder may still be writing on a busy machine: it is
+    // read again until it loads, for 10 s at most.
     std::vector<uint8_t> lastArena();
     // The CLOCK_MONOTONIC times, in milliseconds, at which the game updated its window so far.
     std::vector<double> presentTimes() const;
 
 private:
-    // The pixels of a BMP file the recorders wrote in the game's directory.
+    // The pixels of a BMP file the recorder wrote in the game's directory.
     std::vector<uint8_t> pixelsOf(const std::string& bitmap);
 };
 

@@ -164,10 +164,12 @@ TEST_F(OnlineTest, ThreeMachinesPlayOneMatchToTheSameEnd) {
     for (Machine* m : {&host, &joe, &kim})
         ASSERT_TRUE(waitForMatchScreen(m->game, false, 90000)) << m->game.errors();
     sleepMs(300);
-    const std::vector<uint8_t> hostEnd = host.frameBeforeLast();
+    // A machine a little behind may show its last two ticks in one frame: the arena the last
+    // tick left is compared, not the last frames shown.
+    const std::vector<uint8_t> hostEnd = host.lastArena();
     ASSERT_FALSE(hostEnd.empty()) << host.game.errors();
-    EXPECT_TRUE(joe.frameBeforeLast() == hostEnd) << "Joe's last arena differs from the host's";
-    EXPECT_TRUE(kim.frameBeforeLast() == hostEnd) << "Kim's last arena differs from the host's";
+    EXPECT_TRUE(joe.lastArena() == hostEnd) << "Joe's last arena differs from the host's";
+    EXPECT_TRUE(kim.lastArena() == hostEnd) << "Kim's last arena differs from the host's";
 
     const std::string log = host.game.errors();
     EXPECT_EQ(log.find("differ"), std::string::npos) << log;

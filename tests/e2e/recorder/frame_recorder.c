@@ -16,16 +16,6 @@ void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
     static UpdateRectFunction real = NULL;
     if (!real) real = (UpdateRectFunction)dlsym(RTLD_NEXT, "SDL_UpdateRect");
     const char* dir = getenv("TAVRIN_FRAME_DIR");
-    /* TAVRIN_FRAME_PAIR keeps only the last two frames, last.bmp and previous.bmp: enough to see
-       what a long match showed just before its winner screen. */
-    const char* pair = getenv("TAVRIN_FRAME_PAIR");
-    if (pair) {
-        char last[4096], previous[4096];
-        snprintf(last, sizeof last, "%s/last.bmp", pair);
-        snprintf(previous, sizeof previous, "%s/previous.bmp", pair);
-        rename(last, previous);
-        SDL_SaveBMP(screen, last);
-    }
     if (dir && frameNumber < 10000) {
         char path[4096];
         snprintf(path, sizeof path, "%s/frame%05d.bmp", dir, frameNumber);
