@@ -73,6 +73,7 @@ std::vector<NetMessage> everyType() {
     m = NetMessage();
     m.type = NetMessageType::commands;
     m.commands.match = 3;
+    m.commands.link = {65535, netLossWindow};
     m.commands.bundlesHeld = 69998;
     m.commands.tickCount = 3;
     for (int t = 0; t < 3; ++t) {
@@ -95,6 +96,7 @@ std::vector<NetMessage> everyType() {
     m = NetMessage();
     m.type = NetMessageType::tickBundle;
     m.bundles.match = 255;
+    m.bundles.link = {513, 7};
     m.bundles.commandsHeld = 123456791;
     m.bundles.bundleCount = netMaxStreamTicks;
     for (int k = 0; k < netMaxStreamTicks; ++k) {
@@ -186,7 +188,11 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
     EXPECT_EQ(a.start.match, b.start.match);
     EXPECT_EQ(a.commands.match, b.commands.match);
     EXPECT_EQ(a.commands.bundlesHeld, b.commands.bundlesHeld);
+    EXPECT_EQ(a.commands.link.datagram, b.commands.link.datagram);
+    EXPECT_EQ(a.commands.link.missed, b.commands.link.missed);
     EXPECT_EQ(a.bundles.match, b.bundles.match);
+    EXPECT_EQ(a.bundles.link.datagram, b.bundles.link.datagram);
+    EXPECT_EQ(a.bundles.link.missed, b.bundles.link.missed);
     EXPECT_EQ(a.bundles.commandsHeld, b.bundles.commandsHeld);
     ASSERT_EQ(a.commands.tickCount, b.commands.tickCount);
     for (int t = 0; t < a.commands.tickCount; ++t)
@@ -378,6 +384,12 @@ TEST(NetMessageTest, StreamCountsAndTicksArePastNoLimit) {
         ASSERT_EQ(decode(bytes, decoded), NetDecodeResult::decoded);
         const size_t first = 4 + 1 + 3 + 4;
         const size_t count = first + 4;
+        // A loss report beyond the datagrams it covers is damaged.
+        std::vector<uint8_t> missed = bytes;
+        missed[4 + 1 + 2] = netLossWindow + 1;
+        EXPECT_EQ(decode(missed, decoded), NetDecodeResult::malformed) << "more missed than watched";
+        missed[4 + 1 + 2] = netLossWindow;
+        EXPECT_EQ(decode(missed, decoded), NetDecodeResult::decoded);
         std::vector<uint8_t> many = bytes;
         many[count] = netMaxStreamTicks + 1;
         EXPECT_EQ(decode(many, decoded), NetDecodeResult::malformed) << "more ticks than a stream holds";
