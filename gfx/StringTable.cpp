@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/FallbackTexts.h"
+#include "gfx/Latin1.h"
 
 namespace {
 
@@ -46,6 +47,25 @@ bool readLine(FILE* file, char* line, bool* truncated) {
     return true;
 }
 
+// The file being read, with the number of the last line read for the messages.
+struct LangSource {
+    FILE* file;
+    const char* fileName;
+    int lineNumber;
+};
+
+// Reads the next line and turns its UTF-8 into the Latin-1 bytes the fonts draw. A line with
+// damaged UTF-8 is named once on standard error, however many damaged parts it has.
+bool readTextLine(LangSource& source, char* line, bool* truncated) {
+    if (!readLine(source.file, line, truncated)) return false;
+    source.lineNumber++;
+    if (latin1FromUtf8(line) > 0)
+        std::fprintf(stderr,
+                     "LNG : %s line %d is not valid UTF-8; what is damaged reads as \"?\"\n",
+                     source.fileName, source.lineNumber);
+    return true;
+}
+
 // The first word of a line as a decimal number; anything after it is ignored. A missing or
 // malformed number counts as 0; values beyond int are clamped.
 int leadingNumber(const char* line) {
@@ -73,16 +93,16 @@ void freeEntry(StringEntry& entry, int texts) {
 
 // Reads one complete entry: the key line, then `texts` text lines. An entry cut short by the
 // end of the file is freed again and reported as missing.
-bool readEntry(FILE* file, int texts, char* line, StringEntry* entry, bool* truncated) {
+bool readEntry(LangSource& source, int texts, char* line, StringEntry* entry, bool* truncated) {
     bool cut = false;
-    if (!readLine(file, line, &cut)) return false;
+    if (!readTextLine(source, line, &cut)) return false;
     *truncated = *truncated || cut;
     entry->key = copyOf(line);
     // The text count comes from the file, so the lines are gathered as they come rather than
     // trusting it for an allocation.
     std::vector<char*> read;
     for (int i = 0; i < texts; i++) {
-        if (!readLine(file, line, &cut)) {
+        if (!readTextLine(source, line, &cut)) {
             for (char* text : read) delete[] text;
             delete[] entry->key;
             return false;
@@ -116,10 +136,11 @@ bool StringTable::load(const char* fileName) {
     clear();
     language = 0;
     char line[lineBuffer];
+    LangSource source = {file, fileName, 0};
     // Each header line keeps its own flag: reading a line starts its flag afresh.
     bool firstCut = false, secondCut = false;
-    int languages = readLine(file, line, &firstCut) ? leadingNumber(line) : 0;
-    int promised = readLine(file, line, &secondCut) ? leadingNumber(line) : 0;
+    int languages = readTextLine(source, line, &firstCut) ? leadingNumber(line) : 0;
+    int promised = readTextLine(source, line, &secondCut) ? leadingNumber(line) : 0;
     bool truncated = firstCut || secondCut;
     if (languages < 0) {
         std::fprintf(stderr, "LNG : %s gives %d languages; none are used\n", fileName, languages);
@@ -130,7 +151,7 @@ bool StringTable::load(const char* fileName) {
     std::vector<StringEntry> read;
     StringEntry entry;
     while (static_cast<int>(read.size()) < promised &&
-           readEntry(file, languages, line, &entry, &truncated))
+           readEntry(source, languages, line, &entry, &truncated))
         read.push_back(entry);
     std::fclose(file);
     entryCount = static_cast<int>(read.size());

@@ -11,6 +11,12 @@ bool hasGlyph(const Vrek_Sprite* font, unsigned code) {
     return code >= 32 && code - 32 < font->frameCount;
 }
 
+// Text is Latin-1, one byte a character. The C1 control codes 128 to 159 are never drawn, even
+// where a font has frames for them: they advance by their frame's width.
+bool drawsGlyph(const Vrek_Sprite* font, unsigned code) {
+    return hasGlyph(font, code) && (code < 128 || code >= 160);
+}
+
 int advance(const Vrek_Sprite* font, unsigned code) {
     return hasGlyph(font, code) ? font->frames[code - 32].surface->w : 0;
 }
@@ -24,7 +30,7 @@ void drawText(SDL_Surface* dest, Vrek_Sprite* font, int x, int y, const char* te
         // A glyph that starts left of the right edge is still drawn; the blit clips it.
         if (pen >= dest->w) break;
         unsigned code = *p;
-        if (code >= 32 && code <= 127) font->drawFrame(dest, pen, y, code - 32);
+        if (drawsGlyph(font, code)) font->drawFrame(dest, pen, y, code - 32);
         pen += advance(font, code);
     }
 }

@@ -1,4 +1,5 @@
 // Bitmap-font text: a font is a sprite bank whose frame k - 32 is the glyph of character code k.
+// Texts are Latin-1 bytes: codes 32 to 127 and 160 to 255 are drawn where the font has a frame.
 #pragma once
 
 #include <SDL.h>

@@ -217,3 +217,84 @@ TEST_F(StringTableTest, NewerKeysMissingFromTheFileShowTheirEnglishText) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-8 in lang.txt becomes the Latin-1 bytes the fonts draw. Each ill-formed part is one "?":
+// a byte that starts nothing, or the longest start of a sequence that cannot be completed; the
+// byte that broke a sequence is read afresh.
+TEST_F(StringTableTest, Utf8BecomesLatin1AndEachDamagedPartOneQuestionMark) {
+    const struct {
+        const char* name;
+        const char* line;      // the text line as it stands in the file
+        const char* latin1;    // what the table gives
+        bool damaged;          // whether standard error names the line
+    } cases[] = {
+        {"ascii", "Plain text ~!", "Plain text ~!", false},
+        {"umlauts", "L\xC3\xA4nge f\xC3\xBCr \xC3\x9F", "L\xE4nge f\xFCr \xDF", false},
+        {"first and last of Latin-1", "\xC2\xA0\xC3\xBF", "\xA0\xFF", false},
+        {"C1 control kept as its byte", "a\xC2\x85z", "a\x85z", false},
+        {"beyond Latin-1: euro sign", "5 \xE2\x82\xAC", "5 ?", false},
+        {"beyond Latin-1: four bytes", "\xF0\x9F\x90\x8D!", "?!", false},
+        {"highest character", "\xF4\x8F\xBF\xBF", "?", false},
+        {"lone continuation", "a\x80z", "a?z", true},
+        {"two lone continuations", "\xBF\xBF", "??", true},
+        {"Latin-1 byte, not UTF-8", "L\xE4nge", "L?nge", true},
+        {"two bytes cut by the line end", "ab\xC3", "ab?", true},
+        {"three bytes cut after two", "\xE2\x82", "?", true},
+        {"four bytes cut after three", "x\xF0\x9F\x90", "x?", true},
+        {"cut, then ASCII read afresh", "\xE2\x82z", "?z", true},
+        {"cut, then a new sequence", "\xE2\xC3\xA9", "?\xE9", true},
+        {"overlong two bytes C0", "\xC0\xAF", "??", true},
+        {"overlong two bytes C1", "\xC1\xBF", "??", true},
+        {"overlong three bytes", "\xE0\x80\xAF", "???", true},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", "????", true},
+        {"surrogate D800", "\xED\xA0\x80", "???", true},
+        {"surrogate DFFF", "\xED\xBF\xBF", "???", true},
+        {"just below the surrogates", "\xED\x9F\xBF", "?", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????", true},
+        {"byte F5", "\xF5\x80\x80\x80", "????", true},
+        {"byte FF", "a\xFF", "a?", true},
+        {"byte FE among letters", "\xC3\xA4\xFE\xC3\xB6", "\xE4?\xF6", true},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(loadText(std::string("1\n2\n[A]\nfine\n[K]\n") + c.line + "\n")) << c.name;
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(table.getText("[K]"), c.latin1) << c.name;
+        EXPECT_STREQ(table.getText("[A]"), "fine") << c.name;
+        if (c.damaged)
+            EXPECT_EQ(report,
+                      "LNG : lang.txt line 6 is not valid UTF-8; what is damaged reads as \"?\"\n")
+                << c.name;
+        else
+            EXPECT_EQ(report, "") << c.name;
+    }
+}
+
+// However damaged, one line of the file gives one line on standard error, with its number.
+TEST_F(StringTableTest, EachDamagedLineIsNamedOnceWithItsNumber) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadText("2\n2\n[A]\n\xFF\xFF\xFF\nok\n[B\xC3]\nok\nend\xE2\x82\n"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report,
+              "LNG : lang.txt line 4 is not valid UTF-8; what is damaged reads as \"?\"\n"
+              "LNG : lang.txt line 6 is not valid UTF-8; what is damaged reads as \"?\"\n"
+              "LNG : lang.txt line 8 is not valid UTF-8; what is damaged reads as \"?\"\n");
+    EXPECT_STREQ(table.getText("[A]"), "???");
+    table.language = 1;
+    EXPECT_STREQ(table.getText("[B?]"), "end?");
+}
+
+// A sequence that the 1022-byte line limit cuts is damaged like any other cut one; nothing is
+// read past the end of the line.
+TEST_F(StringTableTest, SequenceCutByTheLineLimitIsOneQuestionMark) {
+    const std::string text = std::string(1021, 'a') + "\xC3\xA4" + "tail";
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(loadText("1\n1\n[K]\n" + text + "\n"));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(table.getText("[K]")), std::string(1021, 'a') + "?");
+    EXPECT_NE(report.find("line 4 is not valid UTF-8"), std::string::npos);
+}
+
+}  // namespace

@@ -99,6 +99,39 @@ TEST_F(TextTest, CharactersWithoutAFrameAdvanceByNothingInBoth) {
     EXPECT_EQ(countPixelsNot(t.get(), SDL_MapRGB(t->format, 255, 0, 0)), 60 * 3);  // no red
 }
 
+// A Latin-1 font: 224 frames, code k at frame k - 32. The letters of 160 to 255 are drawn; the
+// control codes 128 to 159 only move the pen, whatever their frames hold.
+TEST_F(TextTest, Latin1LettersAreDrawnAndControlCodesAreNot) {
+    std::vector<BankFrame> frames = fontFrames(varyingWidth, 3, ink);
+    for (int code = 128; code < 160; code++) frames.push_back(solidFrame(3, 3, 0xFF0000));
+    for (int code = 160; code < 256; code++) frames.push_back(solidFrame(4, 3, 0x00FF00));
+    loadFont(frames);
+    const Uint32 red = SDL_MapRGB(format.format(), 255, 0, 0);
+    const Uint32 green = SDL_MapRGB(format.format(), 0, 255, 0);
+    const struct {
+        const char* text;
+        int width;
+        int greenPixels;  // of the 4 x 3 green letters drawn
+    } cases[] = {
+        {"\xE4", 4, 12},          // a with diaeresis
+        {"\xA0\xFF", 8, 24},     // no-break space and y with diaeresis: both frames are boxes
+        {"\x80\x9F", 6, 0},      // two control codes: advance, nothing drawn
+        {"\x85\xDF", 7, 12},     // the letter after a control code lands 3 pixels on
+    };
+    for (const auto& c : cases) {
+        SurfacePtr s = makeSurface(40, 3, 16);
+        drawText(s.get(), &font, 0, 0, c.text);
+        EXPECT_EQ(textWidth(&font, c.text), c.width) << c.width;
+        EXPECT_EQ(40 * 3 - countPixelsNot(s.get(), green), c.greenPixels) << c.width;
+        EXPECT_EQ(countPixelsNot(s.get(), red), 40 * 3) << "a control code was drawn";
+    }
+    SurfacePtr s = makeSurface(40, 3, 16);
+    drawText(s.get(), &font, 0, 0, "\x85\xDF");
+    EXPECT_EQ(rawPixel(s.get(), 2, 0), 0u);
+    EXPECT_EQ(rawPixel(s.get(), 3, 0), green);
+    EXPECT_EQ(rawPixel(s.get(), 6, 2), green);
+}
+
 TEST_F(TextTest, StringStartingAtOrBeyondTheRightEdgeDrawsNothing) {
     // Glyphs that hang 3 pixels left of the pen would show if they were drawn.
     std::vector<BankFrame> frames = monospaceFontFrames(4, 2, ink);

@@ -93,27 +93,37 @@ TEST_F(GeneratedBank, EditorHasFourToolIcons) {
     for (unsigned i = 0; i < 4; i++) EXPECT_GT(opaquePixels(i), 30) << i;
 }
 
-TEST_F(GeneratedBank, FontsHaveAGlyphForEveryPrintableCode) {
+// Code k is frame k - 32 for every code from 32 to 255; the control codes 128 to 159 have empty
+// frames, and the two spaces (32 and the no-break space 160) are the only blank glyphs.
+TEST_F(GeneratedBank, FontsHaveAGlyphForEveryPrintableLatin1Code) {
     const struct {
         const char* name;
         int maxHeight;  // what the widgets drawing the font leave for it
     } fonts[] = {{"fntbigb.spr", 43}, {"fntmdlw.spr", 21}, {"fntltlw.spr", 11}};
     for (const auto& f : fonts) {
         ASSERT_TRUE(load(f.name)) << f.name;
-        ASSERT_EQ(bank.frameCount, 96u) << f.name;
+        ASSERT_EQ(bank.frameCount, 224u) << f.name;
         int height = size(0).height;
         EXPECT_LE(height, f.maxHeight) << f.name;
-        for (unsigned i = 0; i < 96; i++) {
-            EXPECT_EQ(size(i).height, height) << f.name << " glyph " << i;
-            EXPECT_GT(size(i).width, 1) << f.name << " glyph " << i;
+        for (unsigned code = 32; code < 256; code++) {
+            const unsigned i = code - 32;
+            EXPECT_EQ(size(i).height, height) << f.name << " code " << code;
             EXPECT_EQ(bank.frames[i].hotX, 0);
             EXPECT_EQ(bank.frames[i].hotY, 0);
-            // Every glyph but the space has ink.
-            if (i != 0) {
-                EXPECT_GT(opaquePixels(i), 0) << f.name << " glyph " << i;
+            if (code >= 128 && code < 160) {
+                EXPECT_EQ(size(i).width, 0) << f.name << " control code " << code;
+                continue;
             }
+            EXPECT_GT(size(i).width, 1) << f.name << " code " << code;
+            if (code == 32 || code == 160)
+                EXPECT_EQ(opaquePixels(i), 0) << f.name << ": code " << code << " is blank";
+            else
+                EXPECT_GT(opaquePixels(i), 0) << f.name << " code " << code;
         }
-        EXPECT_EQ(opaquePixels(0), 0) << f.name << ": the space is blank";
+        // An accented letter is its base letter with a mark: as wide, with more ink.
+        const unsigned a = 'a' - 32, aUmlaut = 0xE4 - 32;
+        EXPECT_EQ(size(aUmlaut).width, size(a).width) << f.name;
+        EXPECT_GT(opaquePixels(aUmlaut), opaquePixels(a)) << f.name;
     }
 }
 

@@ -17,7 +17,8 @@
 
 // Glyph k of the test font is 6 pixels wide ('!' 5, so that odd widths can be built), 10 high,
 // in a colour of its own so that a pixel tells which character was drawn; its rightmost column
-// is transparent.
+// is transparent. Like the game's fonts it covers Latin-1, codes 32 to 255, with empty frames
+// for the control codes 128 to 159.
 constexpr int testGlyphHeight = 10;
 inline int testGlyphWidth(int code) { return code == '!' ? 5 : 6; }
 inline SDL_Color testGlyphColour(int code) {
@@ -27,11 +28,15 @@ inline SDL_Color testGlyphColour(int code) {
 
 inline std::vector<BankFrame> testFontFrames() {
     std::vector<BankFrame> frames;
-    for (int code = 32; code < 128; ++code) {
+    for (int code = 32; code < 256; ++code) {
+        if (code >= 128 && code < 160) {
+            frames.push_back(BankFrame{0, testGlyphHeight, 0, 0, 0, {}});
+            continue;
+        }
         const SDL_Color c = testGlyphColour(code);
         const uint32_t colour = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
         BankFrame frame = solidFrame(testGlyphWidth(code), testGlyphHeight,
-                                     code == ' ' ? bankTransparent : colour);
+                                     code == ' ' || code == 0xA0 ? bankTransparent : colour);
         for (int row = 0; row < frame.height; ++row) {
             frame.pixels[row * frame.width + frame.width - 1] = bankTransparent;
         }

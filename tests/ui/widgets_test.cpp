@@ -205,7 +205,7 @@ protected:
     }
     // The character whose glyph colour is at (x, y), or 0.
     int glyphAt(int x, int y) {
-        for (int code = 33; code < 128; ++code) {
+        for (int code = 33; code < 256; ++code) {
             const SDL_Color c = testGlyphColour(code);
             if (pixelIs(display(), x, y, c.r, c.g, c.b)) return code;
         }
@@ -242,6 +242,17 @@ TEST_F(EntryTest, EditingKeys) {
     // Codes from 128 up are inserted like any other.
     press(SDLK_WORLD_73, 0xE9);
     EXPECT_EQ(static_cast<unsigned char>(entry().buffer[0]), 0xE9);
+}
+
+// The letters of a German, Spanish or French keyboard arrive as their Latin-1 characters and
+// are kept and drawn as those bytes.
+TEST_F(EntryTest, AccentedLettersAreInsertedAndDrawn) {
+    build(200, "", false);
+    const Uint16 letters[] = {0xC4, 0xE4, 0xDF, 0xF1, 0xBF, 0xE9, 0xFF};
+    for (Uint16 letter : letters) press(SDLK_WORLD_0, letter);
+    EXPECT_STREQ(entry().buffer, "\xC4\xE4\xDF\xF1\xBF\xE9\xFF");
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(glyphAt(102 + 6 * i, 105), letters[i]) << i;
+    EXPECT_EQ(glyphAt(102 + 6 * 7, 105), '_');
 }
 
 TEST_F(EntryTest, EditingKeysAreConsumedButReturnActivates) {

@@ -1,4 +1,5 @@
-// FontArt: renders the 96 glyphs of codes 32 to 127 of a TrueType font into a bitmap-font bank.
+// FontArt: renders the glyphs of codes 32 to 255 (Latin-1) of a TrueType font into a bitmap-font
+// bank.
 #include "tools/art/FontArt.h"
 
 #include <ft2build.h>
@@ -15,6 +16,14 @@ namespace {
 void drawDelete(Canvas& glyph, const FontStyle& style, int capTop) {
     int w = glyph.width();
     glyph.fillRect(2, capTop, std::max(1, w - 4), style.baseline - capTop, style.fillBottom);
+}
+
+// Codes 128 to 159 are control codes in Latin-1: their frames hold no picture and no advance,
+// so that the frames of 160 to 255 keep the numbering "code k is frame k - 32".
+BankFrame emptyGlyph(const FontStyle& style) {
+    BankFrame frame;
+    frame.height = style.height;
+    return frame;
 }
 
 BankFrame renderGlyph(FT_Face face, int code, const FontStyle& style, int capTop) {
@@ -78,8 +87,9 @@ bool renderFont(const std::string& fontPath, const FontStyle& style, std::vector
     FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
     int capTop = style.baseline - face->glyph->bitmap_top;
     frames->clear();
-    for (int code = 32; code < 128; code++)
-        frames->push_back(renderGlyph(face, code, style, capTop));
+    for (int code = fontFirstCode; code <= fontLastCode; code++)
+        frames->push_back(isFontControlCode(code) ? emptyGlyph(style)
+                                                  : renderGlyph(face, code, style, capTop));
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return true;

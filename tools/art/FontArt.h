@@ -1,4 +1,5 @@
-// FontArt: renders the 96 glyphs of codes 32 to 127 of a TrueType font into a bitmap-font bank.
+// FontArt: renders the glyphs of codes 32 to 255 (Latin-1) of a TrueType font into a bitmap-font
+// bank.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,13 @@ struct FontStyle {
     int spacing;          // extra advance, in pixels, on top of the font's own
 };
 
+constexpr int fontFirstCode = 32;
+constexpr int fontLastCode = 255;
+// The C1 control codes of Latin-1, which get empty frames.
+constexpr bool isFontControlCode(int code) { return code >= 128 && code < 160; }
+
 // Crisp (monochrome) glyphs with a dark ring so they read on any background. Frame k is code
 // k + 32, its width the glyph's advance; hot spot (0, 0), so the pen is the top-left corner.
+// Codes 128 to 159 get empty frames (no width), so that 160 to 255 keep that numbering.
 bool renderFont(const std::string& fontPath, const FontStyle& style, std::vector<BankFrame>* frames,
                 std::string* error);
