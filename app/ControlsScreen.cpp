@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "app/AppGlobals.h"
+#include "app/KeyLabel.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -41,12 +42,6 @@ void drawCaptureBox() {
     presentRect(screen, 0, 0, 0, 0);
 }
 
-// A damaged "control.ctl" can hold any number; SDL knows names only for its own key range.
-const char* keyName(int32_t symbol) {
-    if (symbol < 0 || symbol >= SDLK_LAST) return "unknown key";
-    return SDL_GetKeyName(static_cast<SDLKey>(symbol));
-}
-
 }  // namespace
 
 int32_t* keyFieldOfButton(int button) {
@@ -60,7 +55,7 @@ int32_t* keyFieldOfButton(int button) {
 void refreshKeyLabels() {
     for (int b = controlsFirstKey; b < controlsFirstKey + 2 * controlsKeyRows; ++b) {
         CUIButton* key = static_cast<CUIButton*>(controlsScreen->widgetAt(b));
-        key->setText(keyName(*keyFieldOfButton(b)));
+        key->setText(keyLabel(*keyFieldOfButton(b)));
     }
 }
 

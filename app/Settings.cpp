@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/SetupScreen.h"
 #include "gfx/AtomicFile.h"
 #include "gfx/List.h"
+#include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
@@ -72,18 +74,22 @@ bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_
 bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
     int reason = 0;
     if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
-    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
+    std::fprintf(stderr,
+                 "SET : could not write %s: %s; the settings stay as they are for this run\n",
                  fileName, std::strerror(reason));
     if (error) *error = reason;
     return false;
 }
 
-const char* const defaultPlayerNames[setupSlotCount] = {
-    "Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6", "Player 7", "Player 8",
-};
+// "Player 1" to "Player 8" in the player's language. In a language the file lacks the names
+// stay English, since they are saved with the setup and would keep an error text for good.
+std::string defaultPlayerName(int slot) {
+    const char* word = strings.hasLanguage() ? strings.getText("[PLAYERNAME]") : "Player";
+    return std::string(word) + " " + std::to_string(slot + 1);
+}
 
 void applyPlayerDefaults() {
-    for (int i = 0; i < setupSlotCount; ++i) slotName(i)->setText(defaultPlayerNames[i]);
+    for (int i = 0; i < setupSlotCount; ++i) slotName(i)->setText(defaultPlayerName(i).c_str());
     for (int i = 0; i < 4; ++i) slotCheckBox(i)->ticked = true;
     slotDevice(1)->index = deviceKeySet2;
     slotDevice(2)->index = deviceComputer;

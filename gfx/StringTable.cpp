@@ -166,8 +166,10 @@ bool StringTable::load(const char* fileName) {
     return true;
 }
 
+bool StringTable::hasLanguage() const { return language >= 0 && language < languageCount; }
+
 const char* StringTable::getText(const char* key) const {
-    if (language < 0 || language >= languageCount) return badLanguage;
+    if (!hasLanguage()) return badLanguage;
     if (!key) return noString;
     for (int i = 0; i < entryCount; i++)
         if (std::strcmp(entries[i].key, key) == 0) return entries[i].texts[language];

@@ -16,6 +16,8 @@ public:
     bool load(const char* fileName);
     // The text of key in the current language, or a fixed error text; owned by the table.
     const char* getText(const char* key) const;
+    // Whether the current language is one the file has; getText gives only error texts if not.
+    bool hasLanguage() const;
     // Frees every entry; the table has no languages and no entries afterwards.
     void clear();
 

@@ -57,11 +57,12 @@ void writeTickBody(ByteWriter& out, const Tick& tick) {
 // ticks, consecutive (only the first one's number travels), each of the shape of the first:
 // only the leading ticks of one shape are written.
 template <typename Tick>
-void writeStream(ByteWriter& out, uint8_t match, const NetMessage::StreamLink& link,
-                 uint32_t held, const Tick* ticks, uint8_t count) {
+void writeStream(ByteWriter& out, uint8_t match, const NetMessage::StreamLink& link, uint32_t held,
+                 const Tick* ticks, uint8_t count) {
     const int limit = count <= netMaxStreamTicks ? count : netMaxStreamTicks;
     int kept = 0;
-    while (kept < limit && ticks[kept].playerCount <= netMaxPlayers && sameStreamShape(ticks[0], ticks[kept]))
+    while (kept < limit && ticks[kept].playerCount <= netMaxPlayers &&
+           sameStreamShape(ticks[0], ticks[kept]))
         ++kept;
     out.u8(match);
     out.u16(link.datagram);
@@ -174,7 +175,8 @@ bool readShape(ByteReader& in, NetMessage::Commands& tick) {
     unsigned seen = 0;
     for (int p = 0; p < tick.playerCount; ++p) {
         tick.players[p] = in.u8();
-        if (!in.ok() || tick.players[p] >= netMaxPlayers || (seen & 1u << tick.players[p])) return false;
+        if (!in.ok() || tick.players[p] >= netMaxPlayers || (seen & 1u << tick.players[p]))
+            return false;
         seen |= 1u << tick.players[p];
     }
     return true;
@@ -284,7 +286,8 @@ template <typename Tick>
 size_t tickBytes(const Tick& tick) {
     size_t bytes = 0;
     for (int p = 0; p < tick.playerCount && p < netMaxPlayers; ++p)
-        bytes += 1 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count : netMaxTickCommands);
+        bytes += 1 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count
+                                                                   : netMaxTickCommands);
     return bytes;
 }
 
@@ -296,7 +299,9 @@ size_t streamTickBytes(const NetMessage::TickBundle& bundle) { return tickBytes(
 std::string cleanPlayerName(const std::string& name) {
     std::string clean;
     for (char c : name) {
-        if (c >= ' ' && c <= '~') clean += c;
+        // Names are Latin-1 as the fonts draw them: the letters from 160 on travel too.
+        const unsigned char code = static_cast<unsigned char>(c);
+        if ((code >= ' ' && code <= '~') || code >= 0xA0) clean += c;
         if (clean.size() == 255) break;
     }
     return clean;

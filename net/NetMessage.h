@@ -186,7 +186,7 @@ size_t streamShapeBytes(const NetMessage::TickBundle& bundle);
 size_t streamTickBytes(const NetMessage::Commands& tick);
 size_t streamTickBytes(const NetMessage::TickBundle& bundle);
 
-// Keeps the printable ASCII bytes of a player's name, at most 255 of them.
+// Keeps the printable Latin-1 bytes of a player's name (32 to 126, 160 to 255), at most 255.
 std::string cleanPlayerName(const std::string& name);
 // A bank file name is safe to create in a private directory: 1 to 64 bytes of letters, digits,
 // '.', '_' and '-', not starting with '.'.

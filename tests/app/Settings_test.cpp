@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppGlobals.h"
 #include "app/SetupScreen.h"
+#include "gfx/StringTable.h"
 #include "tests/app/AppWorld.h"
+#include "tests/support/ScopedTempDir.h"
 #include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
 #include "ui/CUISkinSpinner.h"
@@ -347,6 +350,47 @@ TEST_F(PlayerSetupFile, ALongNameSurvivesTheRoundTrip) {
     loadPlayerSetup();
     EXPECT_EQ(std::string(slotName(3)->buffer), longName);
     EXPECT_STREQ(slotName(4)->buffer, "Player 5");
+}
+
+// The default names are "Player N" in the player's language; a name with accented letters is
+// saved as its Latin-1 bytes and comes back the same.
+class PlayerSetupInGerman : public PlayerSetupFile {
+protected:
+    void prepareFiles() override {
+        ASSERT_TRUE(writeTextFile("lang.txt", "2\n1\n[PLAYERNAME]\nPlayer\nSpieler\n"));
+        ASSERT_TRUE(strings.load("lang.txt"));
+        strings.language = 1;
+    }
+    void TearDown() override {
+        strings.clear();
+        strings.language = 0;
+        PlayerSetupFile::TearDown();
+    }
+};
+
+TEST_F(PlayerSetupInGerman, DefaultNamesAreInThePlayersLanguage) {
+    loadPlayerSetup();
+    for (int i = 0; i < setupSlotCount; ++i)
+        EXPECT_STREQ(slotName(i)->buffer, ("Spieler " + std::to_string(i + 1)).c_str());
+    // With a language the file lacks every text is an error text, but the names, which the
+    // setup file keeps, stay English.
+    strings.language = 5;
+    loadPlayerSetup();
+    EXPECT_STREQ(slotName(0)->buffer, "Player 1");
+}
+
+TEST_F(PlayerSetupInGerman, AccentedNamesAreSavedAsTheirLatin1Bytes) {
+    loadPlayerSetup();
+    const char name[] = "J\xFCrgen M\xFC\xDF";
+    slotName(0)->setText(name);
+    savePlayerSetup();
+    const std::vector<uint8_t> bytes = fileBytes("pname.ctl");
+    ASSERT_GE(bytes.size(), 8u + 10);
+    EXPECT_EQ(bytes[0], 10);
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 18), name);
+    slotName(0)->setText("changed");
+    loadPlayerSetup();
+    EXPECT_STREQ(slotName(0)->buffer, name);
 }
 
 }  // namespace

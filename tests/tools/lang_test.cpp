@@ -38,6 +38,11 @@ const int helpLine = 640 - 450 - 2;         // the editor's help line, small fon
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
 const int noticeLine = 440 - 16;            // a notice box's lines
+const int keyButton = 150 - 4;              // the controls screen's key buttons, medium font
+// The word of the default player names leaves room for " 8" (about 20 pixels medium, 30 big)
+// in the 200-pixel name entries, and on the winner line for the text after the name.
+const int playerNameWord = 200 - 4 - 20;
+const int playerNameWordBig = 320 - 30;
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -128,6 +133,33 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
         {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
         {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
+        // The default player names "<word> <n>" in the 200-pixel name entries, and the winner
+        // line's half screen.
+        {"[PLAYERNAME]", {{Medium, playerNameWord}, {Big, playerNameWordBig}}},
+        // The key names on the controls screen's 150-pixel key buttons.
+        {"[KEYLEFT]", {{Medium, keyButton}}},
+        {"[KEYRIGHT]", {{Medium, keyButton}}},
+        {"[KEYUP]", {{Medium, keyButton}}},
+        {"[KEYDOWN]", {{Medium, keyButton}}},
+        {"[KEYRETURN]", {{Medium, keyButton}}},
+        {"[KEYSPACE]", {{Medium, keyButton}}},
+        {"[KEYTAB]", {{Medium, keyButton}}},
+        {"[KEYBACKSPACE]", {{Medium, keyButton}}},
+        {"[KEYESCAPE]", {{Medium, keyButton}}},
+        {"[KEYDELETE]", {{Medium, keyButton}}},
+        {"[KEYINSERT]", {{Medium, keyButton}}},
+        {"[KEYHOME]", {{Medium, keyButton}}},
+        {"[KEYEND]", {{Medium, keyButton}}},
+        {"[KEYPAGEUP]", {{Medium, keyButton}}},
+        {"[KEYPAGEDOWN]", {{Medium, keyButton}}},
+        {"[KEYLSHIFT]", {{Medium, keyButton}}},
+        {"[KEYRSHIFT]", {{Medium, keyButton}}},
+        {"[KEYLCTRL]", {{Medium, keyButton}}},
+        {"[KEYRCTRL]", {{Medium, keyButton}}},
+        {"[KEYLALT]", {{Medium, keyButton}}},
+        {"[KEYRALT]", {{Medium, keyButton}}},
+        {"[KEYKPENTER]", {{Medium, keyButton}}},
+        {"[KEYUNKNOWN]", {{Medium, keyButton}}},
     };
     return uses;
 }
@@ -149,7 +181,7 @@ TEST_F(LangFile, HasEveryKeyOnceEachInAtLeastThreeLanguages) {
     }
 }
 
-TEST_F(LangFile, EveryTextIsPrintableAndNotEmptyInEveryLanguage) {
+TEST_F(LangFile, EveryTextIsNotEmptyInEveryLanguage) {
     for (int language = 0; language < strings.languageCount; language++) {
         strings.language = language;
         for (const KeyUse& use : keyUses()) {
@@ -157,8 +189,6 @@ TEST_F(LangFile, EveryTextIsPrintableAndNotEmptyInEveryLanguage) {
             EXPECT_FALSE(text.empty()) << use.key << " language " << language;
             EXPECT_NE(text, "ERROR : NO STRING") << use.key;
             EXPECT_NE(text, "ERROR, BAD LANG") << use.key;
-            for (unsigned char c : text)
-                EXPECT_TRUE(c >= 32 && c < 127) << use.key << " language " << language;
             // Leading or trailing blanks would shift centred captions.
             EXPECT_NE(text.front(), ' ') << use.key;
             EXPECT_NE(text.back(), ' ') << use.key;
@@ -187,13 +217,69 @@ TEST_F(LangFile, EnglishComesFirst) {
     EXPECT_STREQ(strings.getText("[SAVE]"), "Save");
 }
 
-TEST_F(LangFile, EveryTextFitsItsWidgetsInEveryLanguage) {
-    TestFormat format(16);
+// The shipped fonts, loaded as the game loads them.
+class LangFileAndFonts : public LangFile {
+protected:
+    void SetUp() override {
+        LangFile::SetUp();
+        ASSERT_TRUE(fonts[Big].load(dataPath("fntbigb.spr").c_str(), format.format()));
+        ASSERT_TRUE(fonts[Medium].load(dataPath("fntmdlw.spr").c_str(), format.format()));
+        ASSERT_TRUE(fonts[Small].load(dataPath("fntltlw.spr").c_str(), format.format()));
+    }
+    // Whether the font draws the character as a glyph of its own: a space, or a frame with ink.
+    // Codes without a frame or with an empty one (128 to 159) would be left out of the text, and
+    // 127 is the box that marks a stray control character.
+    bool drawsCharacter(FontId font, unsigned char code) {
+        if (code < 32 || code == 127 || code - 32u >= fonts[font].frameCount) return false;
+        if (code == ' ' || code == 0xA0) return true;
+        SDL_Surface* glyph = fonts[font].frames[code - 32].surface;
+        if (glyph == nullptr || glyph->w == 0) return false;
+        return countPixelsNot(glyph, SDL_MapRGB(glyph->format, 255, 0, 255)) > 0;
+    }
+
+    TestFormat format{16};
     Vrek_Sprite fonts[3];
-    ASSERT_TRUE(fonts[Big].load(dataPath("fntbigb.spr").c_str(), format.format()));
-    ASSERT_TRUE(fonts[Medium].load(dataPath("fntmdlw.spr").c_str(), format.format()));
-    ASSERT_TRUE(fonts[Small].load(dataPath("fntltlw.spr").c_str(), format.format()));
-    const char* fontNames[] = {"big", "medium", "small"};
+    const char* fontNames[3] = {"big", "medium", "small"};
+};
+
+// Every character of every text, accented letters too, has its own glyph in each font that
+// draws the text.
+TEST_F(LangFileAndFonts, EveryTextRendersWithoutAMissingGlyphInEveryLanguage) {
+    for (int language = 0; language < strings.languageCount; language++) {
+        strings.language = language;
+        for (const KeyUse& use : keyUses()) {
+            const std::string text = strings.getText(use.key);
+            for (const Span& span : use.spans)
+                for (unsigned char c : text)
+                    EXPECT_TRUE(drawsCharacter(span.font, c))
+                        << use.key << " \"" << text << "\": code " << int(c) << " in the "
+                        << fontNames[span.font] << " font, language " << language;
+        }
+    }
+}
+
+// The shipped translations use their real letters: a plain-ASCII file would pass every other
+// test here.
+TEST_F(LangFile, TranslationsUseTheirAccentedLetters) {
+    const struct {
+        int language;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {2, "[GMMENU2]", "\xBFQui\xE9n juega?"},
+        {2, "[LEEXIT]", "Volver al men\xFA principal"},
+        {3, "[DEFSL]", "L\xE4nge einer neuen Schlange"},
+        {3, "[LEEXIT]", "Zur\xFC" "ck zum Hauptmen\xFC"},
+        {3, "[PTLOSECRASH]", "Minuspunkte bei einem Zusammensto\xDF"},
+        {3, "[KEYBACKSPACE]", "R\xFC" "cktaste"},
+    };
+    for (const auto& c : cases) {
+        strings.language = c.language;
+        EXPECT_STREQ(strings.getText(c.key), c.text) << c.key << " language " << c.language;
+    }
+}
+
+TEST_F(LangFileAndFonts, EveryTextFitsItsWidgetsInEveryLanguage) {
     for (int language = 0; language < strings.languageCount; language++) {
         strings.language = language;
         for (const KeyUse& use : keyUses()) {
