@@ -1,5 +1,6 @@
 // Install tree tests: the install rules put every file the layout names in its place, under any
 // prefix and DESTDIR, and the package holds the same tree under /usr.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/package/PackageTree.h"
@@ -91,6 +90,31 @@ void expectInstallTree(const std::string& prefix) {
 
 TEST(InstallTree, PackageHoldsTheWholeLayoutUnderUsr) {
     expectInstallTree(std::string(TAVRIN_PACKAGE_ROOT) + "/usr");
+}
+
+// The desktop menu and the software centres show the game in Dutch, Spanish and German too, in
+// UTF-8 with the languages' own letters (both validators run on these files when the package
+// is made).
+TEST(InstallTree, DesktopEntryAndMetainfoSpeakTheGamesLanguages) {
+    const std::string usr = std::string(TAVRIN_PACKAGE_ROOT) + "/usr";
+    const std::string desktop = readFileBytes(usr + "/share/applications/" + appId + ".desktop");
+    const std::string metainfo = readFileBytes(usr + "/share/metainfo/" + appId + ".metainfo.xml");
+    for (const char* language : {"nl", "es", "de"}) {
+        for (const char* key : {"Name", "GenericName", "Comment", "Keywords"})
+            EXPECT_NE(desktop.find("\n" + std::string(key) + "[" + language + "]="),
+                      std::string::npos)
+                << key << "[" << language << "]";
+        const std::string lang = std::string(" xml:lang=\"") + language + "\">";
+        for (const char* element : {"<name", "<summary", "<keyword"})
+            EXPECT_NE(metainfo.find(element + lang), std::string::npos) << element << lang;
+    }
+    EXPECT_NE(desktop.find("\nComment[de]=Steuere Schlangen durch ummauerte Arenen, friss, wachse "
+                           "und schie\xC3\x9F"
+                           "e"),
+              std::string::npos);
+    EXPECT_NE(metainfo.find("<summary xml:lang=\"nl\">Slangenarcadespel voor tot acht spelers op "
+                            "\xC3\xA9\xC3\xA9n scherm</summary>"),
+              std::string::npos);
 }
 
 TEST(InstallTree, InstallWorksUnderAnotherPrefixAndDestdir) {

@@ -2,6 +2,7 @@
 // real window: the menus drawn from the linked data, the player's settings and levels written to
 // the per-user directory, the shipped files untouched, dangling links dropped after an upgrade,
 // and a player's own file of a shipped name winning.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Screens.h"
@@ -258,6 +257,62 @@ TEST_F(LauncherTest, ThePictureFitsTheDesktopUnlessThePlayerGivesAScale) {
         ASSERT_TRUE(game.waitForWindow(30000, c.width, c.height)) << game.errors();
         game.closeWindow();
         EXPECT_EQ(game.waitForExit(30000), 0) << game.errors();
+    }
+}
+
+// The game's language comes from the desktop's locale: LC_ALL, then LC_MESSAGES, then LANG, the
+// first that is set; a -l of the player's own stands. The game in the private tree is replaced by
+// a script that writes down the arguments it got, one a line.
+TEST(LauncherLanguage, TheLocalePicksTheLanguageUnlessThePlayerGivesOne) {
+    GameDirectory tree{{}, false};
+    GameDirectory home{{}, false};
+    const std::string root = tree.path() + "/root";
+    ASSERT_TRUE(copyTree(TAVRIN_PACKAGE_ROOT, root));
+    const std::string game = root + "/usr/lib/games/tavrin/tavrin";
+    const std::string received = tree.path() + "/arguments";
+    FILE* script = std::fopen(game.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fprintf(script, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\n", received.c_str());
+    std::fclose(script);
+    ASSERT_EQ(chmod(game.c_str(), 0755), 0);
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        std::vector<std::string> arguments;
+        const char* expected;  // what the game gets, one argument a line
+    } cases[] = {
+        {"", "", "nl_NL.UTF-8", {"-n"}, "-s0\n-l1\n-n\n"},
+        {"", "", "es_ES.UTF-8", {"-n"}, "-s0\n-l2\n-n\n"},
+        {"", "", "de_DE.UTF-8", {"-n"}, "-s0\n-l3\n-n\n"},
+        {"", "", "de", {}, "-s0\n-l3\n"},
+        {"", "", "de_AT@euro", {}, "-s0\n-l3\n"},
+        {"", "", "nl_BE", {}, "-s0\n-l1\n"},
+        {"", "", "es_MX.utf8", {}, "-s0\n-l2\n"},
+        {"", "", "en_GB.UTF-8", {"-n"}, "-s0\n-n\n"},
+        {"", "", "C.UTF-8", {}, "-s0\n"},
+        {"", "", "", {}, "-s0\n"},
+        {"", "", "desk", {}, "-s0\n"},  // only the language part counts
+        {"de_CH.UTF-8", "", "es_ES.UTF-8", {}, "-s0\n-l3\n"},
+        {"", "nl_NL.UTF-8", "de_DE.UTF-8", {}, "-s0\n-l1\n"},
+        {"C", "nl_NL.UTF-8", "de_DE.UTF-8", {}, "-s0\n"},  // LC_ALL rules, even for English
+        // The player's own choice stands, even one the file lacks.
+        {"", "", "de_DE.UTF-8", {"-l0"}, "-s0\n-l0\n"},
+        {"", "", "de_DE.UTF-8", {"-n", "-l2"}, "-s0\n-n\n-l2\n"},
+        {"", "", "nl_NL.UTF-8", {"-l9"}, "-s0\n-l9\n"},
+    };
+    for (const auto& c : cases) {
+        std::remove(received.c_str());
+        std::vector<std::string> command = {root + "/usr/games/tavrin"};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const std::string what = std::string(c.lcAll) + "/" + c.lcMessages + "/" + c.lang;
+        EXPECT_EQ(
+            runCommand(command,
+                       {"HOME=" + home.path(), "XDG_DATA_HOME=", std::string("LC_ALL=") + c.lcAll,
+                        std::string("LC_MESSAGES=") + c.lcMessages, std::string("LANG=") + c.lang}),
+            0)
+            << what;
+        EXPECT_EQ(readFileBytes(received), c.expected) << what;
     }
 }
 
