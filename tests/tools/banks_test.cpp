@@ -127,6 +127,34 @@ TEST_F(GeneratedBank, FontsHaveAGlyphForEveryPrintableLatin1Code) {
     }
 }
 
+// The first row of a glyph with a light (ink) pixel, the dark ring left out; the height if none.
+int topInkRow(const BankFrame& glyph) {
+    for (int y = 0; y < glyph.height; y++)
+        for (int x = 0; x < glyph.width; x++) {
+            const uint32_t p = glyph.pixels[static_cast<size_t>(y) * glyph.width + x];
+            if (p != bankTransparent && ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 384)
+                return y;
+        }
+    return glyph.height;
+}
+
+// An accented capital shows its accent above the letter in every font, the small one with its
+// 11-pixel frames too, where the letter is squeezed to make room.
+TEST(GeneratedFont, AccentedCapitalsKeepTheirAccents) {
+    const struct {
+        unsigned char accented, base;
+    } letters[] = {{0xC4, 'A'}, {0xC0, 'A'}, {0xC5, 'A'}, {0xC9, 'E'}, {0xD1, 'N'},
+                   {0xD6, 'O'}, {0xDC, 'U'}, {0xCD, 'I'}, {0xDA, 'U'}, {0xD3, 'O'}};
+    for (const char* name : {"fntbigb.spr", "fntmdlw.spr", "fntltlw.spr"}) {
+        std::vector<BankFrame> frames;
+        ASSERT_TRUE(readSpriteBank(dataPath(name), &frames, nullptr)) << name;
+        ASSERT_EQ(frames.size(), 224u) << name;
+        for (const auto& l : letters)
+            EXPECT_LT(topInkRow(frames[l.accented - 32]), topInkRow(frames[l.base - 32]))
+                << name << " code " << int(l.accented);
+    }
+}
+
 TEST_F(GeneratedBank, EightOrMoreSnakesOfTwentyCellFrames) {
     std::vector<std::string> snakes = dataFilesWithExtension("snk");
     ASSERT_GE(snakes.size(), 8u);
