@@ -2,6 +2,14 @@
 // player would drive it (pointer, buttons, keys) and watched through its log and its pixels.
 #include "tests/e2e/GameProcess.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,14 +18,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -252,15 +252,38 @@ void GameProcess::click(int x, int y) {
     releaseButton();
 }
 
+// The server's keyboard has no key for most accented letters; such a key sym is given a key
+// code that has no symbols yet, as a keyboard layout of that language would.
+KeyCode GameProcess::keyCodeOf(const char* keysymName) {
+    const KeySym sym = XStringToKeysym(keysymName);
+    KeyCode code = XKeysymToKeycode(display, sym);
+    if (code != 0 || sym == NoSymbol) return code;
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display, low, high - low + 1, &perCode);
+    for (int k = high; k >= low && code == 0; k--) {
+        bool unused = true;
+        for (int i = 0; i < perCode; i++)
+            unused = unused && map[(k - low) * perCode + i] == NoSymbol;
+        if (unused) code = static_cast<KeyCode>(k);
+    }
+    XFree(map);
+    if (code == 0) return 0;
+    KeySym both[2] = {sym, sym};
+    XChangeKeyboardMapping(display, code, 2, both, 1);
+    XSync(display, False);
+    // Clients learn of the new mapping from the event it sends; give them time to read it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return code;
+}
+
 void GameProcess::keyDown(const char* keysymName) {
-    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, keyCodeOf(keysymName), True, CurrentTime);
     sync();
 }
 
 void GameProcess::keyUp(const char* keysymName) {
-    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XTestFakeKeyEvent(display, keyCodeOf(keysymName), False, CurrentTime);
     sync();
 }
 
@@ -327,9 +350,9 @@ Screenshot GameProcess::screenshot() {
                 for (int dx = 0; dx < k && even; dx++)
                     even = XGetPixel(image, x * k + dx, y * k + dy) == p;
             shot.unevenBlocks += !even;
-            shot.pixels[y * 640 + x] = Rgb{channel(p, image->red_mask),
-                                           channel(p, image->green_mask),
-                                           channel(p, image->blue_mask)};
+            shot.pixels[y * 640 + x] =
+                Rgb{channel(p, image->red_mask), channel(p, image->green_mask),
+                    channel(p, image->blue_mask)};
         }
     XDestroyImage(image);
     return shot;
@@ -392,7 +415,8 @@ GameDirectory::GameDirectory(const std::vector<std::string>& names, bool withDat
             if (entry.is_regular_file())
                 fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(), error);
     } else {
-        for (const std::string& name : names) fs::copy_file(data / name, fs::path(dir) / name, error);
+        for (const std::string& name : names)
+            fs::copy_file(data / name, fs::path(dir) / name, error);
     }
 }
 

@@ -2,11 +2,11 @@
 // player would drive it (pointer, buttons, keys) and watched through its log and its pixels.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <X11/Xlib.h>
 #include <sys/types.h>
+
+#include <string>
+#include <vector>
 
 struct Rgb {
     int r, g, b;
@@ -101,6 +101,7 @@ public:
     bool waitForPixel(int x, int y, Rgb colour, int tolerance, int timeoutMs = 5000);
 
 private:
+    KeyCode keyCodeOf(const char* keysymName);
     Window findGameWindow(int minWidth, int minHeight);
     std::vector<Window> topLevelWindows(bool viewableOnly, int minWidth = 640, int minHeight = 480);
     XWindowAttributes windowAttributes();

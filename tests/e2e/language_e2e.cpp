@@ -82,4 +82,37 @@ TEST(LanguageTest, GermanOptionsScreenShowsLaengeWithItsUmlaut) {
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
 }
 
+// In German the default names are "Spieler N", and a name typed with an umlaut key is kept and
+// saved as its Latin-1 bytes.
+TEST(LanguageTest, GermanPlayerNamesAndAnUmlautTypedIntoOne) {
+    XvfbServer x;
+    ASSERT_TRUE(x.start(24));
+    GameDirectory dir;
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n", "-l3"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+    game.click(mainMenu::game.x, mainMenu::game.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    game.click(150, 173);
+    game.pressKey("End");
+    for (int i = 0; i < 9; i++) game.pressKey("BackSpace");
+    game.typeText("J");
+    game.pressKey("udiaeresis");
+    game.typeText("rgen");
+    game.click(setupScreen::cancel.x, setupScreen::cancel.y);
+    ASSERT_TRUE(waitForMainMenu(game));
+    game.click(mainMenu::quit.x, mainMenu::quit.y);
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+    const std::vector<unsigned char> bytes = dir.read("pname.ctl");
+    const std::string saved(bytes.begin(), bytes.end());
+    ASSERT_GE(saved.size(), 8u + 6 + 8 + 9);
+    EXPECT_EQ(saved[0], 6);
+    EXPECT_EQ(saved.substr(8, 6),
+              "J\xFC"
+              "rgen");
+    EXPECT_EQ(saved[14], 9);
+    EXPECT_EQ(saved.substr(14 + 8, 9), "Spieler 2");
+}
+
 }  // namespace
