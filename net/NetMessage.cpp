@@ -57,12 +57,11 @@ void writeTickBody(ByteWriter& out, const Tick& tick) {
 // ticks, consecutive (only the first one's number travels), each of the shape of the first:
 // only the leading ticks of one shape are written.
 template <typename Tick>
-void writeStream(ByteWriter& out, uint8_t match, const NetMessage::StreamLink& link, uint32_t held,
-                 const Tick* ticks, uint8_t count) {
+void writeStream(ByteWriter& out, uint8_t match, const NetMessage::StreamLink& link,
+                 uint32_t held, const Tick* ticks, uint8_t count) {
     const int limit = count <= netMaxStreamTicks ? count : netMaxStreamTicks;
     int kept = 0;
-    while (kept < limit && ticks[kept].playerCount <= netMaxPlayers &&
-           sameStreamShape(ticks[0], ticks[kept]))
+    while (kept < limit && ticks[kept].playerCount <= netMaxPlayers && sameStreamShape(ticks[0], ticks[kept]))
         ++kept;
     out.u8(match);
     out.u16(link.datagram);
@@ -175,8 +174,7 @@ bool readShape(ByteReader& in, NetMessage::Commands& tick) {
     unsigned seen = 0;
     for (int p = 0; p < tick.playerCount; ++p) {
         tick.players[p] = in.u8();
-        if (!in.ok() || tick.players[p] >= netMaxPlayers || (seen & 1u << tick.players[p]))
-            return false;
+        if (!in.ok() || tick.players[p] >= netMaxPlayers || (seen & 1u << tick.players[p])) return false;
         seen |= 1u << tick.players[p];
     }
     return true;
@@ -286,8 +284,7 @@ template <typename Tick>
 size_t tickBytes(const Tick& tick) {
     size_t bytes = 0;
     for (int p = 0; p < tick.playerCount && p < netMaxPlayers; ++p)
-        bytes += 1 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count
-                                                                   : netMaxTickCommands);
+        bytes += 1 + (tick.commands[p].count <= netMaxTickCommands ? tick.commands[p].count : netMaxTickCommands);
     return bytes;
 }
 

@@ -2,14 +2,6 @@
 // player would drive it (pointer, buttons, keys) and watched through its log and its pixels.
 #include "tests/e2e/GameProcess.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +10,14 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -350,9 +350,9 @@ Screenshot GameProcess::screenshot() {
                 for (int dx = 0; dx < k && even; dx++)
                     even = XGetPixel(image, x * k + dx, y * k + dy) == p;
             shot.unevenBlocks += !even;
-            shot.pixels[y * 640 + x] =
-                Rgb{channel(p, image->red_mask), channel(p, image->green_mask),
-                    channel(p, image->blue_mask)};
+            shot.pixels[y * 640 + x] = Rgb{channel(p, image->red_mask),
+                                           channel(p, image->green_mask),
+                                           channel(p, image->blue_mask)};
         }
     XDestroyImage(image);
     return shot;
@@ -415,8 +415,7 @@ GameDirectory::GameDirectory(const std::vector<std::string>& names, bool withDat
             if (entry.is_regular_file())
                 fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(), error);
     } else {
-        for (const std::string& name : names)
-            fs::copy_file(data / name, fs::path(dir) / name, error);
+        for (const std::string& name : names) fs::copy_file(data / name, fs::path(dir) / name, error);
     }
 }
 

@@ -2,11 +2,11 @@
 // player would drive it (pointer, buttons, keys) and watched through its log and its pixels.
 #pragma once
 
-#include <X11/Xlib.h>
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
 
 struct Rgb {
     int r, g, b;

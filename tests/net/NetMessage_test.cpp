@@ -2,11 +2,11 @@
 // long, out of range, another version) is caught without reading past the buffer.
 #include "net/NetMessage.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -106,8 +106,7 @@ std::vector<NetMessage> everyType() {
         bundle.computerMask = 0x81;
         bundle.playerCount = 8;
         bundle.commands[k % 8].count = static_cast<uint8_t>(k % 10);
-        for (int c = 0; c < 9; ++c)
-            bundle.commands[k % 8].commands[c] = static_cast<uint8_t>((c + k) % 7);
+        for (int c = 0; c < 9; ++c) bundle.commands[k % 8].commands[c] = static_cast<uint8_t>((c + k) % 7);
     }
     all.push_back(m);
     m = NetMessage();
@@ -388,14 +387,12 @@ TEST(NetMessageTest, StreamCountsAndTicksArePastNoLimit) {
         // A loss report beyond the datagrams it covers is damaged.
         std::vector<uint8_t> missed = bytes;
         missed[4 + 1 + 2] = netLossWindow + 1;
-        EXPECT_EQ(decode(missed, decoded), NetDecodeResult::malformed)
-            << "more missed than watched";
+        EXPECT_EQ(decode(missed, decoded), NetDecodeResult::malformed) << "more missed than watched";
         missed[4 + 1 + 2] = netLossWindow;
         EXPECT_EQ(decode(missed, decoded), NetDecodeResult::decoded);
         std::vector<uint8_t> many = bytes;
         many[count] = netMaxStreamTicks + 1;
-        EXPECT_EQ(decode(many, decoded), NetDecodeResult::malformed)
-            << "more ticks than a stream holds";
+        EXPECT_EQ(decode(many, decoded), NetDecodeResult::malformed) << "more ticks than a stream holds";
         // The last ticks there are: a stream whose ticks would reach tick 2^32 - 1 is damaged.
         std::vector<uint8_t> late = bytes;
         std::memset(&late[first], 0xFF, 4);
@@ -432,15 +429,11 @@ TEST(NetMessageTest, StreamTickBytesAddUpToTheEncodedSize) {
     for (const NetMessage& message : everyType()) {
         size_t bytes = netStreamHeaderBytes;
         if (message.type == NetMessageType::commands) {
-            if (message.commands.tickCount > 0)
-                bytes += streamShapeBytes(message.commands.ticks[0]);
-            for (int t = 0; t < message.commands.tickCount; ++t)
-                bytes += streamTickBytes(message.commands.ticks[t]);
+            if (message.commands.tickCount > 0) bytes += streamShapeBytes(message.commands.ticks[0]);
+            for (int t = 0; t < message.commands.tickCount; ++t) bytes += streamTickBytes(message.commands.ticks[t]);
         } else if (message.type == NetMessageType::tickBundle) {
-            if (message.bundles.bundleCount > 0)
-                bytes += streamShapeBytes(message.bundles.bundles[0]);
-            for (int k = 0; k < message.bundles.bundleCount; ++k)
-                bytes += streamTickBytes(message.bundles.bundles[k]);
+            if (message.bundles.bundleCount > 0) bytes += streamShapeBytes(message.bundles.bundles[0]);
+            for (int k = 0; k < message.bundles.bundleCount; ++k) bytes += streamTickBytes(message.bundles.bundles[k]);
         } else {
             continue;
         }
@@ -451,8 +444,8 @@ TEST(NetMessageTest, StreamTickBytesAddUpToTheEncodedSize) {
 TEST(NetMessageTest, ABankLengthBeyondTheMessageIsCaughtBeforeAnyAllocation) {
     std::vector<uint8_t> bytes = encodeNetMessage(sampleStart());
     // The theme's length field follows the level; claim 4 GB.
-    const size_t themeName =
-        4 + 1 + 4 + 4 * netOptionCount + 4 + 1 + 1 + (3 + 4 + 1) + (3 + 4 + 1) + netLevelCells;
+    const size_t themeName = 4 + 1 + 4 + 4 * netOptionCount + 4 + 1 + 1 + (3 + 4 + 1) + (3 + 4 + 1) +
+                             netLevelCells;
     ASSERT_EQ(bytes[themeName], std::strlen("meadow.thm"));
     const size_t length = themeName + 1 + bytes[themeName];
     ASSERT_EQ(bytes[length], 300 & 255);
@@ -481,8 +474,8 @@ TEST(NetMessageTest, PlainFileNames) {
         const char* name;
         bool plain;
     } cases[] = {
-        {"emerald.snk", true}, {"My_Snake-2.snk", true}, {"", false},     {".hidden", false},
-        {"..", false},         {"a/b", false},           {"a\\b", false}, {"sp ace.snk", false},
+        {"emerald.snk", true}, {"My_Snake-2.snk", true}, {"", false},       {".hidden", false},
+        {"..", false},         {"a/b", false},           {"a\\b", false},   {"sp ace.snk", false},
         {"c:x", false},        {"x\x7F", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isPlainFileName(c.name), c.plain) << c.name;

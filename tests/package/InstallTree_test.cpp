@@ -1,6 +1,5 @@
 // Install tree tests: the install rules put every file the layout names in its place, under any
 // prefix and DESTDIR, and the package holds the same tree under /usr.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/package/PackageTree.h"

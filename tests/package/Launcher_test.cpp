@@ -2,7 +2,6 @@
 // real window: the menus drawn from the linked data, the player's settings and levels written to
 // the per-user directory, the shipped files untouched, dangling links dropped after an upgrade,
 // and a player's own file of a shipped name winning.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/Screens.h"
