@@ -88,7 +88,7 @@ void NetClientSession::fail(NetFailure failure) {
 bool NetClientSession::admitDatagram(const ENetAddress& from) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (from.host == serverAddress_.host && from.port == serverAddress_.port) return true;
-    return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
+    return guard_.admit(ENET_NET_TO_HOST_32(from.host), netNowMs());
 }
 
 void NetClientSession::service(int timeoutMs) {

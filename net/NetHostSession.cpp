@@ -122,7 +122,7 @@ bool NetHostSession::admitDatagram(const ENetAddress& from) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     for (const NetRemotePeer& remote : peers_)
         if (remote.joined && sameAddress(remote.peer->address, from)) return true;
-    return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
+    return guard_.admit(ENET_NET_TO_HOST_32(from.host), netNowMs());
 }
 
 void NetHostSession::service(int timeoutMs) {
