@@ -28,7 +28,9 @@ bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
 
 NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
-      waitStartMs_(0), tickMs_(83), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
+      pauserPeer_(nullptr), pauseStartMs_(0), pauseEndsMs_(0), pauseSeconds_(0),
+      joinerPauseMs_(netJoinerPauseMs), joinerPauseBudgetMs_(netJoinerPauseBudgetMs), waitStartMs_(0),
+      tickMs_(83), mismatchTick_(-1), playerCount_(0), lobbyVersion_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -144,7 +146,12 @@ void NetHostSession::service(int timeoutMs) {
         }
     }
     dropSilentPeers();
-    if (running_) raiseDelayForRoundTrip();
+    endOverduePause();
+    if (running_) {
+        // A pause does not stop the clock of a joiner whose commands are missing.
+        dropStalledPeers();
+        raiseDelayForRoundTrip();
+    }
     sendDueTickStreams();
 }
 
@@ -236,6 +243,11 @@ void NetHostSession::handleDisconnect(ENetPeer* peer) {
         }
         // Its snake plays on under the computer; nobody waits for its commands again.
         if (running_ && remote.player >= 0) relay_.handToComputer(remote.player);
+        // Its pause ends with it: nobody is left to resume it on its behalf.
+        if (running_ && pauserPeer_ == peer) {
+            std::fprintf(stderr, "NET : %s paused and left; the match goes on\n", pauser_.c_str());
+            applyPause(false, pauser_, nullptr);
+        }
         const bool joined = remote.joined;
         peers_.erase(peers_.begin() + static_cast<long>(i));
         if (joined) {
@@ -302,11 +314,10 @@ void NetHostSession::handleMessage(NetRemotePeer& remote, const NetMessage& mess
             handleCommands(remote, message.commands);
             break;
         case NetMessageType::stateHash:
-            if (running_ && remote.player >= 0)
-                recordHash(message.stateHash.tick, message.stateHash.hash);
+            handleStateHash(remote, message.stateHash);
             break;
         case NetMessageType::pause:
-            if (running_) setPaused(message.pause.paused, remote.hello.name);
+            handleJoinerPause(remote, message.pause.paused);
             break;
         default:
             reject(remote, "a message only the host sends");
@@ -420,6 +431,12 @@ void NetHostSession::broadcast(const NetMessage& message) {
         if (remote.joined) sendNetMessage(remote.peer, message);
 }
 
+void NetHostSession::broadcastToMatch(const NetMessage& message) {
+    // A joiner handed over for a parted state is back in its lobby: the match's news is not for it.
+    for (NetRemotePeer& remote : peers_)
+        if (remote.joined && remote.inMatch) sendNetMessage(remote.peer, message);
+}
+
 void NetHostSession::broadcastLobby() {
     NetMessage message;
     message.type = NetMessageType::lobby;
@@ -449,8 +466,11 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     for (NetRemotePeer& remote : peers_) {
         remote.player = -1;
         remote.commandsPlayed = 0;
+        remote.pauseSpentMs = remote.pausesRefused = 0;
+        remote.pauseCreditMs = netPauseToggleBurst * netPauseToggleMs;
+        remote.lastPauseToggleMs = netNowMs();
     }
-    checksAgreed_ = 0;
+    mismatchTick_ = -1;
     for (int p = 0; p < playerCount_; ++p) {
         const NetMessage::MatchPlayer& player = start.players[p];
         if (player.computer) {
@@ -474,6 +494,8 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     made_.clear();
     ++matchSerial_;
     pauser_.clear();
+    pauserPeer_ = nullptr;
+    pauseSeconds_ = 0;
     waitStartMs_ = 0;
     running_ = true;
     for (NetRemotePeer& remote : peers_) {
@@ -515,7 +537,7 @@ void NetHostSession::raiseDelayForRoundTrip() {
 
 void NetHostSession::dropStalledPeers() {
     const uint8_t missing = relay_.missingPlayers();
-    if (missing == 0 || relay_.paused()) {
+    if (missing == 0) {
         waitStartMs_ = 0;
         return;
     }
@@ -561,13 +583,13 @@ bool NetHostSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
 
 NetMatchOutcome NetHostSession::outcome() {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
-    return ledger_.mismatchTick() >= 0 ? NetMatchOutcome::stateMismatch : NetMatchOutcome::none;
+    return mismatchTick_ >= 0 ? NetMatchOutcome::stateMismatch : NetMatchOutcome::none;
 }
 
 void NetHostSession::tickPlayed(uint32_t tick, uint64_t hash) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return;
-    if (HashLedger::isCheckTick(tick)) recordHash(tick, hash);
+    if (HashLedger::isCheckTick(tick)) handleParted(ledger_.recordHost(tick, hash), tick);
     if (running_) sendOwnCommands(tick + 1);
 }
 
@@ -579,38 +601,139 @@ void NetHostSession::sendOwnCommands(uint32_t nextTick) {
             relay_.addCommands(commands.players[k], commands.tick, commands.commands[k]);
 }
 
-void NetHostSession::recordHash(uint32_t tick, uint64_t hash) {
-    if (ledger_.record(tick, hash)) {
-        // The host's own report counts too: with one joiner, two reports agree at each check.
-        ++checksAgreed_;
+void NetHostSession::handleStateHash(NetRemotePeer& remote, const NetMessage::StateHash& report) {
+    // Only a player still steered from its machine reports; a late report of one handed over is
+    // no news.
+    if (!running_ || !remote.inMatch || remote.player < 0 || (relay_.computerMask() & 1u << remote.player))
+        return;
+    // A check not yet bundled, or no check at all, is a lie: it could only push real checks out.
+    if (!HashLedger::isCheckTick(report.tick) || report.tick >= relay_.nextTick()) {
+        reject(remote, "a state hash for a tick not played");
         return;
     }
-    if (ledger_.mismatchTick() < 0) return;
+    // One that comes after the host stopped comparing its tick is simply late.
+    if (!HashLedger::inWindow(report.tick, relay_.nextTick())) return;
+    handleParted(ledger_.recordPlayer(remote.player, report.tick, report.hash), report.tick);
+}
+
+void NetHostSession::handleParted(uint8_t players, uint32_t tick) {
+    if (players == 0) return;
+    // One joiner alone that differs from the host has parted: it is handed to the computer and
+    // told, and the others play on. Two or more at one check point at the host itself: the
+    // match ends for everyone.
+    uint8_t parted = ledger_.partedAt(tick);
+    int count = 0;
+    for (; parted != 0; parted &= static_cast<uint8_t>(parted - 1)) ++count;
+    if (count >= 2) {
+        endForMismatch(tick);
+        return;
+    }
+    for (NetRemotePeer& remote : peers_)
+        if (remote.inMatch && remote.player >= 0 && (players & 1u << remote.player))
+            handOverParted(remote, tick);
+}
+
+void NetHostSession::handOverParted(NetRemotePeer& remote, uint32_t tick) {
+    std::fprintf(stderr,
+                 "NET : the match state of %s differs from this one after tick %u; the computer "
+                 "steers its snake\n",
+                 remote.hello.name.c_str(), tick);
+    relay_.handToComputer(remote.player);
+    NetMessage message;
+    message.type = NetMessageType::matchEnd;
+    message.end.reason = NetEndReason::parted;
+    message.end.tick = tick;
+    sendNetMessage(remote.peer, message);
+    enet_host_flush(host_);
+    // It is back in the lobby: nothing of this match goes to it or counts from it any more.
+    remote.inMatch = false;
+}
+
+void NetHostSession::endForMismatch(uint32_t tick) {
     std::fprintf(stderr, "NET : match states differ after tick %u; the match ends\n", tick);
+    mismatchTick_ = tick;
     NetMessage message;
     message.type = NetMessageType::matchEnd;
     message.end.reason = NetEndReason::stateMismatch;
     message.end.tick = tick;
-    broadcast(message);
+    broadcastToMatch(message);
     enet_host_flush(host_);
     running_ = false;
 }
 
 void NetHostSession::setPaused(bool paused, const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
-    if (!running_) return;
+    // The host's own pause lasts until someone resumes it.
+    if (running_) applyPause(paused, name, nullptr);
+}
+
+void NetHostSession::limitJoinerPauses(uint32_t eachMs, uint32_t matchMs) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    joinerPauseMs_ = eachMs;
+    joinerPauseBudgetMs_ = matchMs;
+}
+
+void NetHostSession::handleJoinerPause(NetRemotePeer& remote, bool paused) {
+    if (!running_ || !remote.inMatch || paused == relay_.paused()) return;
+    const uint32_t now = netNowMs();
+    // A joiner's toggles are spaced out, and its pauses of a match add up to a budget: a
+    // joiner cannot hold the match up, nor flood the log, however it presses.
+    const char* refusal = nullptr;
+    const uint32_t creditLimit = netPauseToggleBurst * netPauseToggleMs;
+    const uint32_t regained = now - remote.lastPauseToggleMs;
+    remote.pauseCreditMs = regained >= creditLimit - remote.pauseCreditMs ? creditLimit
+                                                                          : remote.pauseCreditMs + regained;
+    remote.lastPauseToggleMs = now;
+    if (remote.pauseCreditMs < netPauseToggleMs)
+        refusal = "toggles the pause too often";
+    else if (paused && pauseAllowanceMs(remote) == 0)
+        refusal = "has used up its pauses of this match";
+    if (refusal) {
+        if (remote.pausesRefused++ == 0)
+            std::fprintf(stderr, "NET : %s %s; its pause requests are only counted now\n",
+                         remote.hello.name.c_str(), refusal);
+        return;
+    }
+    remote.pauseCreditMs -= netPauseToggleMs;
+    applyPause(paused, remote.hello.name, &remote);
+}
+
+uint32_t NetHostSession::pauseAllowanceMs(const NetRemotePeer& remote) const {
+    const uint32_t left =
+        remote.pauseSpentMs < joinerPauseBudgetMs_ ? joinerPauseBudgetMs_ - remote.pauseSpentMs : 0;
+    return left < joinerPauseMs_ ? left : joinerPauseMs_;
+}
+
+void NetHostSession::applyPause(bool paused, const std::string& name, NetRemotePeer* by) {
+    if (paused == relay_.paused()) return;
+    const uint32_t now = netNowMs();
+    // What a joiner's pause lasted is taken from its budget, whoever resumed it.
+    NetRemotePeer* pauser = pauserPeer_ ? findPeer(pauserPeer_) : nullptr;
+    if (pauser) pauser->pauseSpentMs += now - pauseStartMs_;
     // Who held the match up and where, for whoever reads the log.
-    if (paused != relay_.paused())
-        std::fprintf(stderr, "NET : %s %s the match at tick %u\n", cleanPlayerName(name).c_str(),
-                     paused ? "paused" : "resumed", relay_.nextTick());
+    std::fprintf(stderr, "NET : %s %s the match at tick %u\n", cleanPlayerName(name).c_str(),
+                 paused ? "paused" : "resumed", relay_.nextTick());
     relay_.setPaused(paused);
     pauser_ = paused ? cleanPlayerName(name) : std::string();
+    pauserPeer_ = paused && by ? by->peer : nullptr;
+    pauseStartMs_ = now;
+    const uint32_t allowed = paused && by ? pauseAllowanceMs(*by) : 0;
+    pauseEndsMs_ = now + allowed;
     NetMessage message;
     message.type = NetMessageType::pause;
     message.pause.paused = paused;
     message.pause.name = pauser_;
-    broadcast(message);
+    pauseSeconds_ = static_cast<int>(allowed == 0 ? 0 : (allowed + 999) / 1000);
+    message.pause.seconds = static_cast<uint8_t>(pauseSeconds_ > 255 ? 255 : pauseSeconds_);
+    broadcastToMatch(message);
     enet_host_flush(host_);
+}
+
+void NetHostSession::endOverduePause() {
+    if (!running_ || !relay_.paused() || !pauserPeer_) return;
+    if (static_cast<int32_t>(netNowMs() - pauseEndsMs_) < 0) return;
+    std::fprintf(stderr, "NET : the pause of %s ran out; the match goes on\n", pauser_.c_str());
+    applyPause(false, pauser_, nullptr);
 }
 
 void NetHostSession::endMatch(NetEndReason reason) {
@@ -620,12 +743,12 @@ void NetHostSession::endMatch(NetEndReason reason) {
     message.type = NetMessageType::matchEnd;
     message.end.reason = reason;
     message.end.tick = relay_.nextTick();
-    broadcast(message);
+    broadcastToMatch(message);
     enet_host_flush(host_);
     running_ = false;
     // What the match was over the network, for whoever reads the log.
     std::fprintf(stderr, "NET : the match ended after %u ticks; %d hash reports agreed\n",
-                 relay_.nextTick(), checksAgreed_);
+                 relay_.nextTick(), ledger_.agreedReports());
     for (const NetRemotePeer& remote : peers_)
         if (remote.player >= 0)
             std::fprintf(stderr, "NET : %s steered with %u commands\n", remote.hello.name.c_str(),

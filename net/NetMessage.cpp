@@ -248,6 +248,7 @@ bool readBody(ByteReader& in, NetMessage& out) {
         case NetMessageType::pause: {
             const uint8_t paused = in.u8();
             out.pause.name = cleanPlayerName(in.shortBytes());
+            out.pause.seconds = in.u8();
             out.pause.paused = paused == 1;
             return in.ok() && paused <= 1;
         }
@@ -360,6 +361,7 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
         case NetMessageType::pause:
             out.u8(message.pause.paused ? 1 : 0);
             out.shortBytes(message.pause.name);
+            out.u8(message.pause.seconds);
             break;
         case NetMessageType::matchEnd:
             out.u8(static_cast<uint8_t>(message.end.reason));

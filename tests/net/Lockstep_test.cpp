@@ -168,22 +168,42 @@ TEST(LockstepRelayTest, TheDelayStaysInItsRange) {
     EXPECT_EQ(bundle.inputDelay, netMaxInputDelay);
 }
 
-TEST(HashLedgerTest, AgreementMismatchAndLateReports) {
+TEST(HashLedgerTest, EachPlayerIsComparedWithTheHostWhicheverReportsFirst) {
     HashLedger ledger;
     EXPECT_FALSE(HashLedger::isCheckTick(0));
     EXPECT_TRUE(HashLedger::isCheckTick(29));
-    EXPECT_FALSE(ledger.record(30, 1)) << "no check after tick 30";
-    EXPECT_TRUE(ledger.record(29, 7));
-    EXPECT_TRUE(ledger.record(29, 7));
+    EXPECT_EQ(ledger.recordPlayer(1, 29, 7), 0) << "the host's hash is not here yet";
+    EXPECT_EQ(ledger.recordPlayer(2, 29, 8), 0);
+    EXPECT_EQ(ledger.recordHost(29, 7), 0x04) << "player 2 differs";
+    EXPECT_EQ(ledger.recordPlayer(3, 29, 9), 0x08) << "a report after the host's";
+    EXPECT_EQ(ledger.recordPlayer(0, 29, 7), 0);
+    EXPECT_EQ(ledger.recordPlayer(3, 29, 7), 0) << "a second report of one player is ignored";
+    EXPECT_EQ(ledger.partedAt(29), 0x0C);
+    EXPECT_EQ(ledger.mismatchTick(), 29);
+    EXPECT_EQ(ledger.agreedReports(), 3) << "the host's own, players 1 and 0";
+    EXPECT_EQ(ledger.recordHost(59, 1), 0);
+    EXPECT_EQ(ledger.partedAt(59), 0);
+}
+
+TEST(HashLedgerTest, OnlyChecksTheHostStillComparesAreInTheWindow) {
+    // The host is about to bundle tick 300: the eight checks 89 to 299 are compared.
+    struct Case {
+        uint32_t tick;
+        bool compared;
+    };
+    const Case cases[] = {{299, true}, {89, true}, {59, false}, {329, false}, {300, false},
+                          {298, false}, {0xFFFFFFFFu, false}};
+    for (const Case& c : cases) EXPECT_EQ(HashLedger::inWindow(c.tick, 300), c.compared) << c.tick;
+    EXPECT_FALSE(HashLedger::inWindow(29, 29)) << "a check not yet bundled";
+    EXPECT_TRUE(HashLedger::inWindow(29, 30));
+    // Reports for every check of a long match: each place holds the newest, compared afresh.
+    HashLedger ledger;
+    for (uint32_t k = 0; k < 20; ++k) {
+        const uint32_t tick = 29 + 30 * k;
+        EXPECT_EQ(ledger.recordHost(tick, k), 0);
+        EXPECT_EQ(ledger.recordPlayer(1, tick, k), 0) << tick;
+    }
     EXPECT_EQ(ledger.mismatchTick(), -1);
-    EXPECT_TRUE(ledger.record(59, 8));
-    EXPECT_FALSE(ledger.record(59, 9));
-    EXPECT_EQ(ledger.mismatchTick(), 59);
-    // Checks far newer take the places of old ones; a report for a forgotten tick is ignored.
-    HashLedger later;
-    for (uint32_t k = 0; k < 20; ++k) EXPECT_TRUE(later.record(29 + 30 * k, k));
-    EXPECT_FALSE(later.record(29, 123));
-    EXPECT_EQ(later.mismatchTick(), -1);
 }
 
 // Datagram numbers arriving in the given order, from `first` on: what is counted missing.

@@ -128,6 +128,9 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
         {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
         {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
+        {"[NETPARTED]", {{Medium, noticeLine}}},
+        // Followed by " 30 s" in the pause box.
+        {"[NETPAUSEENDS]", {{Medium, 320 - 60}}},
     };
     return uses;
 }
