@@ -30,7 +30,8 @@ NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
       pauserPeer_(nullptr), pauseStartMs_(0), pauseEndsMs_(0), pauseSeconds_(0),
       joinerPauseMs_(netJoinerPauseMs), joinerPauseBudgetMs_(netJoinerPauseBudgetMs), waitStartMs_(0),
-      tickMs_(83), mismatchTick_(-1), playerCount_(0), lobbyVersion_(0) {}
+      tickMs_(83), mismatchTick_(-1), playerCount_(0), lobbyVersion_(0),
+      helloLessDropped_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -145,6 +146,7 @@ void NetHostSession::service(int timeoutMs) {
             enet_packet_destroy(event.packet);
         }
     }
+    shortenHalfOpenHandshakes();
     dropSilentPeers();
     endOverduePause();
     if (running_) {
@@ -157,12 +159,18 @@ void NetHostSession::service(int timeoutMs) {
 
 void NetHostSession::dropSilentPeers() {
     const uint32_t now = netNowMs();
-    std::vector<ENetPeer*> silent;
-    for (const NetRemotePeer& remote : peers_)
+    std::vector<ENetPeer*> silent, helloLess;
+    for (const NetRemotePeer& remote : peers_) {
+        if (!remote.saidHello && now - remote.connectedMs > netHelloLimitMs) {
+            helloLess.push_back(remote.peer);
+            continue;
+        }
         // A joiner sends keep-alives only once the welcome has reached it, which on a lossy link
         // can take ENet several resends: until then it has the whole join to answer.
         if (now - remote.lastHeardMs > (remote.streaming ? netSilenceLimitMs : netJoinLimitMs))
             silent.push_back(remote.peer);
+    }
+    for (ENetPeer* peer : helloLess) dropHelloLess(peer);
     for (ENetPeer* peer : silent) {
         // Gone by the game's own rule; the goodbye is for a peer that can still hear.
         enet_peer_disconnect_now(peer, 0);
@@ -225,12 +233,45 @@ NetRemotePeer* NetHostSession::findPeer(ENetPeer* peer) {
 }
 
 void NetHostSession::handleConnect(ENetPeer* peer) {
+    makeRoomForGreeting();
     prepareNetPeer(peer);
     NetRemotePeer remote;
     remote.peer = peer;
-    remote.lastHeardMs = remote.lastSentMs = netNowMs();
+    remote.lastHeardMs = remote.lastSentMs = remote.connectedMs = netNowMs();
     remote.address = describeNetAddress(peer->address);
     peers_.push_back(remote);
+}
+
+void NetHostSession::makeRoomForGreeting() {
+    // The newcomer is most likely a friend about to say hello: the peer that has waited
+    // longest without one makes room for it.
+    // The peers are kept in the order they connected.
+    size_t greeting = 0;
+    ENetPeer* oldest = nullptr;
+    for (const NetRemotePeer& remote : peers_) {
+        if (remote.saidHello) continue;
+        if (greeting++ == 0) oldest = remote.peer;
+    }
+    if (greeting >= netGreetingPeers) dropHelloLess(oldest);
+}
+
+void NetHostSession::dropHelloLess(ENetPeer* peer) {
+    NetRemotePeer* remote = findPeer(peer);
+    if (helloLessDropped_++ == 0 && remote)
+        std::fprintf(stderr, "NET : %s said no hello; dropped, and further ones only counted\n",
+                     remote->address.c_str());
+    enet_peer_disconnect_now(peer, 0);
+    handleDisconnect(peer);
+}
+
+void NetHostSession::shortenHalfOpenHandshakes() {
+    // A handshake ENet has not finished holds a place too: it is cut once the joiner would have
+    // begun a new one anyway. A finished one's timeouts are raised when it connects.
+    for (size_t i = 0; i < host_->peerCount; ++i) {
+        ENetPeer& peer = host_->peers[i];
+        if (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && peer.timeoutMaximum != netHandshakeRetryMs)
+            enet_peer_timeout(&peer, ENET_PEER_TIMEOUT_LIMIT, netHandshakeRetryMs, netHandshakeRetryMs);
+    }
 }
 
 void NetHostSession::handleDisconnect(ENetPeer* peer) {
@@ -284,6 +325,7 @@ void NetHostSession::handleReceive(ENetPeer* peer, const uint8_t* data, size_t s
             reject(*remote, "a malformed message");
             return;
         case NetDecodeResult::otherVersion:
+            remote->saidHello = true;  // in its own version: it waits for its refusal
             if (!remote->joined && remote->rejected == 0) {
                 std::fprintf(stderr,
                              "NET : %s speaks protocol version %u, this game version %u; "
@@ -326,6 +368,7 @@ void NetHostSession::handleMessage(NetRemotePeer& remote, const NetMessage& mess
 }
 
 void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& message) {
+    remote.saidHello = true;
     if (remote.joined) {
         reject(remote, "a second hello");
         return;

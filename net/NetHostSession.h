@@ -25,6 +25,8 @@ struct NetRemotePeer {
     ENetPeer* peer = nullptr;  // borrowed: ENet owns it
     std::string address;
     bool joined = false;  // said hello and took a row
+    bool saidHello = false;  // sent a hello, taken or refused
+    uint32_t connectedMs = 0;  // when its ENet handshake was done
     int slot = -1;        // the setup row it plays in
     int player = -1;      // its player in the running match, or -1
     NetMessage::Hello hello;
@@ -52,6 +54,12 @@ struct NetRemotePeer {
     uint32_t lastPauseToggleMs = 0;
     uint32_t pausesRefused = 0;
 };
+
+// A machine whose ENet handshake is done has this long to say hello; of such machines at most
+// netGreetingPeers are kept at a time (a newer one takes the oldest one's place), so peers that
+// never say hello cannot hold the host's places for long, nor all of them.
+constexpr uint32_t netHelloLimitMs = 10000;
+constexpr size_t netGreetingPeers = 4;
 
 // A joiner may toggle the pause a few times in quick succession, then once for every
 // netPauseToggleMs; its requests beyond that are refused.
@@ -141,6 +149,9 @@ private:
     void sayGoodbyes();
     bool hasConnectedPeers() const;
     void handleConnect(ENetPeer* peer);
+    void makeRoomForGreeting();
+    void dropHelloLess(ENetPeer* peer);
+    void shortenHalfOpenHandshakes();
     void handleDisconnect(ENetPeer* peer);
     void handleReceive(ENetPeer* peer, const uint8_t* data, size_t size);
     void handleMessage(NetRemotePeer& remote, const NetMessage& message);
@@ -200,4 +211,5 @@ private:
     int64_t mismatchTick_;  // the check at which the match ended for all, or -1
     int playerCount_;
     uint32_t lobbyVersion_;
+    uint32_t helloLessDropped_;  // peers dropped for saying no hello
 };
