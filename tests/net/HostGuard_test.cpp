@@ -443,8 +443,8 @@ TEST_F(HostGuardTest, APauseDoesNotStopTheClockOfAJoinerWhoseCommandsAreMissing)
     ::testing::internal::CaptureStderr();
     const uint32_t from = netNowMs();
     uint32_t lastKeepAlive = from;
+    // As in a match, nobody asks for a tick while the match is paused.
     const bool handedOver = pumpUntil([&] {
-        playRound();
         if (netNowMs() - lastKeepAlive > 300) {
             mallory.send(commandsOf(match, 0, 0));
             lastKeepAlive = netNowMs();
