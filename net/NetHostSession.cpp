@@ -31,7 +31,7 @@ NetHostSession::NetHostSession()
       pauserPeer_(nullptr), pauseStartMs_(0), pauseEndsMs_(0), pauseSeconds_(0),
       joinerPauseMs_(netJoinerPauseMs), joinerPauseBudgetMs_(netJoinerPauseBudgetMs), waitStartMs_(0),
       tickMs_(83), mismatchTick_(-1), playerCount_(0), lobbyVersion_(0),
-      helloLessDropped_(0) {}
+      helloLessDropped_(0), strangersRejected_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -300,8 +300,10 @@ void NetHostSession::handleDisconnect(ENetPeer* peer) {
 }
 
 void NetHostSession::reject(NetRemotePeer& remote, const char* what) {
-    // One line for each peer, however many it sends; the count tells the rest.
-    if (remote.rejected++ == 0)
+    // One line for each player, however many it sends; the count tells the rest. Machines that
+    // never joined share one line: they may come and go by the hundred.
+    const bool first = remote.rejected++ == 0 && (remote.joined || strangersRejected_++ == 0);
+    if (first)
         std::fprintf(stderr, "NET : %s from %s dropped; further ones are only counted\n", what,
                      remote.address.c_str());
 }

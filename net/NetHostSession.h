@@ -212,4 +212,5 @@ private:
     int playerCount_;
     uint32_t lobbyVersion_;
     uint32_t helloLessDropped_;  // peers dropped for saying no hello
+    uint32_t strangersRejected_;  // peers not joined whose messages were dropped
 };

@@ -133,6 +133,7 @@ bool readStart(ByteReader& in, NetMessage::MatchStart& start) {
     start.gameSpeed = in.i32();
     start.inputDelay = in.u8();
     if (start.inputDelay < netMinInputDelay || start.inputDelay > netMaxInputDelay) return false;
+    if (start.gameSpeed < 1 || start.gameSpeed > netMaxGameSpeed) return false;
     const uint8_t playerCount = in.u8();
     if (!in.ok() || playerCount < 1 || playerCount > netMaxPlayers) return false;
     start.players.assign(playerCount, NetMessage::MatchPlayer());

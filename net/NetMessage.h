@@ -17,6 +17,9 @@ constexpr int netOptionCount = 13;      // the game options a match copies
 constexpr int netLevelCells = 4480;     // 80 x 56 cell codes
 constexpr int netMinInputDelay = 2;     // ticks between a key and the tick that carries it
 constexpr int netMaxInputDelay = 30;
+// A match start's game speed, in ticks per second: the joiner times its stream's resends by it,
+// so a tick is never shorter than 10 ms.
+constexpr int32_t netMaxGameSpeed = 100;
 constexpr size_t netMaxBankBytes = 512 * 1024;  // a bank file larger than this is not sent
 constexpr size_t netMaxFileName = 64;
 // A match start carries the level and up to nine banks; nothing larger is accepted.

@@ -492,6 +492,23 @@ TEST_F(HostGuardTest, SixteenHandshakesWithoutAHelloLeaveRoomForAFriend) {
     EXPECT_EQ(host.peers()[0].hello.name, "Ann");
 }
 
+TEST_F(HostGuardTest, MachinesThatNeverJoinedShareOneLineForWhatTheyDrop) {
+    std::vector<std::unique_ptr<ScriptedJoiner>> strangers;
+    ::testing::internal::CaptureStderr();
+    for (int k = 0; k < 8; ++k) {
+        strangers.emplace_back(new ScriptedJoiner());
+        ScriptedJoiner& stranger = *strangers.back();
+        ASSERT_TRUE(stranger.connect(port));
+        scripted.push_back(&stranger);
+        ASSERT_TRUE(pumpUntil([&] { return stranger.connected; }));
+        stranger.send(commandsOf(0, 0, 0));
+        // The host keeps its peers in the order they came: this one is the last.
+        ASSERT_TRUE(pumpUntil([&] { return !host.peers().empty() && host.peers().back().rejected > 0; }));
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countOf(log, "a message before the hello from 127.0.0.1:"), 1u) << log;
+}
+
 TEST_F(HostGuardTest, AFloodFromManyPortsOfOneMachineIsCutAsOne) {
     std::vector<int> sockets;
     sockaddr_in flooder{};

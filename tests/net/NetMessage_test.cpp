@@ -321,6 +321,16 @@ const Damage damages[] = {
          m.hello.snakeFile = "../settings.cfg";
          return m;
      }},
+    {"game speed 0", [] {
+         NetMessage m = sampleStart();
+         m.start.gameSpeed = 0;
+         return m;
+     }},
+    {"game speed past the bound", [] {
+         NetMessage m = sampleStart();
+         m.start.gameSpeed = netMaxGameSpeed + 1;
+         return m;
+     }},
     {"nine lobby rows",
      [] {
          NetMessage m;
