@@ -492,6 +492,34 @@ TEST_F(HostGuardTest, SixteenHandshakesWithoutAHelloLeaveRoomForAFriend) {
     EXPECT_EQ(host.peers()[0].hello.name, "Ann");
 }
 
+TEST_F(HostGuardTest, SixteenHalfMadeHandshakesAreCutSoAFriendGetsIn) {
+    host.setRemoteSlots(0x02);
+    // Each begins a handshake and never answers the host's reply: ENet holds a place for it.
+    std::vector<ENetHost*> halfOpen;
+    ENetAddress address;
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = port;
+    for (int k = 0; k < 16; ++k) {
+        halfOpen.push_back(enet_host_create(nullptr, 1, netChannelCount, 0, 0));
+        ASSERT_NE(halfOpen.back(), nullptr);
+        ASSERT_NE(enet_host_connect(halfOpen.back(), &address, netChannelCount, 0), nullptr);
+        enet_host_flush(halfOpen.back());
+    }
+    pumpUntil([] { return false; }, 200);
+    NetClientSession ann;
+    NetMessage::Hello hello;
+    hello.name = "Ann";
+    hello.snakeFile = "emerald.snk";
+    ASSERT_TRUE(ann.connect("127.0.0.1", port, hello));
+    clients.push_back(&ann);
+    // In about the time of one more handshake of Ann's, well before her join limit.
+    const bool joined = pumpUntil([&] { return ann.state() != NetClientState::connecting; },
+                                  3 * netHandshakeRetryMs);
+    for (ENetHost* half : halfOpen) enet_host_destroy(half);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(ann.state(), NetClientState::joined);
+}
+
 TEST_F(HostGuardTest, MachinesThatNeverJoinedShareOneLineForWhatTheyDrop) {
     std::vector<std::unique_ptr<ScriptedJoiner>> strangers;
     ::testing::internal::CaptureStderr();
