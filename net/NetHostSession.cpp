@@ -709,7 +709,9 @@ void NetHostSession::endForMismatch(uint32_t tick) {
 void NetHostSession::setPaused(bool paused, const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     // The host's own pause lasts until someone resumes it.
-    if (running_) applyPause(paused, name, nullptr);
+    if (!running_ || paused == relay_.paused()) return;
+    logPause(paused, name);
+    applyPause(paused, name, nullptr);
 }
 
 void NetHostSession::limitJoinerPauses(uint32_t eachMs, uint32_t matchMs) {
@@ -740,6 +742,7 @@ void NetHostSession::handleJoinerPause(NetRemotePeer& remote, bool paused) {
         return;
     }
     remote.pauseCreditMs -= netPauseToggleMs;
+    logPause(paused, remote.hello.name);
     applyPause(paused, remote.hello.name, &remote);
 }
 
@@ -755,9 +758,6 @@ void NetHostSession::applyPause(bool paused, const std::string& name, NetRemoteP
     // What a joiner's pause lasted is taken from its budget, whoever resumed it.
     NetRemotePeer* pauser = pauserPeer_ ? findPeer(pauserPeer_) : nullptr;
     if (pauser) pauser->pauseSpentMs += now - pauseStartMs_;
-    // Who held the match up and where, for whoever reads the log.
-    std::fprintf(stderr, "NET : %s %s the match at tick %u\n", cleanPlayerName(name).c_str(),
-                 paused ? "paused" : "resumed", relay_.nextTick());
     relay_.setPaused(paused);
     pauser_ = paused ? cleanPlayerName(name) : std::string();
     pauserPeer_ = paused && by ? by->peer : nullptr;
@@ -774,10 +774,17 @@ void NetHostSession::applyPause(bool paused, const std::string& name, NetRemoteP
     enet_host_flush(host_);
 }
 
+void NetHostSession::logPause(bool paused, const std::string& name) const {
+    // Who held the match up and where, for whoever reads the log.
+    std::fprintf(stderr, "NET : %s %s the match at tick %u\n", cleanPlayerName(name).c_str(),
+                 paused ? "paused" : "resumed", relay_.nextTick());
+}
+
 void NetHostSession::endOverduePause() {
     if (!running_ || !relay_.paused() || !pauserPeer_) return;
     if (static_cast<int32_t>(netNowMs() - pauseEndsMs_) < 0) return;
-    std::fprintf(stderr, "NET : the pause of %s ran out; the match goes on\n", pauser_.c_str());
+    std::fprintf(stderr, "NET : the pause of %s ran out at tick %u; the match goes on\n",
+                 pauser_.c_str(), relay_.nextTick());
     applyPause(false, pauser_, nullptr);
 }
 

@@ -172,6 +172,7 @@ private:
     void handleJoinerPause(NetRemotePeer& remote, bool paused);
     uint32_t pauseAllowanceMs(const NetRemotePeer& remote) const;
     void applyPause(bool paused, const std::string& name, NetRemotePeer* by);
+    void logPause(bool paused, const std::string& name) const;
     void endOverduePause();
     void handleStateHash(NetRemotePeer& remote, const NetMessage::StateHash& report);
     void handleParted(uint8_t players, uint32_t tick);

@@ -423,7 +423,8 @@ TEST_F(HostGuardTest, AJoinersPauseEndsByItselfAndWithItsMakerButTheHostsLasts) 
     const size_t reached = hostMasks.size();
     ASSERT_TRUE(hostPlays(reached + 20));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(countOf(log, "NET : the pause of Bob ran out; the match goes on"), 2u) << log;
+    EXPECT_EQ(countOf(log, "NET : the pause of Bob ran out at tick "), 2u) << log;
+    EXPECT_EQ(countOf(log, "NET : Bob resumed"), 0u) << "Bob did not resume it\n" << log;
     EXPECT_NE(log.find("NET : Bob has used up its pauses of this match"), std::string::npos) << log;
     EXPECT_NE(log.find("NET : Ann paused and left; the match goes on"), std::string::npos) << log;
 }
