@@ -131,13 +131,18 @@ protected:
         return false;
     }
 
-    void join(NetClientSession& client, const char* name) {
+    // The client says hello to the host and is serviced from now on.
+    void beginJoin(NetClientSession& client, const char* name) {
         NetMessage::Hello hello;
         hello.name = name;
         hello.snakeFile = "emerald.snk";
         ASSERT_TRUE(client.connect("127.0.0.1", port, hello));
         clients.push_back(&client);
         played.push_back(0);
+    }
+
+    void join(NetClientSession& client, const char* name) {
+        ASSERT_NO_FATAL_FAILURE(beginJoin(client, name));
         ASSERT_TRUE(pumpUntil([&] { return client.state() != NetClientState::connecting; }));
         ASSERT_EQ(client.state(), NetClientState::joined);
     }
@@ -476,11 +481,7 @@ TEST_F(HostGuardTest, SixteenHandshakesWithoutAHelloLeaveRoomForAFriend) {
     }));
     // A friend gets in at once, well before the join limit.
     NetClientSession ann;
-    NetMessage::Hello hello;
-    hello.name = "Ann";
-    hello.snakeFile = "emerald.snk";
-    ASSERT_TRUE(ann.connect("127.0.0.1", port, hello));
-    clients.push_back(&ann);
+    ASSERT_NO_FATAL_FAILURE(beginJoin(ann, "Ann"));
     const uint32_t from = netNowMs();
     ASSERT_TRUE(pumpUntil([&] { return ann.state() != NetClientState::connecting; }, 6000));
     EXPECT_EQ(ann.state(), NetClientState::joined);
@@ -508,11 +509,7 @@ TEST_F(HostGuardTest, SixteenHalfMadeHandshakesAreCutSoAFriendGetsIn) {
     }
     pumpUntil([] { return false; }, 200);
     NetClientSession ann;
-    NetMessage::Hello hello;
-    hello.name = "Ann";
-    hello.snakeFile = "emerald.snk";
-    ASSERT_TRUE(ann.connect("127.0.0.1", port, hello));
-    clients.push_back(&ann);
+    ASSERT_NO_FATAL_FAILURE(beginJoin(ann, "Ann"));
     // In about the time of one more handshake of Ann's, well before her join limit.
     const bool joined = pumpUntil([&] { return ann.state() != NetClientState::connecting; },
                                   3 * netHandshakeRetryMs);
