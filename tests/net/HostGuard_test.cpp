@@ -388,7 +388,7 @@ TEST_F(HostGuardTest, AFloodOfPauseTogglesIsSpacedOutInPlayAndInTheLog) {
 
 TEST_F(HostGuardTest, AJoinersPauseEndsByItselfAndWithItsMakerButTheHostsLasts) {
     host.setRemoteSlots(0x06);
-    host.limitJoinerPauses(400, 700);
+    host.limitJoinerPauses(1000, 1500);
     NetClientSession ann, bob;
     ASSERT_NO_FATAL_FAILURE(join(ann, "Ann"));
     ASSERT_NO_FATAL_FAILURE(join(bob, "Bob"));
@@ -396,17 +396,16 @@ TEST_F(HostGuardTest, AJoinersPauseEndsByItselfAndWithItsMakerButTheHostsLasts) 
     ASSERT_TRUE(hostPlays(10));
     ::testing::internal::CaptureStderr();
     // Bob's first pause is announced with its bound and ends by itself.
+    const uint32_t from = netNowMs();
     bob.requestPause(true, "Bob");
     ASSERT_TRUE(pumpUntil([&] { return ann.paused(); }));
     EXPECT_EQ(ann.pauseSeconds(), 1);
     EXPECT_EQ(host.pauseSeconds(), 1);
-    uint32_t from = netNowMs();
-    ASSERT_TRUE(pumpUntil([&] { return !ann.paused() && !host.paused(); }, 3000));
-    EXPECT_GE(netNowMs() - from, 300u);
+    ASSERT_TRUE(pumpUntil([&] { return !ann.paused() && !host.paused(); }, 4000));
+    EXPECT_GE(netNowMs() - from, 1000u);
     // The second gets what is left of its budget; then none is left.
     bob.requestPause(true, "Bob");
-    ASSERT_TRUE(pumpUntil([&] { return host.paused(); }));
-    ASSERT_TRUE(pumpUntil([&] { return !host.paused(); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return host.peers()[1].pauseSpentMs >= 1500 && !host.paused(); }, 4000));
     bob.requestPause(true, "Bob");
     ASSERT_TRUE(pumpUntil([&] { return host.peers()[1].pausesRefused > 0; }));
     EXPECT_FALSE(host.paused());
