@@ -183,6 +183,8 @@ const char* outcomeText(NetMatchOutcome outcome) {
             return text("[NETHOSTLOST]");
         case NetMatchOutcome::timeout:
             return text("[NETTIMEOUT]");
+        case NetMatchOutcome::parted:
+            return text("[NETPARTED]");
         case NetMatchOutcome::none:
             break;
     }
@@ -413,7 +415,8 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
                        localPlayerName(*match, context));
     runMatch(*match, context, input);
     if (recorded) logMatchReplay(replay, *match);
-    if (input.outcome() == NetMatchOutcome::stateMismatch) dumpMatchState(*match);
+    if (input.outcome() == NetMatchOutcome::stateMismatch || input.outcome() == NetMatchOutcome::parted)
+        dumpMatchState(*match);
     match->teardownMatch();
     delete match;
     match = nullptr;

@@ -20,7 +20,7 @@ NetClientSession::NetClientSession()
       endPending_(false),
       nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
       owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), nextDatagram_(0),
-      missedByHost_(0), paused_(false),
+      missedByHost_(0), paused_(false), pauseSeconds_(0),
       waitStartMs_(0), rejected_(0) {}
 
 NetClientSession::~NetClientSession() { leave(); }
@@ -88,7 +88,7 @@ void NetClientSession::fail(NetFailure failure) {
 bool NetClientSession::admitDatagram(const ENetAddress& from) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (from.host == serverAddress_.host && from.port == serverAddress_.port) return true;
-    return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
+    return guard_.admit(ENET_NET_TO_HOST_32(from.host), netNowMs());
 }
 
 void NetClientSession::service(int timeoutMs) {
@@ -269,6 +269,7 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             schedule_.reset(localMask, static_cast<uint32_t>(inputDelay_));
             paused_ = false;
             pauser_.clear();
+            pauseSeconds_ = 0;
             waitStartMs_ = 0;
             // The first ticks' commands go out before the first tick is played.
             sendCommandsAhead(0);
@@ -286,6 +287,7 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             if (!message.pause.paused && paused_) std::fprintf(stderr, "NET : the match goes on\n");
             paused_ = message.pause.paused;
             pauser_ = message.pause.name;
+            pauseSeconds_ = paused_ ? message.pause.seconds : 0;
             waitStartMs_ = 0;
             return;
         case NetMessageType::matchEnd:
@@ -365,6 +367,8 @@ NetMatchOutcome NetClientSession::outcome() {
             return NetMatchOutcome::stateMismatch;
         case NetEndReason::timeout:
             return NetMatchOutcome::timeout;
+        case NetEndReason::parted:
+            return NetMatchOutcome::parted;
         case NetEndReason::winner:
             break;
     }

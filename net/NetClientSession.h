@@ -76,6 +76,7 @@ public:
     uint32_t lobbyVersion() const { return locked(mutex_, [&] { return lobbyVersion_; }); }
     bool paused() const override { return locked(mutex_, [&] { return paused_; }); }
     std::string pauserName() const override { return locked(mutex_, [&] { return pauser_; }); }
+    int pauseSeconds() const override { return locked(mutex_, [&] { return pauseSeconds_; }); }
     size_t bundlesWaiting() const override {
         return locked(mutex_, [&] { return bundles_.size(); });
     }
@@ -142,6 +143,7 @@ private:
     uint8_t missedByHost_;    // the host's latest report of our stream datagrams lost
     bool paused_;
     std::string pauser_;
+    int pauseSeconds_;  // what the host said the pause in force lasts at most, or 0
     uint32_t waitStartMs_;  // when nextTick began waiting, or 0
     uint32_t rejected_;
 };

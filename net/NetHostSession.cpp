@@ -28,7 +28,10 @@ bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
 
 NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
-      waitStartMs_(0), tickMs_(83), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
+      pauserPeer_(nullptr), pauseStartMs_(0), pauseEndsMs_(0), pauseSeconds_(0),
+      joinerPauseMs_(netJoinerPauseMs), joinerPauseBudgetMs_(netJoinerPauseBudgetMs), waitStartMs_(0),
+      tickMs_(83), mismatchTick_(-1), playerCount_(0), lobbyVersion_(0),
+      helloLessDropped_(0), strangersRejected_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -122,7 +125,7 @@ bool NetHostSession::admitDatagram(const ENetAddress& from) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     for (const NetRemotePeer& remote : peers_)
         if (remote.joined && sameAddress(remote.peer->address, from)) return true;
-    return guard_.admit(ENET_NET_TO_HOST_32(from.host), from.port, netNowMs());
+    return guard_.admit(ENET_NET_TO_HOST_32(from.host), netNowMs());
 }
 
 void NetHostSession::service(int timeoutMs) {
@@ -143,19 +146,31 @@ void NetHostSession::service(int timeoutMs) {
             enet_packet_destroy(event.packet);
         }
     }
+    shortenHalfOpenHandshakes();
     dropSilentPeers();
-    if (running_) raiseDelayForRoundTrip();
+    endOverduePause();
+    if (running_) {
+        // A pause does not stop the clock of a joiner whose commands are missing.
+        dropStalledPeers();
+        raiseDelayForRoundTrip();
+    }
     sendDueTickStreams();
 }
 
 void NetHostSession::dropSilentPeers() {
     const uint32_t now = netNowMs();
-    std::vector<ENetPeer*> silent;
-    for (const NetRemotePeer& remote : peers_)
+    std::vector<ENetPeer*> silent, helloLess;
+    for (const NetRemotePeer& remote : peers_) {
+        if (!remote.saidHello && now - remote.connectedMs > netHelloLimitMs) {
+            helloLess.push_back(remote.peer);
+            continue;
+        }
         // A joiner sends keep-alives only once the welcome has reached it, which on a lossy link
         // can take ENet several resends: until then it has the whole join to answer.
         if (now - remote.lastHeardMs > (remote.streaming ? netSilenceLimitMs : netJoinLimitMs))
             silent.push_back(remote.peer);
+    }
+    for (ENetPeer* peer : helloLess) dropHelloLess(peer);
     for (ENetPeer* peer : silent) {
         // Gone by the game's own rule; the goodbye is for a peer that can still hear.
         enet_peer_disconnect_now(peer, 0);
@@ -218,12 +233,45 @@ NetRemotePeer* NetHostSession::findPeer(ENetPeer* peer) {
 }
 
 void NetHostSession::handleConnect(ENetPeer* peer) {
+    makeRoomForGreeting();
     prepareNetPeer(peer);
     NetRemotePeer remote;
     remote.peer = peer;
-    remote.lastHeardMs = remote.lastSentMs = netNowMs();
+    remote.lastHeardMs = remote.lastSentMs = remote.connectedMs = netNowMs();
     remote.address = describeNetAddress(peer->address);
     peers_.push_back(remote);
+}
+
+void NetHostSession::makeRoomForGreeting() {
+    // The newcomer is most likely a friend about to say hello: the peer that has waited
+    // longest without one makes room for it.
+    // The peers are kept in the order they connected.
+    size_t greeting = 0;
+    ENetPeer* oldest = nullptr;
+    for (const NetRemotePeer& remote : peers_) {
+        if (remote.saidHello) continue;
+        if (greeting++ == 0) oldest = remote.peer;
+    }
+    if (greeting >= netGreetingPeers) dropHelloLess(oldest);
+}
+
+void NetHostSession::dropHelloLess(ENetPeer* peer) {
+    NetRemotePeer* remote = findPeer(peer);
+    if (helloLessDropped_++ == 0 && remote)
+        std::fprintf(stderr, "NET : %s said no hello; dropped, and further ones only counted\n",
+                     remote->address.c_str());
+    enet_peer_disconnect_now(peer, 0);
+    handleDisconnect(peer);
+}
+
+void NetHostSession::shortenHalfOpenHandshakes() {
+    // A handshake ENet has not finished holds a place too: it is cut once the joiner would have
+    // begun a new one anyway. A finished one's timeouts are raised when it connects.
+    for (size_t i = 0; i < host_->peerCount; ++i) {
+        ENetPeer& peer = host_->peers[i];
+        if (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && peer.timeoutMaximum != netHandshakeRetryMs)
+            enet_peer_timeout(&peer, ENET_PEER_TIMEOUT_LIMIT, netHandshakeRetryMs, netHandshakeRetryMs);
+    }
 }
 
 void NetHostSession::handleDisconnect(ENetPeer* peer) {
@@ -236,6 +284,11 @@ void NetHostSession::handleDisconnect(ENetPeer* peer) {
         }
         // Its snake plays on under the computer; nobody waits for its commands again.
         if (running_ && remote.player >= 0) relay_.handToComputer(remote.player);
+        // Its pause ends with it: nobody is left to resume it on its behalf.
+        if (running_ && pauserPeer_ == peer) {
+            std::fprintf(stderr, "NET : %s paused and left; the match goes on\n", pauser_.c_str());
+            applyPause(false, pauser_, nullptr);
+        }
         const bool joined = remote.joined;
         peers_.erase(peers_.begin() + static_cast<long>(i));
         if (joined) {
@@ -247,8 +300,10 @@ void NetHostSession::handleDisconnect(ENetPeer* peer) {
 }
 
 void NetHostSession::reject(NetRemotePeer& remote, const char* what) {
-    // One line for each peer, however many it sends; the count tells the rest.
-    if (remote.rejected++ == 0)
+    // One line for each player, however many it sends; the count tells the rest. Machines that
+    // never joined share one line: they may come and go by the hundred.
+    const bool first = remote.rejected++ == 0 && (remote.joined || strangersRejected_++ == 0);
+    if (first)
         std::fprintf(stderr, "NET : %s from %s dropped; further ones are only counted\n", what,
                      remote.address.c_str());
 }
@@ -272,6 +327,7 @@ void NetHostSession::handleReceive(ENetPeer* peer, const uint8_t* data, size_t s
             reject(*remote, "a malformed message");
             return;
         case NetDecodeResult::otherVersion:
+            remote->saidHello = true;  // in its own version: it waits for its refusal
             if (!remote->joined && remote->rejected == 0) {
                 std::fprintf(stderr,
                              "NET : %s speaks protocol version %u, this game version %u; "
@@ -302,11 +358,10 @@ void NetHostSession::handleMessage(NetRemotePeer& remote, const NetMessage& mess
             handleCommands(remote, message.commands);
             break;
         case NetMessageType::stateHash:
-            if (running_ && remote.player >= 0)
-                recordHash(message.stateHash.tick, message.stateHash.hash);
+            handleStateHash(remote, message.stateHash);
             break;
         case NetMessageType::pause:
-            if (running_) setPaused(message.pause.paused, remote.hello.name);
+            handleJoinerPause(remote, message.pause.paused);
             break;
         default:
             reject(remote, "a message only the host sends");
@@ -315,6 +370,7 @@ void NetHostSession::handleMessage(NetRemotePeer& remote, const NetMessage& mess
 }
 
 void NetHostSession::handleHello(NetRemotePeer& remote, const NetMessage& message) {
+    remote.saidHello = true;
     if (remote.joined) {
         reject(remote, "a second hello");
         return;
@@ -420,6 +476,12 @@ void NetHostSession::broadcast(const NetMessage& message) {
         if (remote.joined) sendNetMessage(remote.peer, message);
 }
 
+void NetHostSession::broadcastToMatch(const NetMessage& message) {
+    // A joiner handed over for a parted state is back in its lobby: the match's news is not for it.
+    for (NetRemotePeer& remote : peers_)
+        if (remote.joined && remote.inMatch) sendNetMessage(remote.peer, message);
+}
+
 void NetHostSession::broadcastLobby() {
     NetMessage message;
     message.type = NetMessageType::lobby;
@@ -449,8 +511,11 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     for (NetRemotePeer& remote : peers_) {
         remote.player = -1;
         remote.commandsPlayed = 0;
+        remote.pauseSpentMs = remote.pausesRefused = 0;
+        remote.pauseCreditMs = netPauseToggleBurst * netPauseToggleMs;
+        remote.lastPauseToggleMs = netNowMs();
     }
-    checksAgreed_ = 0;
+    mismatchTick_ = -1;
     for (int p = 0; p < playerCount_; ++p) {
         const NetMessage::MatchPlayer& player = start.players[p];
         if (player.computer) {
@@ -474,6 +539,8 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     made_.clear();
     ++matchSerial_;
     pauser_.clear();
+    pauserPeer_ = nullptr;
+    pauseSeconds_ = 0;
     waitStartMs_ = 0;
     running_ = true;
     for (NetRemotePeer& remote : peers_) {
@@ -515,7 +582,7 @@ void NetHostSession::raiseDelayForRoundTrip() {
 
 void NetHostSession::dropStalledPeers() {
     const uint8_t missing = relay_.missingPlayers();
-    if (missing == 0 || relay_.paused()) {
+    if (missing == 0) {
         waitStartMs_ = 0;
         return;
     }
@@ -561,13 +628,13 @@ bool NetHostSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
 
 NetMatchOutcome NetHostSession::outcome() {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
-    return ledger_.mismatchTick() >= 0 ? NetMatchOutcome::stateMismatch : NetMatchOutcome::none;
+    return mismatchTick_ >= 0 ? NetMatchOutcome::stateMismatch : NetMatchOutcome::none;
 }
 
 void NetHostSession::tickPlayed(uint32_t tick, uint64_t hash) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return;
-    if (HashLedger::isCheckTick(tick)) recordHash(tick, hash);
+    if (HashLedger::isCheckTick(tick)) handleParted(ledger_.recordHost(tick, hash), tick);
     if (running_) sendOwnCommands(tick + 1);
 }
 
@@ -579,38 +646,146 @@ void NetHostSession::sendOwnCommands(uint32_t nextTick) {
             relay_.addCommands(commands.players[k], commands.tick, commands.commands[k]);
 }
 
-void NetHostSession::recordHash(uint32_t tick, uint64_t hash) {
-    if (ledger_.record(tick, hash)) {
-        // The host's own report counts too: with one joiner, two reports agree at each check.
-        ++checksAgreed_;
+void NetHostSession::handleStateHash(NetRemotePeer& remote, const NetMessage::StateHash& report) {
+    // Only a player still steered from its machine reports; a late report of one handed over is
+    // no news.
+    if (!running_ || !remote.inMatch || remote.player < 0 || (relay_.computerMask() & 1u << remote.player))
+        return;
+    // A check not yet bundled, or no check at all, is a lie: it could only push real checks out.
+    if (!HashLedger::isCheckTick(report.tick) || report.tick >= relay_.nextTick()) {
+        reject(remote, "a state hash for a tick not played");
         return;
     }
-    if (ledger_.mismatchTick() < 0) return;
+    // One that comes after the host stopped comparing its tick is simply late.
+    if (!HashLedger::inWindow(report.tick, relay_.nextTick())) return;
+    handleParted(ledger_.recordPlayer(remote.player, report.tick, report.hash), report.tick);
+}
+
+void NetHostSession::handleParted(uint8_t players, uint32_t tick) {
+    if (players == 0) return;
+    // One joiner alone that differs from the host has parted: it is handed to the computer and
+    // told, and the others play on. Two or more at one check point at the host itself: the
+    // match ends for everyone.
+    uint8_t parted = ledger_.partedAt(tick);
+    int count = 0;
+    for (; parted != 0; parted &= static_cast<uint8_t>(parted - 1)) ++count;
+    if (count >= 2) {
+        endForMismatch(tick);
+        return;
+    }
+    for (NetRemotePeer& remote : peers_)
+        if (remote.inMatch && remote.player >= 0 && (players & 1u << remote.player))
+            handOverParted(remote, tick);
+}
+
+void NetHostSession::handOverParted(NetRemotePeer& remote, uint32_t tick) {
+    std::fprintf(stderr,
+                 "NET : the match state of %s differs from this one after tick %u; the computer "
+                 "steers its snake\n",
+                 remote.hello.name.c_str(), tick);
+    relay_.handToComputer(remote.player);
+    NetMessage message;
+    message.type = NetMessageType::matchEnd;
+    message.end.reason = NetEndReason::parted;
+    message.end.tick = tick;
+    sendNetMessage(remote.peer, message);
+    enet_host_flush(host_);
+    // It is back in the lobby: nothing of this match goes to it or counts from it any more.
+    remote.inMatch = false;
+}
+
+void NetHostSession::endForMismatch(uint32_t tick) {
     std::fprintf(stderr, "NET : match states differ after tick %u; the match ends\n", tick);
+    mismatchTick_ = tick;
     NetMessage message;
     message.type = NetMessageType::matchEnd;
     message.end.reason = NetEndReason::stateMismatch;
     message.end.tick = tick;
-    broadcast(message);
+    broadcastToMatch(message);
     enet_host_flush(host_);
     running_ = false;
 }
 
 void NetHostSession::setPaused(bool paused, const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
-    if (!running_) return;
-    // Who held the match up and where, for whoever reads the log.
-    if (paused != relay_.paused())
-        std::fprintf(stderr, "NET : %s %s the match at tick %u\n", cleanPlayerName(name).c_str(),
-                     paused ? "paused" : "resumed", relay_.nextTick());
+    // The host's own pause lasts until someone resumes it.
+    if (!running_ || paused == relay_.paused()) return;
+    logPause(paused, name);
+    applyPause(paused, name, nullptr);
+}
+
+void NetHostSession::limitJoinerPauses(uint32_t eachMs, uint32_t matchMs) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    joinerPauseMs_ = eachMs;
+    joinerPauseBudgetMs_ = matchMs;
+}
+
+void NetHostSession::handleJoinerPause(NetRemotePeer& remote, bool paused) {
+    if (!running_ || !remote.inMatch || paused == relay_.paused()) return;
+    const uint32_t now = netNowMs();
+    // A joiner's toggles are spaced out, and its pauses of a match add up to a budget: a
+    // joiner cannot hold the match up, nor flood the log, however it presses.
+    const char* refusal = nullptr;
+    const uint32_t creditLimit = netPauseToggleBurst * netPauseToggleMs;
+    const uint32_t regained = now - remote.lastPauseToggleMs;
+    remote.pauseCreditMs = regained >= creditLimit - remote.pauseCreditMs ? creditLimit
+                                                                          : remote.pauseCreditMs + regained;
+    remote.lastPauseToggleMs = now;
+    if (remote.pauseCreditMs < netPauseToggleMs)
+        refusal = "toggles the pause too often";
+    else if (paused && pauseAllowanceMs(remote) == 0)
+        refusal = "has used up its pauses of this match";
+    if (refusal) {
+        if (remote.pausesRefused++ == 0)
+            std::fprintf(stderr, "NET : %s %s; its pause requests are only counted now\n",
+                         remote.hello.name.c_str(), refusal);
+        return;
+    }
+    remote.pauseCreditMs -= netPauseToggleMs;
+    logPause(paused, remote.hello.name);
+    applyPause(paused, remote.hello.name, &remote);
+}
+
+uint32_t NetHostSession::pauseAllowanceMs(const NetRemotePeer& remote) const {
+    const uint32_t left =
+        remote.pauseSpentMs < joinerPauseBudgetMs_ ? joinerPauseBudgetMs_ - remote.pauseSpentMs : 0;
+    return left < joinerPauseMs_ ? left : joinerPauseMs_;
+}
+
+void NetHostSession::applyPause(bool paused, const std::string& name, NetRemotePeer* by) {
+    if (paused == relay_.paused()) return;
+    const uint32_t now = netNowMs();
+    // What a joiner's pause lasted is taken from its budget, whoever resumed it.
+    NetRemotePeer* pauser = pauserPeer_ ? findPeer(pauserPeer_) : nullptr;
+    if (pauser) pauser->pauseSpentMs += now - pauseStartMs_;
     relay_.setPaused(paused);
     pauser_ = paused ? cleanPlayerName(name) : std::string();
+    pauserPeer_ = paused && by ? by->peer : nullptr;
+    pauseStartMs_ = now;
+    const uint32_t allowed = paused && by ? pauseAllowanceMs(*by) : 0;
+    pauseEndsMs_ = now + allowed;
     NetMessage message;
     message.type = NetMessageType::pause;
     message.pause.paused = paused;
     message.pause.name = pauser_;
-    broadcast(message);
+    pauseSeconds_ = static_cast<int>(allowed == 0 ? 0 : (allowed + 999) / 1000);
+    message.pause.seconds = static_cast<uint8_t>(pauseSeconds_ > 255 ? 255 : pauseSeconds_);
+    broadcastToMatch(message);
     enet_host_flush(host_);
+}
+
+void NetHostSession::logPause(bool paused, const std::string& name) const {
+    // Who held the match up and where, for whoever reads the log.
+    std::fprintf(stderr, "NET : %s %s the match at tick %u\n", cleanPlayerName(name).c_str(),
+                 paused ? "paused" : "resumed", relay_.nextTick());
+}
+
+void NetHostSession::endOverduePause() {
+    if (!running_ || !relay_.paused() || !pauserPeer_) return;
+    if (static_cast<int32_t>(netNowMs() - pauseEndsMs_) < 0) return;
+    std::fprintf(stderr, "NET : the pause of %s ran out at tick %u; the match goes on\n",
+                 pauser_.c_str(), relay_.nextTick());
+    applyPause(false, pauser_, nullptr);
 }
 
 void NetHostSession::endMatch(NetEndReason reason) {
@@ -620,12 +795,12 @@ void NetHostSession::endMatch(NetEndReason reason) {
     message.type = NetMessageType::matchEnd;
     message.end.reason = reason;
     message.end.tick = relay_.nextTick();
-    broadcast(message);
+    broadcastToMatch(message);
     enet_host_flush(host_);
     running_ = false;
     // What the match was over the network, for whoever reads the log.
     std::fprintf(stderr, "NET : the match ended after %u ticks; %d hash reports agreed\n",
-                 relay_.nextTick(), checksAgreed_);
+                 relay_.nextTick(), ledger_.agreedReports());
     for (const NetRemotePeer& remote : peers_)
         if (remote.player >= 0)
             std::fprintf(stderr, "NET : %s steered with %u commands\n", remote.hello.name.c_str(),

@@ -25,6 +25,8 @@ struct NetRemotePeer {
     ENetPeer* peer = nullptr;  // borrowed: ENet owns it
     std::string address;
     bool joined = false;  // said hello and took a row
+    bool saidHello = false;  // sent a hello, taken or refused
+    uint32_t connectedMs = 0;  // when its ENet handshake was done
     int slot = -1;        // the setup row it plays in
     int player = -1;      // its player in the running match, or -1
     NetMessage::Hello hello;
@@ -45,7 +47,28 @@ struct NetRemotePeer {
     DatagramLoss loss;               // of the stream datagrams it sends
     uint16_t nextDatagram = 0;       // the number of the next stream datagram sent to it
     uint8_t missedByPeer = 0;        // its latest report of our stream datagrams lost
+    // Its pauses of the running match: how long they lasted, what it may still toggle and
+    // when it last did, and how many requests were refused.
+    uint32_t pauseSpentMs = 0;
+    uint32_t pauseCreditMs = 0;      // the toggles it may still make, in netPauseToggleMs each
+    uint32_t lastPauseToggleMs = 0;
+    uint32_t pausesRefused = 0;
 };
+
+// A machine whose ENet handshake is done has this long to say hello; of such machines at most
+// netGreetingPeers are kept at a time (a newer one takes the oldest one's place), so peers that
+// never say hello cannot hold the host's places for long, nor all of them.
+constexpr uint32_t netHelloLimitMs = 10000;
+constexpr size_t netGreetingPeers = 4;
+
+// A joiner may toggle the pause a few times in quick succession, then once for every
+// netPauseToggleMs; its requests beyond that are refused.
+constexpr uint32_t netPauseToggleMs = 1000;
+constexpr uint32_t netPauseToggleBurst = 4;
+// A joiner's pause ends by itself after this long, and all its pauses of one match after this
+// long together; the host's own pause lasts until someone resumes it.
+constexpr uint32_t netJoinerPauseMs = 30000;
+constexpr uint32_t netJoinerPauseBudgetMs = 60000;
 
 // Every public operation holds the session's lock, so a thread may service the network while
 // the game's thread plays; what the queries return are copies.
@@ -83,8 +106,13 @@ public:
     bool nextTick(uint32_t tick, NetMessage::TickBundle& out) override;
     // After this machine played `tick`: checks its state hash and sends its own commands ahead.
     void tickPlayed(uint32_t tick, uint64_t hash) override;
-    // Pauses or resumes the match on every machine, naming who did it.
+    // Pauses or resumes the match on every machine, naming who did it: the host's own pause,
+    // which lasts until someone resumes it.
     void setPaused(bool paused, const std::string& name);
+    // How long one joiner's pause may last and all its pauses of a match together (for tests
+    // that cannot wait the game's own limits).
+    void limitJoinerPauses(uint32_t eachMs, uint32_t matchMs);
+    int pauseSeconds() const override { return locked(mutex_, [&] { return pauseSeconds_; }); }
     // Ends the match on every machine (a winner, or the host's quit); joiners stay connected.
     void endMatch(NetEndReason reason);
 
@@ -98,8 +126,8 @@ public:
     NetMatchOutcome outcome() override;
     void quitMatch() override { endMatch(NetEndReason::hostQuit); }
     void matchWon() override { endMatch(NetEndReason::winner); }
-    // The tick whose state hashes differed (the match has ended for all), or -1.
-    int64_t mismatchTick() const { return locked(mutex_, [&] { return ledger_.mismatchTick(); }); }
+    // The tick whose state hashes differed so that the match ended for all, or -1.
+    int64_t mismatchTick() const { return locked(mutex_, [&] { return mismatchTick_; }); }
     int inputDelay() const { return locked(mutex_, [&] { return relay_.inputDelay(); }); }
     // The joiner in a setup row, or null: for the thread that services the session.
     const NetRemotePeer* peerInSlot(int slot) const;
@@ -121,6 +149,9 @@ private:
     void sayGoodbyes();
     bool hasConnectedPeers() const;
     void handleConnect(ENetPeer* peer);
+    void makeRoomForGreeting();
+    void dropHelloLess(ENetPeer* peer);
+    void shortenHalfOpenHandshakes();
     void handleDisconnect(ENetPeer* peer);
     void handleReceive(ENetPeer* peer, const uint8_t* data, size_t size);
     void handleMessage(NetRemotePeer& remote, const NetMessage& message);
@@ -134,10 +165,19 @@ private:
     void reject(NetRemotePeer& remote, const char* what);
     void refuse(ENetPeer* peer, NetRefusal reason);
     void broadcast(const NetMessage& message);
+    void broadcastToMatch(const NetMessage& message);
     void broadcastLobby();
     void dropStalledPeers();
     void raiseDelayForRoundTrip();
-    void recordHash(uint32_t tick, uint64_t hash);
+    void handleJoinerPause(NetRemotePeer& remote, bool paused);
+    uint32_t pauseAllowanceMs(const NetRemotePeer& remote) const;
+    void applyPause(bool paused, const std::string& name, NetRemotePeer* by);
+    void logPause(bool paused, const std::string& name) const;
+    void endOverduePause();
+    void handleStateHash(NetRemotePeer& remote, const NetMessage::StateHash& report);
+    void handleParted(uint8_t players, uint32_t tick);
+    void handOverParted(NetRemotePeer& remote, uint32_t tick);
+    void endForMismatch(uint32_t tick);
     void sendOwnCommands(uint32_t nextTick);
 
     mutable std::recursive_mutex mutex_;
@@ -161,9 +201,17 @@ private:
     uint8_t matchSerial_;
     uint32_t firstCommandsTick_;  // the first tick of the match that carries commands
     std::string pauser_;
+    ENetPeer* pauserPeer_;  // borrowed: the joiner whose pause is in force, or null
+    uint32_t pauseStartMs_;
+    uint32_t pauseEndsMs_;  // when a joiner's pause in force ends by itself
+    int pauseSeconds_;      // what that pause was announced to last at most, or 0
+    uint32_t joinerPauseMs_;
+    uint32_t joinerPauseBudgetMs_;
     uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
     int tickMs_;            // the match's tick length, for the input delay
-    int checksAgreed_;      // state checks of the running match where every machine agreed
+    int64_t mismatchTick_;  // the check at which the match ended for all, or -1
     int playerCount_;
     uint32_t lobbyVersion_;
+    uint32_t helloLessDropped_;  // peers dropped for saying no hello
+    uint32_t strangersRejected_;  // peers not joined whose messages were dropped
 };

@@ -15,6 +15,7 @@ enum class NetMatchOutcome {
     hostClosed,     // the host closed the game
     hostLost,       // the host stopped answering
     timeout,        // a tick's commands did not come in time
+    parted,         // this joiner's match state parted from the host's: the others play on
 };
 
 class NetMatchLink {
@@ -33,6 +34,9 @@ public:
     virtual void requestPause(bool paused, const std::string& name) = 0;
     virtual bool paused() const = 0;
     virtual std::string pauserName() const = 0;
+    // The seconds the pause in force lasts at most before the match goes on by itself (a
+    // joiner's pause), as announced when it began; 0 when it lasts until someone resumes it.
+    virtual int pauseSeconds() const = 0;
     // Bundles already here beyond the next one: a machine behind the others catches up.
     virtual size_t bundlesWaiting() const = 0;
     // Why the match ended for this machine, once it has (none while it runs).

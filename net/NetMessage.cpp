@@ -133,6 +133,7 @@ bool readStart(ByteReader& in, NetMessage::MatchStart& start) {
     start.gameSpeed = in.i32();
     start.inputDelay = in.u8();
     if (start.inputDelay < netMinInputDelay || start.inputDelay > netMaxInputDelay) return false;
+    if (start.gameSpeed < 1 || start.gameSpeed > netMaxGameSpeed) return false;
     const uint8_t playerCount = in.u8();
     if (!in.ok() || playerCount < 1 || playerCount > netMaxPlayers) return false;
     start.players.assign(playerCount, NetMessage::MatchPlayer());
@@ -248,6 +249,7 @@ bool readBody(ByteReader& in, NetMessage& out) {
         case NetMessageType::pause: {
             const uint8_t paused = in.u8();
             out.pause.name = cleanPlayerName(in.shortBytes());
+            out.pause.seconds = in.u8();
             out.pause.paused = paused == 1;
             return in.ok() && paused <= 1;
         }
@@ -362,6 +364,7 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
         case NetMessageType::pause:
             out.u8(message.pause.paused ? 1 : 0);
             out.shortBytes(message.pause.name);
+            out.u8(message.pause.seconds);
             break;
         case NetMessageType::matchEnd:
             out.u8(static_cast<uint8_t>(message.end.reason));

@@ -8,7 +8,7 @@
 
 // The layout of each message is documented in docs/NETWORK.md; a change of any layout raises the
 // version, and a peer of another version is refused with both versions named.
-constexpr uint8_t netProtocolVersion = 3;
+constexpr uint8_t netProtocolVersion = 4;
 constexpr uint16_t netDefaultPort = 26420;
 constexpr int netMaxPlayers = 8;
 constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
@@ -17,6 +17,9 @@ constexpr int netOptionCount = 13;      // the game options a match copies
 constexpr int netLevelCells = 4480;     // 80 x 56 cell codes
 constexpr int netMinInputDelay = 2;     // ticks between a key and the tick that carries it
 constexpr int netMaxInputDelay = 30;
+// A match start's game speed, in ticks per second: the joiner times its stream's resends by it,
+// so a tick is never shorter than 10 ms.
+constexpr int32_t netMaxGameSpeed = 100;
 constexpr size_t netMaxBankBytes = 512 * 1024;  // a bank file larger than this is not sent
 constexpr size_t netMaxFileName = 64;
 // A match start carries the level and up to nine banks; nothing larger is accepted.
@@ -45,9 +48,11 @@ enum class NetMessageType : uint8_t {
 constexpr uint8_t netLastMessageType = static_cast<uint8_t>(NetMessageType::matchEnd);
 
 enum class NetRefusal : uint8_t { otherVersion = 0, full, matchRunning, badHello };
-enum class NetEndReason : uint8_t { hostQuit = 0, stateMismatch, timeout, winner };
+// parted: sent to one joiner alone, whose match state differs from the host's; the others play
+// on with the computer steering its snake.
+enum class NetEndReason : uint8_t { hostQuit = 0, stateMismatch, timeout, winner, parted };
 enum class NetSlotKind : uint8_t { empty = 0, local, computer, remote };
-constexpr uint8_t netLastEndReason = static_cast<uint8_t>(NetEndReason::winner);
+constexpr uint8_t netLastEndReason = static_cast<uint8_t>(NetEndReason::parted);
 constexpr uint8_t netLastRefusal = static_cast<uint8_t>(NetRefusal::badHello);
 constexpr uint8_t netLastSlotKind = static_cast<uint8_t>(NetSlotKind::remote);
 
@@ -146,6 +151,9 @@ struct NetMessage {
     struct Pause {
         bool paused = false;
         std::string name;
+        // From the host: the seconds this pause lasts at most before the match goes on by
+        // itself, 0 for a pause that lasts until someone resumes it. Joiners send 0.
+        uint8_t seconds = 0;
     };
     struct MatchEnd {
         NetEndReason reason = NetEndReason::hostQuit;

@@ -31,7 +31,8 @@ NetTickInput::NetTickInput(NetMatchLink& link, MatchState& match, const MatchCon
                            MatchStateHasher hasher, TickRecorder* recorder,
                            const std::string& localName)
     : link_(link), match_(match), context_(context), hasher_(hasher), recorder_(recorder),
-      localName_(localName), outcome_(NetMatchOutcome::none), pauseShown_(false) {}
+      localName_(localName), outcome_(NetMatchOutcome::none), pauseShown_(false),
+      pauseShownSeconds_(0) {}
 
 NetTickInput::~NetTickInput() = default;
 
@@ -110,12 +111,14 @@ int NetTickInput::ticksThisFrame() {
 }
 
 void NetTickInput::showPause() {
-    if (pauseShown_ && pauseShownFor_ == link_.pauserName()) return;
+    if (pauseShown_ && pauseShownFor_ == link_.pauserName() && pauseShownSeconds_ == link_.pauseSeconds())
+        return;
     SDL_Surface* screen = context_.screen;
     if (!screen) return;
     if (!pauseShown_) pauseSaver_.save(screen, boxX, boxY, boxW, boxH);
     pauseShown_ = true;
     pauseShownFor_ = link_.pauserName();
+    pauseShownSeconds_ = link_.pauseSeconds();
     if (context_.style) {
         SDL_Rect box = {boxX, boxY, boxW, boxH};
         context_.style->tileRect(screen, box);
@@ -123,7 +126,15 @@ void NetTickInput::showPause() {
                           context_.style->colour5, context_.style->colour6);
     }
     drawTextCentred(screen, context_.mediumFont, boxX, boxY + 25, boxW, textOf(context_, "[NETPAUSED]"));
-    drawTextCentred(screen, context_.mediumFont, boxX, boxY + 60, boxW, pauseShownFor_.c_str());
+    // A joiner's pause ends by itself: the box says when, under the pauser's name.
+    const bool bounded = pauseShownSeconds_ > 0;
+    drawTextCentred(screen, context_.mediumFont, boxX, boxY + (bounded ? 50 : 60), boxW,
+                    pauseShownFor_.c_str());
+    if (bounded) {
+        const std::string ends = std::string(textOf(context_, "[NETPAUSEENDS]")) + " " +
+                                 std::to_string(pauseShownSeconds_) + " s";
+        drawTextCentred(screen, context_.mediumFont, boxX, boxY + 78, boxW, ends.c_str());
+    }
     drawTextCentred(screen, context_.mediumFont, boxX, boxY + 105, boxW,
                     textOf(context_, "[NETPAUSEKEYS]"));
     presentRect(screen, boxX, boxY, boxW, boxH);

@@ -59,6 +59,7 @@ private:
     NetMatchOutcome outcome_;
     bool pauseShown_;
     std::string pauseShownFor_;     // the pauser named in the box on screen
+    int pauseShownSeconds_;         // and when the box says the pause ends by itself
     Vrek_RegionSaver pauseSaver_;
     KeyGate escapeGate_;            // holds back Escape from its toggle until it was released
 };

@@ -168,22 +168,42 @@ TEST(LockstepRelayTest, TheDelayStaysInItsRange) {
     EXPECT_EQ(bundle.inputDelay, netMaxInputDelay);
 }
 
-TEST(HashLedgerTest, AgreementMismatchAndLateReports) {
+TEST(HashLedgerTest, EachPlayerIsComparedWithTheHostWhicheverReportsFirst) {
     HashLedger ledger;
     EXPECT_FALSE(HashLedger::isCheckTick(0));
     EXPECT_TRUE(HashLedger::isCheckTick(29));
-    EXPECT_FALSE(ledger.record(30, 1)) << "no check after tick 30";
-    EXPECT_TRUE(ledger.record(29, 7));
-    EXPECT_TRUE(ledger.record(29, 7));
+    EXPECT_EQ(ledger.recordPlayer(1, 29, 7), 0) << "the host's hash is not here yet";
+    EXPECT_EQ(ledger.recordPlayer(2, 29, 8), 0);
+    EXPECT_EQ(ledger.recordHost(29, 7), 0x04) << "player 2 differs";
+    EXPECT_EQ(ledger.recordPlayer(3, 29, 9), 0x08) << "a report after the host's";
+    EXPECT_EQ(ledger.recordPlayer(0, 29, 7), 0);
+    EXPECT_EQ(ledger.recordPlayer(3, 29, 7), 0) << "a second report of one player is ignored";
+    EXPECT_EQ(ledger.partedAt(29), 0x0C);
+    EXPECT_EQ(ledger.mismatchTick(), 29);
+    EXPECT_EQ(ledger.agreedReports(), 3) << "the host's own, players 1 and 0";
+    EXPECT_EQ(ledger.recordHost(59, 1), 0);
+    EXPECT_EQ(ledger.partedAt(59), 0);
+}
+
+TEST(HashLedgerTest, OnlyChecksTheHostStillComparesAreInTheWindow) {
+    // The host is about to bundle tick 300: the eight checks 89 to 299 are compared.
+    struct Case {
+        uint32_t tick;
+        bool compared;
+    };
+    const Case cases[] = {{299, true}, {89, true}, {59, false}, {329, false}, {300, false},
+                          {298, false}, {0xFFFFFFFFu, false}};
+    for (const Case& c : cases) EXPECT_EQ(HashLedger::inWindow(c.tick, 300), c.compared) << c.tick;
+    EXPECT_FALSE(HashLedger::inWindow(29, 29)) << "a check not yet bundled";
+    EXPECT_TRUE(HashLedger::inWindow(29, 30));
+    // Reports for every check of a long match: each place holds the newest, compared afresh.
+    HashLedger ledger;
+    for (uint32_t k = 0; k < 20; ++k) {
+        const uint32_t tick = 29 + 30 * k;
+        EXPECT_EQ(ledger.recordHost(tick, k), 0);
+        EXPECT_EQ(ledger.recordPlayer(1, tick, k), 0) << tick;
+    }
     EXPECT_EQ(ledger.mismatchTick(), -1);
-    EXPECT_TRUE(ledger.record(59, 8));
-    EXPECT_FALSE(ledger.record(59, 9));
-    EXPECT_EQ(ledger.mismatchTick(), 59);
-    // Checks far newer take the places of old ones; a report for a forgotten tick is ignored.
-    HashLedger later;
-    for (uint32_t k = 0; k < 20; ++k) EXPECT_TRUE(later.record(29 + 30 * k, k));
-    EXPECT_FALSE(later.record(29, 123));
-    EXPECT_EQ(later.mismatchTick(), -1);
 }
 
 // Datagram numbers arriving in the given order, from `first` on: what is counted missing.
@@ -241,30 +261,57 @@ TEST(DatagramLossTest, OnlyTheNewestNumberSpeaksForTheLink) {
     EXPECT_EQ(loss.missed(), 0);
 }
 
-TEST(DatagramGuardTest, AStrangerFloodIsDroppedAndReportedOnce) {
+TEST(DatagramGuardTest, AStrangerFloodFromManyPortsIsOneAddressDroppedAndReportedOnce) {
     DatagramGuard guard;
     const uint32_t flooder = 0x7F000001;
     int admitted = 0;
     ::testing::internal::CaptureStderr();
-    for (int k = 0; k < 1000; ++k) admitted += guard.admit(flooder, 4000, 100) ? 1 : 0;
-    // Another address still gets its handshake through while the first floods.
-    EXPECT_TRUE(guard.admit(flooder, 4001, 100));
+    // 1000 datagrams from 257 source ports of one machine.
+    for (int k = 0; k < 1000; ++k) admitted += guard.admit(flooder, 100) ? 1 : 0;
+    // Another machine still gets its handshake through while the first floods.
+    EXPECT_TRUE(guard.admit(0x7F000002, 100));
     const std::string lines = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(admitted, DatagramGuard::joinAllowance);
     EXPECT_EQ(guard.dropped(), 1000u - DatagramGuard::joinAllowance);
-    EXPECT_EQ(lines, "NET : 127.0.0.1:4000 sends datagrams without joining; dropping them\n");
-    EXPECT_FALSE(guard.admit(flooder, 4000, 100 + DatagramGuard::quietMs));
-    EXPECT_TRUE(guard.admit(flooder, 4000, 101 + 2 * DatagramGuard::quietMs)) << "after a quiet spell";
+    EXPECT_EQ(lines, "NET : 127.0.0.1 sends datagrams without joining; dropping them\n");
+    EXPECT_FALSE(guard.admit(flooder, 100 + DatagramGuard::quietMs));
+    EXPECT_TRUE(guard.admit(flooder, 101 + 2 * DatagramGuard::quietMs)) << "after a quiet spell";
 }
 
-TEST(DatagramGuardTest, ManyAddressesStayInTheFixedTable) {
+TEST(DatagramGuardTest, AFloodOfAddressesNeverResetsABusyAddresssCount) {
+    DatagramGuard guard;
+    const uint32_t busy = 0x0A000001;
+    for (int k = 0; k < DatagramGuard::joinAllowance; ++k) ASSERT_TRUE(guard.admit(busy, 10));
+    ::testing::internal::CaptureStderr();
+    // Newcomers take every other place, each with its own allowance.
+    for (uint32_t a = 0; a < DatagramGuard::tableSize - 1; ++a)
+        EXPECT_TRUE(guard.admit(0x0B000000 + a, 20 + a));
+    // A thousand more find no place: they share one allowance, and nobody's place is taken.
+    int sharedAdmitted = 0;
+    for (uint32_t a = 0; a < 1000; ++a) sharedAdmitted += guard.admit(0x0C000000 + a, 500) ? 1 : 0;
+    EXPECT_EQ(sharedAdmitted, DatagramGuard::joinAllowance);
+    EXPECT_FALSE(guard.admit(busy, 600)) << "its count was kept";
+    // Once the newcomers are quiet their places are taken over, from nothing; the busy address
+    // is still within its quiet spell and still dropped.
+    const uint32_t later = 20 + DatagramGuard::tableSize + DatagramGuard::quietMs;
+    EXPECT_TRUE(guard.admit(0x0D000001, later));
+    EXPECT_FALSE(guard.admit(busy, later));
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST(DatagramGuardTest, ManyFloodingAddressesWriteSpacedLinesWithACount) {
     DatagramGuard guard(0);  // a joining machine: no stranger is ever let through
     ::testing::internal::CaptureStderr();
-    for (uint32_t a = 0; a < 3 * DatagramGuard::tableSize; ++a)
-        EXPECT_FALSE(guard.admit(0x0A000000 + a, 9, a));
-    const std::string lines = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(guard.floodingAddresses(), 3 * DatagramGuard::tableSize);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3 * DatagramGuard::tableSize);
+    for (uint32_t a = 0; a < 100; ++a) EXPECT_FALSE(guard.admit(0x0A000000 + a, a));
+    std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(guard.floodingAddresses(), 100);
+    EXPECT_EQ(lines, "NET : 10.0.0.0 sends datagrams without joining; dropping them\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(guard.admit(0x0B000001, 100 + DatagramGuard::reportGapMs));
+    lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines,
+              "NET : 11.0.0.1 sends datagrams without joining; dropping them (and from 99 more "
+              "addresses since the last line)\n");
 }
 
 }  // namespace

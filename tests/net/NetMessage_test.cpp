@@ -118,6 +118,7 @@ std::vector<NetMessage> everyType() {
     m.type = NetMessageType::pause;
     m.pause.paused = true;
     m.pause.name = "Guest";
+    m.pause.seconds = 30;
     all.push_back(m);
     m = NetMessage();
     m.type = NetMessageType::matchEnd;
@@ -204,6 +205,7 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
     EXPECT_EQ(a.stateHash.hash, b.stateHash.hash);
     EXPECT_EQ(a.pause.paused, b.pause.paused);
     EXPECT_EQ(a.pause.name, b.pause.name);
+    EXPECT_EQ(a.pause.seconds, b.pause.seconds);
     EXPECT_EQ(a.end.reason, b.end.reason);
     EXPECT_EQ(a.end.tick, b.end.tick);
 }
@@ -319,6 +321,16 @@ const Damage damages[] = {
          m.hello.snakeFile = "../settings.cfg";
          return m;
      }},
+    {"game speed 0", [] {
+         NetMessage m = sampleStart();
+         m.start.gameSpeed = 0;
+         return m;
+     }},
+    {"game speed past the bound", [] {
+         NetMessage m = sampleStart();
+         m.start.gameSpeed = netMaxGameSpeed + 1;
+         return m;
+     }},
     {"nine lobby rows",
      [] {
          NetMessage m;
@@ -362,6 +374,13 @@ const Damage damages[] = {
          NetMessage m;
          m.type = NetMessageType::matchEnd;
          m.end.reason = static_cast<NetEndReason>(9);
+         return m;
+     }},
+    {"end reason just past the last",
+     [] {
+         NetMessage m;
+         m.type = NetMessageType::matchEnd;
+         m.end.reason = static_cast<NetEndReason>(netLastEndReason + 1);
          return m;
      }},
 };

@@ -269,21 +269,33 @@ TEST_F(NetSessionTest, ThreeMachinesPlayTheSameTicksAndAgreeOnEveryHash) {
     }
 }
 
-TEST_F(NetSessionTest, AStateMismatchEndsTheMatchOnEveryMachine) {
+TEST_F(NetSessionTest, AJoinerWhoseStateAlonePartsIsHandedToTheComputerAndTold) {
     NetClientSession ann, bob;
     ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
     std::mt19937 random(9);
-    NetMessage::MatchEnd end[2];
+    NetMessage::MatchEnd end;
+    NetMatchOutcome bobSees = NetMatchOutcome::none;
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(waitForEnds(ann, bob, end, [&] { playRound(random, 1); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        playRound(random, 1);
+        bobSees = bob.outcome();
+        return bob.takeMatchEnd(end);
+    }));
+    clients.pop_back();
+    matches.pop_back();
+    ASSERT_TRUE(playTicks(HashLedger::interval * 4, random));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(host.mismatchTick(), HashLedger::interval - 1);
-    EXPECT_FALSE(host.matchRunning());
-    for (const NetMessage::MatchEnd& e : end) {
-        EXPECT_EQ(e.reason, NetEndReason::stateMismatch);
-        EXPECT_EQ(e.tick, HashLedger::interval - 1);
-    }
-    EXPECT_NE(log.find("NET : match states differ after tick 29"), std::string::npos) << log;
+    EXPECT_EQ(end.reason, NetEndReason::parted);
+    EXPECT_EQ(end.tick, HashLedger::interval - 1);
+    EXPECT_EQ(bobSees, NetMatchOutcome::parted) << "what Bob's game shows";
+    EXPECT_EQ(bob.state(), NetClientState::joined) << "back to the waiting screen";
+    // Ann and the host play on, Bob's snake steered by the computer.
+    EXPECT_EQ(host.mismatchTick(), -1);
+    EXPECT_TRUE(host.matchRunning());
+    EXPECT_EQ(ann.outcome(), NetMatchOutcome::none);
+    EXPECT_EQ(matches[0].computerMasks.back(), 0x0C);
+    EXPECT_NE(log.find("NET : the match state of Bob differs from this one after tick 29"), std::string::npos)
+        << log;
 }
 
 TEST_F(NetSessionTest, APauseFromAJoinerHoldsEveryMachineWithItsName) {

@@ -21,6 +21,7 @@
 #include "net/NetClientSession.h"
 #include "replay/StateHash.h"
 #include "net/NetHostSession.h"
+#include "tests/ui/UiTestSupport.h"
 #include "net/transport.h"
 #include "ui/KeyGate.h"
 #include "ui/UiStyle.h"
@@ -184,6 +185,39 @@ TEST_F(NetTickInputTest, EscapeOnTheJoinerPausesBothAndHoldsTheKeys) {
     EXPECT_EQ(hostMachine.input->ticksThisFrame(), 1);
     EXPECT_EQ(displayPixel(160, 160), before) << "and taken away again";
     ASSERT_TRUE(play([&] { return joinerMachine.tick >= reached + 40; }));
+}
+
+// Pixels of the test font's glyph `code` in the rows of the pause box's bound line.
+int glyphPixelsInBoundLine(SDL_Surface* display, int code) {
+    const SDL_Color c = testGlyphColour(code);
+    const Uint32 colour = SDL_MapRGB(display->format, c.r, c.g, c.b);
+    int count = 0;
+    for (int y = 160 + 78; y < 160 + 78 + testGlyphHeight; ++y)
+        for (int x = 160; x < 480; ++x)
+            count += reinterpret_cast<const uint16_t*>(display->pixels)[y * display->pitch / 2 + x] == colour;
+    return count;
+}
+
+TEST_F(NetTickInputTest, AJoinersPauseBoxSaysWhenItEndsAndTheHostsDoesNot) {
+    Vrek_Sprite font;
+    ASSERT_TRUE(loadTestBank(&font, testFontFrames(), display->format));
+    hostMachine.context.mediumFont = &font;
+    ASSERT_TRUE(play([&] { return joinerMachine.tick >= 20; }));
+    joinerMachine.input->handleEvent(key(SDLK_ESCAPE));
+    ASSERT_TRUE(pump([&] { return host.paused() && joiner.paused(); }));
+    EXPECT_EQ(hostMachine.input->ticksThisFrame(), 0);
+    EXPECT_EQ(joiner.pauseSeconds(), static_cast<int>(netJoinerPauseMs / 1000));
+    EXPECT_GT(glyphPixelsInBoundLine(display, '3'), 0) << "the box says \"30 s\"";
+    host.setPaused(false, "Host");
+    ASSERT_TRUE(pump([&] { return !joiner.paused(); }));
+    EXPECT_EQ(hostMachine.input->ticksThisFrame(), 1);
+    SDL_Delay(KeyGate::autoRepeatPairMs + 10);
+    hostMachine.input->handleEvent(key(SDLK_ESCAPE));
+    ASSERT_TRUE(pump([&] { return joiner.paused(); }));
+    EXPECT_EQ(hostMachine.input->ticksThisFrame(), 0);
+    EXPECT_EQ(glyphPixelsInBoundLine(display, '3'), 0) << "the host's pause lasts";
+    hostMachine.context.mediumFont = nullptr;
+    font.release();
 }
 
 TEST_F(NetTickInputTest, AHeldEscapeTogglesThePauseOnceAndItsNextPressResumes) {

@@ -160,6 +160,9 @@ const std::vector<KeyUse>& keyUses() {
         {"[KEYRALT]", {{Medium, keyButton}}},
         {"[KEYKPENTER]", {{Medium, keyButton}}},
         {"[KEYUNKNOWN]", {{Medium, keyButton}}},
+        {"[NETPARTED]", {{Medium, noticeLine}}},
+        // Followed by " 30 s" in the pause box.
+        {"[NETPAUSEENDS]", {{Medium, 320 - 60}}},
     };
     return uses;
 }
