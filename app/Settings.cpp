@@ -21,6 +21,15 @@
 GameOptions gameOptions;
 PlayerControls keySets[2];
 
+bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
+    int reason = 0;
+    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
+    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
+                 fileName, std::strerror(reason));
+    if (error) *error = reason;
+    return false;
+}
+
 const GameOptionInfo gameOptionInfo[gameOptionCount] = {
     {&GameOptions::gameSpeed, 12, 1, 30, "[GMSPEED]"},
     {&GameOptions::defaultSnakeLength, 10, 2, 20, "[DEFSL]"},
@@ -69,14 +78,6 @@ bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_
     return readable;
 }
 
-bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
-    int reason = 0;
-    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
-    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
-                 fileName, std::strerror(reason));
-    if (error) *error = reason;
-    return false;
-}
 
 const char* const defaultPlayerNames[setupSlotCount] = {
     "Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6", "Player 7", "Player 8",
