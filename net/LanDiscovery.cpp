@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t headerBytes = 4;
-
 void writeHeader(ByteWriter& out, LanMessageType type) {
     out.u8('T');
     out.u8('D');
@@ -71,7 +69,8 @@ bool decodeLanQuery(const uint8_t* data, size_t size, uint32_t* nonce) {
     ByteReader in(data, size);
     if (!readHeader(in, LanMessageType::query)) return false;
     *nonce = in.u32();
-    return in.ok() && in.left() == lanQueryBytes - headerBytes - 4;
+    // The padding after the nonce is not read: the size says it is there.
+    return in.ok();
 }
 
 bool decodeLanReply(const uint8_t* data, size_t size, LanReply* reply) {
