@@ -1,6 +1,7 @@
 // OnlineScreen: the Online screen's widgets, its search for games and its Host and Join buttons.
 #include "app/OnlineScreen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,7 @@ RecentHosts recent;
 LanBrowser browser;
 std::vector<LanGame> shownGames;  // the games the rows show, in row order
 std::string gameTexts[onlineGameRows];
+std::vector<std::string> loggedGames;  // the addresses of the games logged as found
 std::atomic<bool> lanEventPending{false};
 bool hostedHere = false;
 
@@ -82,8 +84,20 @@ std::string describeGame(const LanGame& game) {
     return line + "  " + std::to_string(game.roundTripMs < 999 ? game.roundTripMs : 999) + " ms";
 }
 
+// One line for each game the first time the screen lists it, for the player's bug reports.
+void logNewGames() {
+    for (const LanGame& game : shownGames) {
+        const std::string address = gameAddress(game);
+        if (std::find(loggedGames.begin(), loggedGames.end(), address) != loggedGames.end()) continue;
+        loggedGames.push_back(address);
+        std::fprintf(stderr, "NET : found %s at %s, protocol version %d\n",
+                     game.reply.hostName.c_str(), address.c_str(), game.reply.protocolVersion);
+    }
+}
+
 void fillGameRows() {
     shownGames = browser.games();
+    logNewGames();
     if (shownGames.size() > onlineGameRows) shownGames.resize(onlineGameRows);
     for (int row = 0; row < onlineGameRows; ++row) {
         const bool found = row < static_cast<int>(shownGames.size());
@@ -197,7 +211,10 @@ void enterOnlineScreen() {
     if (entry(onlineAddress)->length == 0 && !recent.addresses().empty())
         entry(onlineAddress)->setText(recent.addresses()[0].c_str());
     fillRecentRows();
-    if (!browser.running()) browser.start(lanDiscoveryPort, postLanListChange);
+    if (!browser.running()) {
+        loggedGames.clear();
+        browser.start(lanDiscoveryPort, postLanListChange);
+    }
     fillGameRows();
     std::fprintf(stderr, "Online Screen OK\n");
     showScreen(OnlineMenu);

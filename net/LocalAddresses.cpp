@@ -26,6 +26,11 @@ std::vector<LocalAddress> localAddresses() {
         local.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
         if ((entry->ifa_flags & IFF_BROADCAST) && entry->ifa_broadaddr)
             local.broadcast = ipv4Of(entry->ifa_broadaddr);
+        // An address given without its broadcast ("ip addr add A/24" alone) shows the address
+        // itself or nothing there; it still has one: the network's, from the mask.
+        const bool unset = local.broadcast == 0 || local.broadcast == local.address;
+        if ((entry->ifa_flags & IFF_BROADCAST) && unset && entry->ifa_netmask)
+            local.broadcast = local.address | ~ipv4Of(entry->ifa_netmask);
         found.push_back(local);
     }
     freeifaddrs(list);

@@ -1,0 +1,102 @@
+// End-to-end test of online play through the menus alone: a host hosts from its Online screen in
+// one network namespace, a joiner finds it in the Online screen's list of games on the local
+// network (a broadcast over the namespaces' shared hub) and joins from there, they play a match,
+// and the joiner is back on its Online screen, from where it joins again. No command-line option
+// but -n. Needs root and the tools of scripts/netns_links.sh; skipped with the reason without.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/NetLinks.h"
+#include "tests/e2e/OnlineMachine.h"
+#include "tests/e2e/Screens.h"
+#include "tests/support/ScopedTempDir.h"
+
+namespace {
+
+// How often text is in the game's standard error so far.
+int countOf(GameProcess& game, const std::string& text) {
+    const std::string log = game.errors();
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+
+bool waitForCount(GameProcess& game, const std::string& text, int count, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (countOf(game, text) >= count) return true;
+        sleepMs(50);
+    }
+    return false;
+}
+
+void openOnlineScreen(OnlineMachine& m, int times) {
+    ASSERT_TRUE(waitForMainMenu(m.game)) << m.game.errors();
+    m.game.click(mainMenu::online.x, mainMenu::online.y);
+    ASSERT_TRUE(waitForCount(m.game, "Online Screen OK", times, 5000)) << m.game.errors();
+    ASSERT_TRUE(waitForOnlineScreen(m.game)) << m.game.errors();
+}
+
+TEST(OnlineMenusTest, HostAndJoinFromTheOnlineScreensAndComeBackThereAfterTheMatch) {
+    const std::string missing = missingNetLinksPrerequisite();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    NetLinks links("om" + std::to_string(getpid()));
+    ASSERT_TRUE(links.up(2, 0, 0, 0));
+    OnlineMachine host, joe;
+    host.netns = links.netns(0);
+    joe.netns = links.netns(1);
+    const auto logs = [&] { return "host:\n" + host.game.errors() + "Joe:\n" + joe.game.errors(); };
+
+    // Three points to win: the computer player ends the match soon.
+    ASSERT_NO_FATAL_FAILURE(host.start({{"Hana", 0}, {"remote", remoteDevice}, {"Cpu", 2}}, {}, 3));
+    ASSERT_NO_FATAL_FAILURE(openOnlineScreen(host, 1));
+    host.game.click(onlineScreen::host.x, onlineScreen::host.y);
+    ASSERT_TRUE(waitForSetupScreen(host.game)) << logs();
+    ASSERT_TRUE(waitForText(host.game, "NET : rows open to joiners: 2\n", 5000)) << logs();
+    EXPECT_NE(host.game.output().find("NET : hosting online play on UDP port 26420"),
+              std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {}, 3));
+    ASSERT_NO_FATAL_FAILURE(openOnlineScreen(joe, 1));
+    // The host answers the broadcast query: its row lists it with its address.
+    ASSERT_TRUE(waitForText(joe.game, "NET : found ", 5000)) << logs();
+    EXPECT_NE(joe.game.errors().find(" at 192.0.2.1:26420, protocol version"), std::string::npos)
+        << logs();
+    joe.game.click(onlineScreen::game(0).x, onlineScreen::game(0).y);
+    sleepMs(300);
+    joe.game.click(onlineScreen::join.x, onlineScreen::join.y);
+    ASSERT_TRUE(waitForText(host.game, "NET : Joe (192.0.2.2:", 10000) &&
+                waitForText(host.game, "joined in row 2", 100))
+        << logs();
+
+    host.game.click(setupScreen::play.x, setupScreen::play.y);
+    for (OnlineMachine* m : {&host, &joe})
+        ASSERT_TRUE(waitForMatchScreen(m->game, true, 20000)) << logs();
+    joe.game.pressKey("Up");
+    for (OnlineMachine* m : {&host, &joe})
+        ASSERT_TRUE(waitForMatchScreen(m->game, false, 90000)) << logs();
+    EXPECT_TRUE(waitForText(host.game, "NET : the match ended after", 5000)) << logs();
+
+    // The joiner's winner screen ends with Return, and the Online screen comes back.
+    sleepMs(500);
+    joe.game.pressKey("Return");
+    ASSERT_TRUE(waitForCount(joe.game, "Online Screen OK", 2, 10000)) << logs();
+    EXPECT_TRUE(waitForOnlineScreen(joe.game)) << logs();
+    ASSERT_TRUE(waitForText(host.game, ") left", 10000)) << logs();
+
+    // The address joined is remembered, and a join from there is admitted again once the host
+    // is back on its setup screen.
+    std::vector<uint8_t> remembered;
+    ASSERT_TRUE(readBinaryFile(joe.dir.file("online.ctl"), &remembered));
+    EXPECT_NE(std::string(remembered.begin(), remembered.end()).find("192.0.2.1:26420"),
+              std::string::npos);
+    host.game.pressKey("Return");
+    ASSERT_TRUE(waitForSetupScreen(host.game)) << logs();
+    joe.game.click(onlineScreen::join.x, onlineScreen::join.y);
+    ASSERT_TRUE(waitForCount(host.game, "joined in row 2", 2, 10000)) << logs();
+}
+
+}  // namespace
