@@ -1,7 +1,8 @@
 // End-to-end test of online play through the menus alone: a host hosts from its Online screen in
 // one network namespace, a joiner finds it in the Online screen's list of games on the local
 // network (a broadcast over the namespaces' shared hub) and joins from there, they play a match,
-// and the joiner is back on its Online screen, from where it joins again. No command-line option
+// and the joiner is back on its Online screen, from where it joins again. A game of another
+// version on the network is listed greyed out. No command-line option
 // but -n. Needs root and the tools of scripts/netns_links.sh; skipped with the reason without.
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/NetMessage.h"
 #include "tests/e2e/NetLinks.h"
 #include "tests/e2e/OnlineMachine.h"
 #include "tests/e2e/Screens.h"
@@ -59,13 +61,38 @@ TEST(OnlineMenusTest, HostAndJoinFromTheOnlineScreensAndComeBackThereAfterTheMat
     EXPECT_NE(host.game.output().find("NET : hosting online play on UDP port 26420"),
               std::string::npos);
 
+    // Beside the host, a game of the next protocol version answers on the same machine.
+    GameDirectory peerDir({}, false);
+    GameProcess newer;
+    newer.setProgram("/usr/sbin/ip");
+    ASSERT_TRUE(newer.start(peerDir.path(), "",
+                            {"netns", "exec", host.netns, TAVRIN_OTHER_VERSION_PEER, "lan", "60"}));
+
     ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {}, 3));
     ASSERT_NO_FATAL_FAILURE(openOnlineScreen(joe, 1));
-    // The host answers the broadcast query: its row lists it with its address.
-    ASSERT_TRUE(waitForText(joe.game, "NET : found ", 5000)) << logs();
-    EXPECT_NE(joe.game.errors().find(" at 192.0.2.1:26420, protocol version"), std::string::npos)
-        << logs();
-    joe.game.click(onlineScreen::game(0).x, onlineScreen::game(0).y);
+    // Both answer the broadcast query: the list shows them with their addresses, in the order
+    // they first answered.
+    ASSERT_TRUE(waitForCount(joe.game, "NET : found ", 2, 5000)) << logs();
+    const std::string found = joe.game.errors();
+    const size_t oursAt = found.find(" at 192.0.2.1:26420, protocol version " +
+                                     std::to_string(netProtocolVersion) + "\n");
+    const size_t theirsAt = found.find("NET : found newer at 192.0.2.1:26430, protocol version " +
+                                       std::to_string(netProtocolVersion + 1) + "\n");
+    ASSERT_NE(oursAt, std::string::npos) << logs();
+    ASSERT_NE(theirsAt, std::string::npos) << logs();
+    const int ourRow = oursAt < theirsAt ? 0 : 1;
+    // The other version's row is greyed out: its face, right of any text, is far less blue than
+    // the row of a game this one can join.
+    sleepMs(1200);
+    const Screenshot list = joe.game.screenshot();
+    const Rgb joinable = list.at(600, onlineScreen::game(ourRow).y);
+    const Rgb greyed = list.at(600, onlineScreen::game(1 - ourRow).y);
+    const auto blueness = [](const Rgb& c) { return int(c.b) - (int(c.r) + int(c.g)) / 2; };
+    EXPECT_LT(2 * blueness(greyed), blueness(joinable))
+        << "the other version's row is not greyed out: " << int(greyed.r) << "," << int(greyed.g)
+        << "," << int(greyed.b) << " beside " << int(joinable.r) << "," << int(joinable.g) << ","
+        << int(joinable.b);
+    joe.game.click(onlineScreen::game(ourRow).x, onlineScreen::game(ourRow).y);
     sleepMs(300);
     joe.game.click(onlineScreen::join.x, onlineScreen::join.y);
     ASSERT_TRUE(waitForText(host.game, "NET : Joe (192.0.2.2:", 10000) &&
