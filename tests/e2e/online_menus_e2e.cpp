@@ -4,6 +4,9 @@
 // and the joiner is back on its Online screen, from where it joins again. A game of another
 // version on the network is listed greyed out. No command-line option
 // but -n. Needs root and the tools of scripts/netns_links.sh; skipped with the reason without.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -33,6 +36,21 @@ bool waitForCount(GameProcess& game, const std::string& text, int count, int tim
         sleepMs(50);
     }
     return false;
+}
+
+// Types "a.b.c.d:port": digits by name, the dot and the colon by their keys.
+void typeAddress(GameProcess& game, const std::string& address) {
+    for (char c : address) {
+        if (c == '.') {
+            game.pressKey("period");
+        } else if (c == ':') {
+            game.keyDown("Shift_L");
+            game.pressKey("semicolon");
+            game.keyUp("Shift_L");
+        } else {
+            game.typeText(std::string(1, c));
+        }
+    }
 }
 
 void openOnlineScreen(OnlineMachine& m, int times) {
@@ -124,6 +142,42 @@ TEST(OnlineMenusTest, HostAndJoinFromTheOnlineScreensAndComeBackThereAfterTheMat
     ASSERT_TRUE(waitForSetupScreen(host.game)) << logs();
     joe.game.click(onlineScreen::join.x, onlineScreen::join.y);
     ASSERT_TRUE(waitForCount(host.game, "joined in row 2", 2, 10000)) << logs();
+}
+
+// A join typed into the Online screen's address field, to a port of this machine where nothing
+// answers, is reported within five seconds, and the Online screen comes back after the notice.
+TEST(OnlineMenusTest, AJoinWhereNothingAnswersIsReportedWithinFiveSeconds) {
+    // A UDP socket of the test that takes every datagram and answers none.
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t size = sizeof address;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
+    const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    OnlineMachine joe;
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {}));
+    ASSERT_NO_FATAL_FAILURE(openOnlineScreen(joe, 1));
+    joe.game.click(onlineScreen::address.x, onlineScreen::address.y);
+    typeAddress(joe.game, target);
+    const double joined = monotonicMs();
+    joe.game.pressKey("Return");
+    ASSERT_TRUE(waitForText(joe.game, "NET : nothing came from the host", 10000)) << joe.game.errors();
+    const double reported = monotonicMs() - joined;
+    EXPECT_GE(reported, 4500);
+    EXPECT_LT(reported, 7000);
+    // The notice names the address; a key goes back to the Online screen, and nothing is
+    // remembered of a join that never got in.
+    sleepMs(500);
+    joe.game.pressKey("space");
+    ASSERT_TRUE(waitForCount(joe.game, "Online Screen OK", 2, 5000)) << joe.game.errors();
+    std::vector<uint8_t> remembered;
+    EXPECT_FALSE(readBinaryFile(joe.dir.file("online.ctl"), &remembered));
+    close(silent);
+    joe.game.closeWindow();
+    EXPECT_EQ(joe.game.waitForExit(), 0) << joe.game.errors();
 }
 
 }  // namespace
