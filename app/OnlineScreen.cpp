@@ -44,6 +44,7 @@ std::vector<LanGame> shownGames;  // the games the rows show, in row order
 std::string gameTexts[onlineGameRows];
 std::vector<std::string> loggedGames;  // the addresses of the games logged as found
 std::atomic<bool> lanEventPending{false};
+std::atomic<Uint32> lastLanPostMs{0};
 bool hostedHere = false;
 
 const char* text(const char* key) { return strings.getText(key); }
@@ -55,9 +56,11 @@ LanGameButton* gameRow(int row) {
 }
 
 // On the search's thread: one event at a time wakes the main loop; the next comes once the
-// screen has taken it.
+// screen has taken it, or a second later when a modal wait (a notice, a join) took it instead.
 void postLanListChange() {
-    if (lanEventPending.exchange(true)) return;
+    const Uint32 now = SDL_GetTicks();
+    if (lanEventPending.exchange(true) && now - lastLanPostMs < 1000) return;
+    lastLanPostMs = now;
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_USEREVENT;
@@ -118,11 +121,6 @@ void fillRecentRows() {
 
 void redrawOnlineScreen() { showScreen(OnlineMenu); }
 
-void notice(const char* key) {
-    showNoticeBox(text(key), nullptr);
-    redrawOnlineScreen();
-}
-
 // Every setup row's device selector offers the remote player exactly while hosting.
 void offerDeviceChoices() {
     for (int slot = 0; slot < setupSlotCount; ++slot) slotDevice(slot)->choices = offeredDeviceChoices();
@@ -131,12 +129,18 @@ void offerDeviceChoices() {
 }
 
 void hostFromScreen() {
-    int port = 0;
-    if (!parseNetPort(entry(onlinePort)->buffer, &port)) {
-        notice("[NETBADPORT]");
+    stopLookingForGames();
+    if (hostingOnline()) {
+        // Hosting already (--host): the setup screen as it is.
+        showScreen(GameSetup);
         return;
     }
-    stopLookingForGames();
+    int port = 0;
+    if (!parseNetPort(entry(onlinePort)->buffer, &port)) {
+        showNoticeBox(text("[NETBADPORT]"), nullptr);
+        enterOnlineScreen();
+        return;
+    }
     netHostPort = port;
     if (!startHosting()) {
         showNoticeBox(text("[NETNOHOST]"), entry(onlinePort)->buffer);
@@ -154,7 +158,8 @@ void hostFromScreen() {
 void joinFromScreen() {
     std::string address;
     if (!readAddressField(entry(onlineAddress)->buffer, &address)) {
-        notice("[NETBADADDRESS]");
+        showNoticeBox(text("[NETBADADDRESS]"), nullptr);
+        redrawOnlineScreen();
         return;
     }
     stopLookingForGames();
