@@ -10,7 +10,7 @@
 namespace {
 
 LanResponder* responder = nullptr;  // owned, while hosting
-LanReply described;                  // what the answers say
+LanReply described;                 // what the answers say
 
 std::string machineName() {
     char name[256] = {};

@@ -33,9 +33,9 @@ CUIScreen* onlineScreen = nullptr;
 namespace {
 
 constexpr int lanListEventCode = 0x4E18;
-constexpr int gameRowY = 142;     // the first row of games found
+constexpr int gameRowY = 142;  // the first row of games found
 constexpr int gameRowStep = 25;
-constexpr int recentRowY = 340;   // the first row of addresses joined
+constexpr int recentRowY = 340;  // the first row of addresses joined
 constexpr int recentRowStep = 20;
 
 RecentHosts recent;
@@ -91,7 +91,8 @@ std::string describeGame(const LanGame& game) {
 void logNewGames() {
     for (const LanGame& game : shownGames) {
         const std::string address = gameAddress(game);
-        if (std::find(loggedGames.begin(), loggedGames.end(), address) != loggedGames.end()) continue;
+        if (std::find(loggedGames.begin(), loggedGames.end(), address) != loggedGames.end())
+            continue;
         loggedGames.push_back(address);
         std::fprintf(stderr, "NET : found %s at %s, protocol version %d\n",
                      game.reply.hostName.c_str(), address.c_str(), game.reply.protocolVersion);
@@ -104,7 +105,7 @@ void fillGameRows() {
     if (shownGames.size() > onlineGameRows) shownGames.resize(onlineGameRows);
     for (int row = 0; row < onlineGameRows; ++row) {
         const bool found = row < static_cast<int>(shownGames.size());
-        gameTexts[row] = found ? describeGame(shownGames[row])
+        gameTexts[row] = found      ? describeGame(shownGames[row])
                          : row == 0 ? text("[NETNOGAMES]")
                                     : "";
         gameRow(row)->greyed = found && shownGames[row].reply.protocolVersion != netProtocolVersion;
@@ -123,7 +124,8 @@ void redrawOnlineScreen() { showScreen(OnlineMenu); }
 
 // Every setup row's device selector offers the remote player exactly while hosting.
 void offerDeviceChoices() {
-    for (int slot = 0; slot < setupSlotCount; ++slot) slotDevice(slot)->choices = offeredDeviceChoices();
+    for (int slot = 0; slot < setupSlotCount; ++slot)
+        slotDevice(slot)->choices = offeredDeviceChoices();
     // The stored rows again, their devices held to what is offered now.
     loadPlayerSetup();
 }
@@ -191,17 +193,17 @@ void buildOnlineScreen() {
                             new CUITextEntry(120, 70, 90, 22, uiStyle, mediumFont, "", false));
     onlineScreen->setWidget(onlineHost, bigButton(440, 58, "[NETHOST]"));
     for (int row = 0; row < onlineGameRows; ++row)
-        onlineScreen->setWidget(onlineFirstGame + row,
-                                new LanGameButton(30, gameRowY + gameRowStep * row, 580, 24,
-                                                  uiStyle, mediumFont));
+        onlineScreen->setWidget(
+            onlineFirstGame + row,
+            new LanGameButton(30, gameRowY + gameRowStep * row, 580, 24, uiStyle, mediumFont));
     onlineScreen->setWidget(onlineAddress,
                             new CUITextEntry(150, 284, 270, 22, uiStyle, mediumFont, "", false));
     onlineScreen->setWidget(onlineJoin, bigButton(440, 273, "[NETJOIN]"));
     for (int row = 0; row < onlineRecentRows; ++row)
-        onlineScreen->setWidget(onlineFirstRecent + row,
-                                new CUIButton(30 + 295 * (row % 2),
-                                              recentRowY + recentRowStep * (row / 2), 285, 19,
-                                              uiStyle, smallFont, "", false));
+        onlineScreen->setWidget(
+            onlineFirstRecent + row,
+            new CUIButton(30 + 295 * (row % 2), recentRowY + recentRowStep * (row / 2), 285, 19,
+                          uiStyle, smallFont, "", false));
 }
 
 void destroyOnlineScreen() {
@@ -251,8 +253,7 @@ void handleOnlineScreen(const SDL_Event& event) {
     } else if (activated >= onlineFirstGame && activated < onlineFirstGame + onlineGameRows) {
         const int row = activated - onlineFirstGame;
         if (row < static_cast<int>(shownGames.size())) pickAddress(gameAddress(shownGames[row]));
-    } else if (activated >= onlineFirstRecent &&
-               activated < onlineFirstRecent + onlineRecentRows) {
+    } else if (activated >= onlineFirstRecent && activated < onlineFirstRecent + onlineRecentRows) {
         const int row = activated - onlineFirstRecent;
         if (row < static_cast<int>(recent.addresses().size())) pickAddress(recent.addresses()[row]);
     }

@@ -9,7 +9,7 @@
 // in size; a new address takes the place of the one heard from longest ago.
 class LanAnswerLimit {
 public:
-    static constexpr uint32_t perAddressMs = 250;   // at most one answer per address this often
+    static constexpr uint32_t perAddressMs = 250;  // at most one answer per address this often
     static constexpr int globalPerSecond = 64;
     static constexpr int tableSize = 64;
 

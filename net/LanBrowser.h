@@ -13,8 +13,8 @@
 
 // One game that answered.
 struct LanGame {
-    uint32_t address = 0;   // host order
-    LanReply reply;         // its port, rows, version and name
+    uint32_t address = 0;  // host order
+    LanReply reply;        // its port, rows, version and name
     uint32_t roundTripMs = 0;
     uint32_t lastHeardMs = 0;
 };
@@ -57,7 +57,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<LanGame> games_;
     std::vector<uint32_t> ownAddresses_;  // this machine's, as the last query found them
-    uint32_t nonce_;        // the last query's
-    uint32_t queriedMs_;    // when it went out
+    uint32_t nonce_;                      // the last query's
+    uint32_t queriedMs_;                  // when it went out
     std::thread thread_;
 };

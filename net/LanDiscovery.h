@@ -23,14 +23,14 @@ enum class LanMessageType : uint8_t { query = 1, reply = 2 };
 
 // What a host tells about itself.
 struct LanReply {
-    uint32_t nonce = 0;             // the query's, echoed: the joiner times its round trip by it
-    uint8_t protocolVersion = 0;    // the online protocol the host speaks
-    uint16_t gamePort = 0;          // where the host's game listens (1 to 65535)
-    uint8_t remoteRows = 0;         // setup rows open to joiners (0 to 8)
-    uint8_t joined = 0;             // joiners in them (0 to remoteRows)
+    uint32_t nonce = 0;           // the query's, echoed: the joiner times its round trip by it
+    uint8_t protocolVersion = 0;  // the online protocol the host speaks
+    uint16_t gamePort = 0;        // where the host's game listens (1 to 65535)
+    uint8_t remoteRows = 0;       // setup rows open to joiners (0 to 8)
+    uint8_t joined = 0;           // joiners in them (0 to remoteRows)
     bool matchRunning = false;
-    std::string versionText;        // the game's version, printable ASCII
-    std::string hostName;           // printable ASCII
+    std::string versionText;  // the game's version, printable ASCII
+    std::string hostName;     // printable ASCII
 };
 
 std::vector<uint8_t> encodeLanQuery(uint32_t nonce);

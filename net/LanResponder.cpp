@@ -106,7 +106,7 @@ void LanResponder::answer(const uint8_t* data, long size, const void* from, unsi
     reply.nonce = nonce;
     const std::vector<uint8_t> bytes = encodeLanReply(reply);
     if (sendto(socket_, bytes.data(), bytes.size(), MSG_DONTWAIT,
-               reinterpret_cast<const sockaddr*>(&sender), sizeof sender) ==
-        static_cast<long>(bytes.size()))
+               reinterpret_cast<const sockaddr*>(&sender),
+               sizeof sender) == static_cast<long>(bytes.size()))
         ++answered_;
 }

@@ -16,8 +16,8 @@ constexpr size_t bundleBacklogLimit = 4096;
 NetClientSession::NetClientSession()
     : client_(nullptr), server_(nullptr), serverAddress_(), guard_(0),
       state_(NetClientState::idle), failure_(NetFailure::none), hostVersion_(netProtocolVersion),
-      connectStartMs_(0), handshakeStartMs_(0), answerLimitMs_(0), heardHost_(false), slot_(-1), lobbyVersion_(0), startPending_(false),
-      endPending_(false),
+      connectStartMs_(0), handshakeStartMs_(0), answerLimitMs_(0), heardHost_(false), slot_(-1),
+      lobbyVersion_(0), startPending_(false), endPending_(false),
       nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
       owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), nextDatagram_(0),
       missedByHost_(0), paused_(false),

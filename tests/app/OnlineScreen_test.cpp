@@ -1,19 +1,19 @@
 // Tests of the way to the Online screen and back: the main menu's new button beside the five
 // that keep their places, hosting from the screen and leaving it again, and the host's line of
 // addresses on the setup screen.
+#include "app/OnlineScreen.h"
+
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "app/AppGlobals.h"
 #include "app/HostAddressLine.h"
 #include "app/OnlinePlay.h"
-#include "app/OnlineScreen.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/SetupScreen.h"
@@ -89,7 +89,8 @@ TEST_F(OnlineWay, HostingFromTheOnlineScreenOffersTheRemotePlayerUntilTheSetupIs
     // The port hosted on is the field's next time.
     click(onlineScreen, onlineBack);
     click(mainMenuScreen, mainMenuOnline);
-    EXPECT_EQ(std::string(static_cast<CUITextEntry*>(onlineScreen->widgetAt(onlinePort))->buffer), port);
+    EXPECT_EQ(std::string(static_cast<CUITextEntry*>(onlineScreen->widgetAt(onlinePort))->buffer),
+              port);
     click(onlineScreen, onlineBack);
 }
 

@@ -2,13 +2,13 @@
 // file "online.ctl", whole and damaged.
 #include "app/RecentHosts.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/ScopedTempDir.h"
 
@@ -105,20 +105,32 @@ TEST(RecentHostsTest, ADamagedFileKeepsWhatCanBeTrusted) {
     const std::vector<Damage> damages = {
         {"whole", [](std::vector<uint8_t>&) {}, all, 30000},
         {"magic", [](std::vector<uint8_t>& b) { b[1] = 'X'; }, {}, netDefaultPort},
-        {"a later version", [](std::vector<uint8_t>& b) { b[2] = onlineFileVersion + 1; }, {},
+        {"a later version",
+         [](std::vector<uint8_t>& b) { b[2] = onlineFileVersion + 1; },
+         {},
          netDefaultPort},
         {"nine addresses", [](std::vector<uint8_t>& b) { b[3] = 9; }, {}, netDefaultPort},
         {"port 0", [](std::vector<uint8_t>& b) { b[4] = b[5] = 0; }, {}, netDefaultPort},
         {"cut in the header", [](std::vector<uint8_t>& b) { b.resize(5); }, {}, netDefaultPort},
-        {"cut in the last address", [](std::vector<uint8_t>& b) { b.pop_back(); }, {"a:1", "b:2"},
+        {"cut in the last address",
+         [](std::vector<uint8_t>& b) { b.pop_back(); },
+         {"a:1", "b:2"},
          30000},
         {"an address that is no address",
-         [](std::vector<uint8_t>& b) { b[7] = ' '; }, {"b:2", "c:3"}, 30000},
-        {"a control character", [](std::vector<uint8_t>& b) { b[11] = '\n'; }, {"a:1", "c:3"},
+         [](std::vector<uint8_t>& b) { b[7] = ' '; },
+         {"b:2", "c:3"},
          30000},
-        {"more addresses than counted", [](std::vector<uint8_t>& b) { b[3] = 2; }, {"a:1", "b:2"},
+        {"a control character",
+         [](std::vector<uint8_t>& b) { b[11] = '\n'; },
+         {"a:1", "c:3"},
          30000},
-        {"a length past the end", [](std::vector<uint8_t>& b) { b[14] = 200; }, {"a:1", "b:2"},
+        {"more addresses than counted",
+         [](std::vector<uint8_t>& b) { b[3] = 2; },
+         {"a:1", "b:2"},
+         30000},
+        {"a length past the end",
+         [](std::vector<uint8_t>& b) { b[14] = 200; },
+         {"a:1", "b:2"},
          30000},
     };
     for (const Damage& damage : damages) {

@@ -26,8 +26,8 @@ NetLinks::~NetLinks() {
 
 bool NetLinks::up(int machines, int delayMs, int jitterMs, int lossPercent) {
     up_ = true;
-    return run("up " + tag_ + " " + std::to_string(machines) + " " + std::to_string(delayMs) +
-               " " + std::to_string(jitterMs) + " " + std::to_string(lossPercent) + " " +
+    return run("up " + tag_ + " " + std::to_string(machines) + " " + std::to_string(delayMs) + " " +
+               std::to_string(jitterMs) + " " + std::to_string(lossPercent) + " " +
                std::to_string(getpid()));
 }
 

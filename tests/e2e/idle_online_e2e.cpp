@@ -1,13 +1,12 @@
 // End-to-end test of the Online screen at rest: its search for games wakes the game about once a
 // second, for the query and the list's refresh, and once the screen is left nothing of it runs.
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/OnlineMachine.h"
@@ -74,8 +73,10 @@ TEST(IdleOnline, TheOnlineScreenWakesOnceASecondAndNothingOfItRunsOnceLeft) {
     const Counts left = wakeUpsOver(pid, 10000);
     EXPECT_LT(left.mainThread, 15);
     EXPECT_LT(left.process, 30);
-    std::printf("wake-ups in 10 s: Online screen main %ld, all %ld; main menu after it main %ld, "
-                "all %ld\n", shown.mainThread, shown.process, left.mainThread, left.process);
+    std::printf(
+        "wake-ups in 10 s: Online screen main %ld, all %ld; main menu after it main %ld, "
+        "all %ld\n",
+        shown.mainThread, shown.process, left.mainThread, left.process);
     m.game.closeWindow();
     EXPECT_EQ(m.game.waitForExit(), 0) << m.game.errors();
 }

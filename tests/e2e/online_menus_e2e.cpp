@@ -5,14 +5,13 @@
 // version on the network is listed greyed out. No command-line option
 // but -n. Needs root and the tools of scripts/netns_links.sh; skipped with the reason without.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "net/NetMessage.h"
 #include "tests/e2e/NetLinks.h"
@@ -164,7 +163,8 @@ TEST(OnlineMenusTest, AJoinWhereNothingAnswersIsReportedWithinFiveSeconds) {
     typeAddress(joe.game, target);
     const double joined = monotonicMs();
     joe.game.pressKey("Return");
-    ASSERT_TRUE(waitForText(joe.game, "NET : nothing came from the host", 10000)) << joe.game.errors();
+    ASSERT_TRUE(waitForText(joe.game, "NET : nothing came from the host", 10000))
+        << joe.game.errors();
     const double reported = monotonicMs() - joined;
     EXPECT_GE(reported, 4500);
     EXPECT_LT(reported, 7000);

@@ -1,14 +1,13 @@
 // Tests of the joiner's answer limit: an address where nothing answers fails the join within the
 // limit, while a host that answers joins as before and a join without the limit keeps trying.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
-
-#include <gtest/gtest.h>
 
 #include "net/NetClientSession.h"
 #include "net/NetHostSession.h"

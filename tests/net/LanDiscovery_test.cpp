@@ -1,6 +1,9 @@
 // Tests of the local network's discovery: the query and reply codec against hostile datagrams,
 // the answer limit, and a responder and a browser talking over loopback.
+#include "net/LanDiscovery.h"
+
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,11 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "net/LanAnswerLimit.h"
 #include "net/LanBrowser.h"
-#include "net/LanDiscovery.h"
 #include "net/LanResponder.h"
 #include "net/NetMessage.h"
 
@@ -293,8 +293,8 @@ TEST(LanBrowserTest, RepliesThatAnswerNoQueryOfItsOwnAreIgnored) {
     uint8_t data[128];
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    const long got = recvfrom(fd, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from),
-                              &fromLength);
+    const long got =
+        recvfrom(fd, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     uint32_t nonce = 0;
     ASSERT_TRUE(got > 0 && decodeLanQuery(data, static_cast<size_t>(got), &nonce));
     LanReply wrongNonce = sampleReply();

@@ -251,10 +251,12 @@ TEST_F(LangFile, OnlineLinesFitWithTheirWidestValues) {
             EXPECT_LE(textWidth(&medium, line.first.c_str()), line.second)
                 << line.first << ", language " << language;
         const std::string notice = t("[NETNOANSWER]") + " " + address;
-        EXPECT_LE(textWidth(&medium, notice.c_str()), noticeLine) << notice << ", language " << language;
+        EXPECT_LE(textWidth(&medium, notice.c_str()), noticeLine)
+            << notice << ", language " << language;
         const std::string hostLine = t("[NETHOSTAT]") + " 255.255.255.255, 255.255.255.255, " +
                                      "255.255.255.255 - " + t("[NETPORT]") + " 65535";
-        EXPECT_LE(textWidth(&small, hostLine.c_str()), 640 - 4) << hostLine << ", language " << language;
+        EXPECT_LE(textWidth(&small, hostLine.c_str()), 640 - 4)
+            << hostLine << ", language " << language;
     }
 }
 
