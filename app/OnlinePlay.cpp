@@ -15,6 +15,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CommandLine.h"
+#include "app/LanHostAnswers.h"
 #include "app/MatchReplays.h"
 #include "app/MatchStart.h"
 #include "app/NoticeBox.h"
@@ -195,6 +196,8 @@ const char* failureText(NetFailure failure) {
     switch (failure) {
         case NetFailure::unreachable:
             return text("[NETUNREACH]");
+        case NetFailure::noAnswer:
+            return text("[NETNOANSWER]");
         case NetFailure::otherVersion:
             return text("[NETVERSION]");
         case NetFailure::full:
@@ -220,6 +223,13 @@ const char* failureText(NetFailure failure) {
 const char* failureDetail(const NetClientSession& session) {
     if (session.failure() != NetFailure::otherVersion) return nullptr;
     return text(session.hostVersion() > netProtocolVersion ? "[NETHOSTNEWER]" : "[NETHOSTOLDER]");
+}
+
+// The failure's notice, with the address where nobody answered.
+void showFailure(const NetClientSession& session, const char* target) {
+    std::string title = failureText(session.failure());
+    if (session.failure() == NetFailure::noAnswer) title += std::string(" ") + target;
+    showNoticeBox(title.c_str(), failureDetail(session));
 }
 
 // The name this machine's pauses show: its first human player's.
@@ -435,6 +445,18 @@ void postLobbyChange() {
     if (postEvent(&event)) postedLobbyVersion = version;
 }
 
+// What the host tells the Join screens of the network: the rows it offers, who joined them.
+void describeHostedGame(bool matchRunning) {
+    int rows = 0, joined = 0;
+    for (int slot = 0; slot < setupSlotCount; ++slot) {
+        if (offeredRows < 0 || !(offeredRows & 1 << slot)) continue;
+        ++rows;
+        NetRemotePeer joiner;
+        if (hostSession->joinerInSlot(slot, &joiner)) ++joined;
+    }
+    describeLanGame(rows, joined, matchRunning);
+}
+
 }  // namespace
 
 bool startHosting() {
@@ -449,11 +471,13 @@ bool startHosting() {
     std::printf("NET : hosting online play on UDP port %d\n", netHostPort);
     hostService = new NetServiceThread();
     hostService->start(hostSession, postLobbyChange);
+    startLanAnswers(hostSession->port());
     return true;
 }
 
 void stopOnlinePlay() {
     if (!hostSession) return;
+    stopLanAnswers();
     hostService->stop();
     delete hostService;
     hostService = nullptr;
@@ -463,6 +487,8 @@ void stopOnlinePlay() {
 }
 
 bool hostingOnline() { return hostSession != nullptr; }
+
+int hostedPort() { return hostSession ? hostSession->port() : -1; }
 
 bool isLobbyChangeEvent(const SDL_Event& event) {
     return event.type == SDL_USEREVENT && event.user.code == lobbyChangeEventCode;
@@ -501,6 +527,7 @@ bool refreshHostRows() {
         std::fprintf(stderr, "NET : rows open to joiners:%s\n", list.empty() ? " none" : list.c_str());
     }
     hostSession->setLobby(rows);
+    describeHostedGame(false);
     const uint32_t version = hostSession->lobbyVersion();
     if (version == shownLobbyVersion) return false;
     shownLobbyVersion = version;
@@ -544,7 +571,9 @@ void playHostedMatch() {
         if (isRemoteRow(slot)) context.slotDevice[slot] = -1;
     NetTickInput input(*hostSession, *match, context, matchStateHash, &recorder,
                        localPlayerName(*match, context));
+    describeHostedGame(true);
     runMatch(*match, context, input);
+    describeHostedGame(false);
     if (recorded) logMatchReplay(replay, *match);
     if (input.outcome() == NetMatchOutcome::stateMismatch) {
         dumpMatchState(*match);
@@ -555,10 +584,10 @@ void playHostedMatch() {
     match = nullptr;
 }
 
-void runJoiner(const char* target) {
+bool runJoiner(const char* target, const JoinRules& rules) {
     std::string host;
     int port = netDefaultPort;
-    if (!parseJoinTarget(target, &host, &port)) return;
+    if (!parseJoinTarget(target, &host, &port)) return false;
     // The player, snake, steering and device of the first setup row, as last saved.
     loadPlayerSetup();
     NetMessage::Hello hello;
@@ -568,14 +597,16 @@ void runJoiner(const char* target) {
     hello.steering = static_cast<uint8_t>(slotSteering(0)->index);
     hello.device = static_cast<uint8_t>(slotDevice(0)->index);
     NetClientSession session;
+    session.setAnswerLimit(rules.answerLimitMs);
     if (!session.connect(host, static_cast<uint16_t>(port), hello)) {
-        showNoticeBox(failureText(session.failure()), failureDetail(session));
-        return;
+        showFailure(session, target);
+        return false;
     }
     NetServiceThread service;
     service.start(&session);
     uint32_t shownVersion = UINT32_MAX;
     NetClientState shownState = NetClientState::idle;
+    bool admitted = false;
     for (;;) {
         SDL_Event event;
         const EventWaitResult waited = waitForEventUntil(&event, SDL_GetTicks() + 100, eventWaitInput);
@@ -584,10 +615,12 @@ void runJoiner(const char* target) {
             const bool leaves = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
             if (!running || leaves) break;
         }
-        if (session.state() == NetClientState::failed) {
+        const NetClientState state = session.state();
+        if (state == NetClientState::joined || state == NetClientState::playing) admitted = true;
+        if (state == NetClientState::failed) {
             service.stop();
-            showNoticeBox(failureText(session.failure()), failureDetail(session));
-            return;
+            showFailure(session, target);
+            return admitted;
         }
         NetMessage::MatchStart start;
         if (session.takeMatchStart(start)) {
@@ -598,8 +631,9 @@ void runJoiner(const char* target) {
             shownVersion = UINT32_MAX;
             if (session.state() == NetClientState::failed) {
                 service.stop();
-                return;
+                return true;
             }
+            if (rules.leaveAfterMatch) break;
         }
         if (session.lobbyVersion() != shownVersion || session.state() != shownState) {
             shownVersion = session.lobbyVersion();
@@ -609,4 +643,5 @@ void runJoiner(const char* target) {
     }
     service.stop();
     session.leave();
+    return admitted;
 }

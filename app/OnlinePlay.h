@@ -4,12 +4,16 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 // Opens the UDP port asked for with --host. False (one stderr line, the game then does not host)
 // when it cannot be opened; true and nothing done when the game does not host.
 bool startHosting();
 // The host says goodbye to every joiner (a running match ends for all) and closes the port.
 void stopOnlinePlay();
 bool hostingOnline();
+// The UDP port hosted on, or -1.
+int hostedPort();
 
 // The device choice of a remote player: the last picture of the device bank.
 int remoteDeviceIndex();
@@ -27,7 +31,16 @@ bool isLobbyChangeEvent(const SDL_Event& event);
 // The host's [PLAY]: the match on every machine, then the game-setup screen again.
 void playHostedMatch();
 
+// How a join from the Online screen differs from --join.
+struct JoinRules {
+    // See NetClientSession::setAnswerLimit; 0: only the join limit.
+    uint32_t answerLimitMs = 0;
+    // After its first match the joiner leaves, for the screen it came from.
+    bool leaveAfterMatch = false;
+};
+
 // The whole life of a joining game: connects to "HOST[:PORT]", shows the host's rows until the
-// host starts a match, plays it, and waits again; ends on Escape, a closed window or a failure
-// (shown with its reason), for the main menu.
-void runJoiner(const char* target);
+// host starts a match, plays it, and waits again (or leaves, by the rules); ends on Escape, a
+// closed window or a failure (shown with its reason), for the screen it came from. True when the
+// host admitted this machine.
+bool runJoiner(const char* target, const JoinRules& rules = JoinRules());

@@ -7,6 +7,7 @@
 #include "app/ControlsScreen.h"
 #include "app/MatchStart.h"
 #include "app/NoticeBox.h"
+#include "app/OnlineScreen.h"
 #include "app/OptionsScreen.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -81,6 +82,9 @@ void handleMainMenu(const SDL_Event& event) {
         case mainMenuQuit:
             running = false;
             break;
+        case mainMenuOnline:
+            enterOnlineScreen();
+            break;
         default:
             break;
     }
@@ -131,7 +135,13 @@ void handleSetup(const SDL_Event& event) {
         case setupCancel: {
             int error = 0;
             const bool saved = savePlayerSetup(&error);
-            showScreen(MainMenu);
+            if (hostingFromOnlineScreen()) {
+                // Hosting began on the Online screen: it ends with the setup, back there.
+                stopHostingFromOnlineScreen();
+                enterOnlineScreen();
+            } else {
+                showScreen(MainMenu);
+            }
             if (!saved) showSaveFailure(playerSetupFileName, error);
             break;
         }
@@ -199,6 +209,11 @@ void handleEditor(const SDL_Event& event) {
 }  // namespace
 
 void handleScreenEvent(SDL_Event event) {
+    // The Online screen's search for games may still post as the screen is left.
+    if (takeLanListEvent(event)) {
+        if (currentScreen == OnlineMenu) refreshOnlineGames();
+        return;
+    }
     if (!heldKeys.passes(event)) return;
     switch (currentScreen) {
         case MainMenu:
@@ -215,6 +230,9 @@ void handleScreenEvent(SDL_Event event) {
             break;
         case EditorScreen:
             if (editor) handleEditor(event);
+            break;
+        case OnlineMenu:
+            handleOnlineScreen(event);
             break;
     }
 }
@@ -237,6 +255,9 @@ void drawCurrentScreen() {
         case EditorScreen:
             if (!editor) return;
             editor->draw(screen);
+            break;
+        case OnlineMenu:
+            drawOnlineScreen();
             break;
         default:
             return;

@@ -4,7 +4,9 @@
 #include "app/AppGlobals.h"
 #include "app/GameOptions.h"
 #include "app/OptionsScreen.h"
+#include "app/HostAddressLine.h"
 #include "app/OnlinePlay.h"
+#include "app/OnlineScreen.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
@@ -43,11 +45,13 @@ CUIButton* button(int x, int y, int w, int h, Vrek_Sprite* font, const char* cap
 }
 
 void buildMainMenu() {
-    static const char* const keys[mainMenuWidgetCount] = {"[GAME]", "[CONTROLS]", "[ADS]",
-                                                          "[LVLED]", "[QUIT]"};
+    static const char* const keys[mainMenuOnline] = {"[GAME]", "[CONTROLS]", "[ADS]", "[LVLED]",
+                                                     "[QUIT]"};
     mainMenuScreen = new CUIScreen(mainMenuWidgetCount);
-    for (int i = 0; i < mainMenuWidgetCount; ++i)
+    for (int i = 0; i < mainMenuOnline; ++i)
         mainMenuScreen->setWidget(i, button(120, 40 + 80 * i, 410, 45, bigFont, text(keys[i])));
+    // The left half of the band between Quit and the version line.
+    mainMenuScreen->setWidget(mainMenuOnline, button(120, 414, 200, 36, bigFont, text("[ONLINE]")));
 }
 
 void buildControlsScreen() {
@@ -147,6 +151,7 @@ void buildScreens() {
     buildControlsScreen();
     buildSetupScreen();
     buildOptionsScreen();
+    buildOnlineScreen();
     refreshOptionLabels();
     buildPauseButtons();
 }
@@ -156,12 +161,15 @@ void destroyScreens() {
     deleteScreen(controlsScreen);
     deleteScreen(setupScreen);
     deleteScreen(optionsScreen);
+    destroyOnlineScreen();
 }
 
 void drawBackground() {
     SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
     uiStyle->paintBackground(screen, whole);
 }
+
+void drawMenuFrame(int x, int y, int w, int h) { frame(x, y, w, h); }
 
 void restoreBackground(int x, int y, int w, int h) {
     if (!backgroundBank || backgroundBank->frameCount == 0) return;
@@ -201,6 +209,7 @@ void drawSetupScreen() {
     for (int i = 0; i < setupSlotCount; ++i) frame((i % 2) * 320 + 20, (i / 2) * 60 + 160, 280, 50);
     setupScreen->draw(screen);
     drawSetupPreviews();
+    drawHostAddressLine();
 }
 
 void drawOptionsScreen() {

@@ -10,7 +10,8 @@ enum MainMenuWidget {
     mainMenuOptions = 2,
     mainMenuEditor = 3,
     mainMenuQuit = 4,
-    mainMenuWidgetCount = 5,
+    mainMenuOnline = 5,  // half width, in the band under Quit
+    mainMenuWidgetCount = 6,
 };
 
 // Controls screen: three buttons, then the key buttons of key set 1 (3 to 9) and 2 (10 to 16).
@@ -59,6 +60,8 @@ void destroyScreens();
 
 // The whole display, and one rectangle of it, painted with the background picture.
 void drawBackground();
+// A frame of the menu looks: white, dark blue and blue.
+void drawMenuFrame(int x, int y, int w, int h);
 void restoreBackground(int x, int y, int w, int h);
 
 // The full looks of the four menu screens: background, fixed texts, frames, widgets.

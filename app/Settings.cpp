@@ -23,6 +23,15 @@
 GameOptions gameOptions;
 PlayerControls keySets[2];
 
+bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
+    int reason = 0;
+    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
+    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
+                 fileName, std::strerror(reason));
+    if (error) *error = reason;
+    return false;
+}
+
 const GameOptionInfo gameOptionInfo[gameOptionCount] = {
     {&GameOptions::gameSpeed, 12, 1, 30, "[GMSPEED]"},
     {&GameOptions::defaultSnakeLength, 10, 2, 20, "[DEFSL]"},
@@ -71,14 +80,6 @@ bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_
     return readable;
 }
 
-bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
-    int reason = 0;
-    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
-    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
-                 fileName, std::strerror(reason));
-    if (error) *error = reason;
-    return false;
-}
 
 // "Player 1" to "Player 8" in the player's language. In a language the file lacks the names
 // stay English, since they are saved with the setup and would keep an error text for good.

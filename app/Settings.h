@@ -2,6 +2,9 @@
 // directory.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "app/GameOptions.h"
 #include "app/PlayerControls.h"
 
@@ -25,6 +28,8 @@ void loadControls();
 // values stay in memory, false is returned and *error (when not null) holds the errno reason.
 bool saveOptions(int* error = nullptr);
 bool saveControls(int* error = nullptr);
+// The one way a settings file is written: whole or not at all, with one stderr line on failure.
+bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error = nullptr);
 void setDefaultOptions();
 void setDefaultControls();
 // Moves every option into the range of its slider.

@@ -56,6 +56,22 @@ const FallbackText texts[] = {
     {"[KEYRALT]", "right alt"},
     {"[KEYKPENTER]", "enter"},
     {"[KEYUNKNOWN]", "unknown key"},
+    {"[ONLINE]", "Online"},
+    {"[NETHOST]", "Host"},
+    {"[NETJOIN]", "Join"},
+    {"[NETPORT]", "Port"},
+    {"[NETADDRESS]", "Address"},
+    {"[NETLANGAMES]", "Games on this network"},
+    {"[NETRECENT]", "Joined before"},
+    {"[NETINMATCH]", "playing"},
+    {"[NETINLOBBY]", "waiting"},
+    {"[NETNOGAMES]", "No game found yet"},
+    {"[NETNOANSWER]", "No host answers at"},
+    {"[NETBADADDRESS]", "Give HOST or HOST:PORT"},
+    {"[NETBADPORT]", "The port must be 1 to 65535"},
+    {"[NETNOHOST]", "This port cannot be opened"},
+    {"[NETHOSTAT]", "Join at"},
+    {"[NETVERSIONOF]", "version"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

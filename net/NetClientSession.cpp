@@ -16,8 +16,8 @@ constexpr size_t bundleBacklogLimit = 4096;
 NetClientSession::NetClientSession()
     : client_(nullptr), server_(nullptr), serverAddress_(), guard_(0),
       state_(NetClientState::idle), failure_(NetFailure::none), hostVersion_(netProtocolVersion),
-      connectStartMs_(0), handshakeStartMs_(0), slot_(-1), lobbyVersion_(0), startPending_(false),
-      endPending_(false),
+      connectStartMs_(0), handshakeStartMs_(0), answerLimitMs_(0), heardHost_(false), slot_(-1),
+      lobbyVersion_(0), startPending_(false), endPending_(false),
       nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
       owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), nextDatagram_(0),
       missedByHost_(0), paused_(false), pauseSeconds_(0),
@@ -48,6 +48,7 @@ bool NetClientSession::connect(const std::string& hostName, uint16_t port,
     hello_.name = cleanPlayerName(hello.name);
     state_ = NetClientState::connecting;
     connectStartMs_ = netNowMs();
+    heardHost_ = false;
     return true;
 }
 
@@ -87,7 +88,10 @@ void NetClientSession::fail(NetFailure failure) {
 
 bool NetClientSession::admitDatagram(const ENetAddress& from) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
-    if (from.host == serverAddress_.host && from.port == serverAddress_.port) return true;
+    if (from.host == serverAddress_.host && from.port == serverAddress_.port) {
+        heardHost_ = true;
+        return true;
+    }
     return guard_.admit(ENET_NET_TO_HOST_32(from.host), netNowMs());
 }
 
@@ -122,6 +126,11 @@ void NetClientSession::service(int timeoutMs) {
         }
     }
     retryHandshake();
+    if (state_ == NetClientState::connecting && !heardHost_ && answerLimitMs_ > 0 &&
+        netNowMs() - connectStartMs_ > answerLimitMs_) {
+        std::fprintf(stderr, "NET : nothing came from the host in %u ms\n", answerLimitMs_);
+        fail(NetFailure::noAnswer);
+    }
     if (state_ == NetClientState::connecting && netNowMs() - connectStartMs_ > netJoinLimitMs) {
         std::fprintf(stderr, "NET : no answer from the host\n");
         fail(NetFailure::unreachable);

@@ -24,6 +24,7 @@ enum class NetClientState { idle, connecting, joined, playing, failed };
 enum class NetFailure {
     none,
     unreachable,   // no host answered in time
+    noAnswer,      // nothing at all came from the address within the answer limit
     otherVersion,  // the host speaks another protocol version (see hostVersion())
     full,          // no free remote row
     matchRunning,  // the host's match already runs
@@ -45,6 +46,10 @@ public:
     // Starts connecting to hostName:port and sends the hello once connected. False (state
     // failed, unreachable) when the name does not resolve or ENet cannot start.
     bool connect(const std::string& hostName, uint16_t port, const NetMessage::Hello& hello);
+    // From the next connect on: when not a single datagram has come from the host's address this
+    // long after connecting, the join fails at once (noAnswer) instead of at the join limit, which
+    // is for slow and lossy links. 0, the default, leaves only the join limit.
+    void setAnswerLimit(uint32_t ms) { locked(mutex_, [&] { answerLimitMs_ = ms; }); }
     // Leaves the host (a running match goes on there with the computer steering our snake).
     void leave();
     // Waits up to timeoutMs for network events and handles all that came.
@@ -118,6 +123,8 @@ private:
     int hostVersion_;
     uint32_t connectStartMs_;
     uint32_t handshakeStartMs_;  // when the current ENet handshake attempt began
+    uint32_t answerLimitMs_;     // see setAnswerLimit
+    bool heardHost_;             // a datagram came from the host's address since connect
     NetMessage::Hello hello_;
     int slot_;
     std::vector<NetMessage::LobbySlot> lobby_;

@@ -13,8 +13,13 @@ struct Point {
 
 namespace mainMenu {
 constexpr Point game{325, 62}, controls{325, 142}, options{325, 222}, editor{325, 302},
-    quit{325, 382};
+    quit{325, 382}, online{220, 432};
 }
+namespace onlineScreen {
+constexpr Point back{105, 447}, host{525, 80}, port{165, 81}, address{285, 295}, join{525, 295};
+// Row i (0 to 4) of the games found on the network.
+inline Point game(int i) { return {320, 142 + 25 * i + 12}; }
+}  // namespace onlineScreen
 namespace setupScreen {
 constexpr Point cancel{105, 442}, play{535, 442}, controls{320, 422}, options{320, 457};
 }
@@ -58,6 +63,9 @@ inline bool waitForOptionsScreen(GameProcess& game) {
 }
 inline bool waitForControlsScreen(GameProcess& game) {
     return game.waitForPixel(20, 90, {255, 255, 255}, 8);
+}
+inline bool waitForOnlineScreen(GameProcess& game) {
+    return game.waitForPixel(20, 50, {255, 255, 255}, 8);
 }
 inline bool waitForPauseMenu(GameProcess& game) {
     return game.waitForPixel(160, 160, {0, 0, 255}, 8);

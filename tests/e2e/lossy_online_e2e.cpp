@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "net/transport.h"
+#include "tests/e2e/NetLinks.h"
 #include "tests/e2e/OnlineMachine.h"
 #include "tests/e2e/Screens.h"
 
@@ -27,49 +28,6 @@ constexpr int linkJitterMs = 30;
 constexpr int joinTimeoutMs = static_cast<int>(netJoinLimitMs) + 10000;
 constexpr int matchStartTimeoutMs = static_cast<int>(netFirstCommandsLimitMs) + 15000;
 constexpr int matchTimeoutMs = 180000;
-
-const char* const tools[] = {"/usr/sbin/ip", "/usr/bin/vde_switch", "/usr/bin/wirefilter",
-                             "/usr/sbin/nft"};
-
-// Why these tests cannot run here, or "" when they can.
-std::string missingPrerequisite() {
-    if (geteuid() != 0) return "network namespaces need root";
-    for (const char* tool : tools)
-        if (access(tool, X_OK) != 0)
-            return std::string(tool) + " is missing (scripts/setup.sh test installs it)";
-    return "";
-}
-
-// The namespaces and links of one test, named with this process's id and taken down again
-// however the test ends (a test killed outright leaves them to the next run's sweep).
-class NetLinks {
-public:
-    explicit NetLinks(const std::string& tag) : tag_(tag) {}
-    ~NetLinks() {
-        if (up_) run("down " + tag_);
-    }
-    NetLinks(const NetLinks&) = delete;
-    NetLinks& operator=(const NetLinks&) = delete;
-
-    bool up(int machines, int lossPercent) {
-        up_ = true;
-        return run("up " + tag_ + " " + std::to_string(machines) + " " +
-                   std::to_string(linkDelayMs) + " " + std::to_string(linkJitterMs) + " " +
-                   std::to_string(lossPercent) + " " + std::to_string(getpid()));
-    }
-    // The namespace of machine k; machine 0 is 192.0.2.1.
-    std::string netns(int k) const { return "tv" + tag_ + "n" + std::to_string(k); }
-
-private:
-    bool run(const std::string& arguments) const {
-        const std::string command =
-            "bash " TAVRIN_SOURCE_DIR "/scripts/netns_links.sh " + arguments + " </dev/null";
-        return std::system(command.c_str()) == 0;
-    }
-
-    std::string tag_;
-    bool up_ = false;
-};
 
 struct LinkCase {
     const char* name;
@@ -87,11 +45,11 @@ double stallsPerMinute(const OnlineMachine& m, double from, double to) {
 }
 
 TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
-    const std::string missing = missingPrerequisite();
+    const std::string missing = missingNetLinksPrerequisite();
     if (!missing.empty()) GTEST_SKIP() << missing;
     const LinkCase link = GetParam();
     NetLinks links("e" + std::to_string(getpid()));
-    ASSERT_TRUE(links.up(3, link.lossPercent));
+    ASSERT_TRUE(links.up(3, linkDelayMs, linkJitterMs, link.lossPercent));
     OnlineMachine host, joe, kim;
     host.netns = links.netns(0);
     joe.netns = links.netns(1);

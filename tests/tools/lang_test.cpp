@@ -43,6 +43,8 @@ const int keyButton = 150 - 4;              // the controls screen's key buttons
 // in the 200-pixel name entries, and on the winner line for the text after the name.
 const int playerNameWord = 200 - 4 - 20;
 const int playerNameWordBig = 320 - 30;
+const int onlineButton = 200 - 4;           // the main menu's half-width button
+const int gameRow = 580 - 4;                // a row of the games found on the network
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -163,6 +165,25 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETPARTED]", {{Medium, noticeLine}}},
         // Followed by " 30 s" in the pause box.
         {"[NETPAUSEENDS]", {{Medium, 320 - 60}}},
+        // The Online screen: its title and buttons, the labels before its fields, the rows of
+        // games found (the name and round trip around the state words), and its notices.
+        {"[ONLINE]", {{Big, onlineButton}, {Big, 640}}},
+        {"[NETHOST]", {{Big, sideButton}}},
+        {"[NETJOIN]", {{Big, sideButton}}},
+        {"[NETPORT]", {{Medium, 120 - 30 - 4}}},
+        {"[NETADDRESS]", {{Medium, 150 - 30 - 4}}},
+        {"[NETLANGAMES]", {{Medium, 600 - 20}}},
+        {"[NETRECENT]", {{Medium, 600 - 20}}},
+        // The rest of a row, the notice with its address and the host's line: OnlineLines.
+        {"[NETINMATCH]", {{Medium, gameRow}}},
+        {"[NETINLOBBY]", {{Medium, gameRow}}},
+        {"[NETVERSIONOF]", {{Medium, gameRow}}},
+        {"[NETNOGAMES]", {{Medium, gameRow}}},
+        {"[NETNOANSWER]", {{Medium, noticeLine}}},
+        {"[NETBADADDRESS]", {{Medium, noticeLine}}},
+        {"[NETBADPORT]", {{Medium, noticeLine}}},
+        {"[NETNOHOST]", {{Medium, noticeLine}}},
+        {"[NETHOSTAT]", {{Small, 640}}},
     };
     return uses;
 }
@@ -294,6 +315,37 @@ TEST_F(LangFileAndFonts, EveryTextFitsItsWidgetsInEveryLanguage) {
                     << " font, language " << language;
             }
         }
+    }
+}
+
+// The lines the Online screen and the host's setup screen make of a text and their values, with
+// the widest values they can show: a row of a game found (a 20-letter name, full rows, a slow
+// round trip), the notice naming the address nobody answered at, and the host's three addresses.
+TEST_F(LangFile, OnlineLinesFitWithTheirWidestValues) {
+    TestFormat format(16);
+    Vrek_Sprite medium, small;
+    ASSERT_TRUE(medium.load(dataPath("fntmdlw.spr").c_str(), format.format()));
+    ASSERT_TRUE(small.load(dataPath("fntltlw.spr").c_str(), format.format()));
+    const std::string name = "wwwwwwwwwwwwwwwwwwww";
+    const std::string address = "255.255.255.255:65535";
+    for (int language = 0; language < strings.languageCount; language++) {
+        strings.language = language;
+        const auto t = [&](const char* key) { return std::string(strings.getText(key)); };
+        const std::vector<std::pair<std::string, int>> lines = {
+            {name + "  8/8  " + t("[NETINMATCH]") + "  999 ms", gameRow},
+            {name + "  8/8  " + t("[NETINLOBBY]") + "  999 ms", gameRow},
+            {name + "  " + t("[NETVERSIONOF]") + " 99999999  999 ms", gameRow},
+        };
+        for (const auto& line : lines)
+            EXPECT_LE(textWidth(&medium, line.first.c_str()), line.second)
+                << line.first << ", language " << language;
+        const std::string notice = t("[NETNOANSWER]") + " " + address;
+        EXPECT_LE(textWidth(&medium, notice.c_str()), noticeLine)
+            << notice << ", language " << language;
+        const std::string hostLine = t("[NETHOSTAT]") + " 255.255.255.255, 255.255.255.255, " +
+                                     "255.255.255.255 - " + t("[NETPORT]") + " 65535";
+        EXPECT_LE(textWidth(&small, hostLine.c_str()), 640 - 4)
+            << hostLine << ", language " << language;
     }
 }
 

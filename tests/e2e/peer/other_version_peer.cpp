@@ -4,14 +4,19 @@
 //                                  exits 0 once the host refused it for its version
 //   other_version_peer host PORT   waits for a joiner on PORT and refuses its hello for the
 //                                  joiner's version, naming its own; exits 0 once it did
+//   other_version_peer lan SECONDS answers the discovery queries of the local network as a host
+//                                  of its version, "9.9" on port 26430, for SECONDS; exits 0
 // Anything else (no answer, another answer) exits 1 with the reason on standard error.
 #include <enet/enet.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "net/LanResponder.h"
 #include "net/NetMessage.h"
 #include "net/transport.h"
 
@@ -112,7 +117,23 @@ int host(uint16_t port) {
 
 }  // namespace
 
+// A host of the next version on the local network's list of games.
+int answerLan(int seconds) {
+    LanResponder responder;
+    LanReply game;
+    game.protocolVersion = otherVersion;
+    game.gamePort = 26430;
+    game.remoteRows = 2;
+    game.versionText = "9.9";
+    game.hostName = "newer";
+    responder.describeGame(game);
+    if (!responder.open(lanDiscoveryPort)) return 1;
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "lan") == 0) return answerLan(std::atoi(argv[2]));
     const int port = argc == 3 ? std::atoi(argv[2]) : 0;
     if (port <= 0 || port > 65535 || !netStart()) {
         std::fprintf(stderr, "usage: other_version_peer join|host PORT\n");
