@@ -67,6 +67,12 @@ void openJoysticks() {
         joysticks[1] = SDL_JoystickOpen(1);
         bankFile = "ctrlwho2J.spr";
     }
+    // The menus sleep until there is input; a stick moved should wake them as a key does. SDL's
+    // Linux joysticks are read from /dev/input/ (or /dev/js* on old systems).
+    if (joysticks[0] != nullptr) {
+        watchOpenDevices("/dev/input/");
+        watchOpenDevices("/dev/js");
+    }
     controllerBank = loadBank(bankFile);
 }
 
@@ -207,6 +213,7 @@ void runMainLoop() {
 }
 
 void shutDown() {
+    stopWatchingDevices();
     for (SDL_Joystick*& joystick : joysticks) {
         if (joystick) SDL_JoystickClose(joystick);
         joystick = nullptr;
