@@ -121,6 +121,8 @@ void buildOptionsScreen() {
     }
     optionsScreen->setWidget(optionsDefault,
                              button(270, 430, 100, 25, mediumFont, text("[DEFAULT]")));
+    // In the free corner beside the title.
+    optionsScreen->setWidget(optionsSound, button(510, 18, 110, 25, mediumFont, text("[SOUND]")));
 }
 
 void buildPauseButtons() {

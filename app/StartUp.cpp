@@ -22,6 +22,7 @@
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_DirLister.h"
 #include "gfx/Vrek_Sprite.h"
+#include "sound/SoundVolumes.h"
 #include "sound/sound.h"
 #include "ui/UiStyle.h"
 
@@ -168,6 +169,8 @@ void buildUiStyle() {
 
 void runLoadingSteps() {
     showLoadingStep(screen, mediumFont, 0, "Init audio & music support");
+    // The volumes come first, so that the music starts at its own.
+    loadSoundVolumes();
     if (!noAudio) openAudio();
     showLoadingStep(screen, mediumFont, 1, "Loading snakes graphics");
     loadSnakeBanks();

@@ -7,10 +7,12 @@
 
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
+#include "app/SoundSettings.h"
 #include "editor/LevelEditor.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/EventWait.h"
+#include "sound/SoundVolumes.h"
 #include "tests/app/AppWorld.h"
 #include "tests/support/JoystickEvents.h"
 #include "ui/JoystickKeys.h"
@@ -150,6 +152,62 @@ TEST_F(MenuBack, LeftAndRightGoAlongTheOptionsButtonRow) {
     }
     handleScreenEvent(joyHat(SDL_HAT_LEFT));
     EXPECT_EQ(optionsScreen->focus, optionsDefault);
+}
+
+// The sound settings dialog, opened from the options screen's Sound button.
+class SoundSettingsDialog : public AppWorld {
+protected:
+    void TearDown() override {
+        soundVolumes = SoundVolumes();
+        AppWorld::TearDown();
+    }
+    static void push(std::initializer_list<SDL_Event> events) {
+        for (SDL_Event event : events) SDL_PushEvent(&event);
+    }
+};
+
+// Each move of a slider sets its volume before the next event; Cancel puts them back.
+TEST_F(SoundSettingsDialog, TheSlidersSetTheVolumesAtOnceAndCancelPutsThemBack) {
+    soundVolumes.music = 6;
+    SoundSettings dialog;
+    dialog.draw();
+    EXPECT_EQ(dialog.widgets.focus, soundMusicSlider);
+    const struct Step {
+        SDL_Event event;
+        int music, effects;
+    } steps[] = {
+        {key(SDLK_LEFT), 5, 10},          {joyAxis(0, -32767), 4, 10},
+        {joyAxis(0, 0), 4, 10},           {joyHat(SDL_HAT_DOWN), 4, 10},
+        {joyHat(SDL_HAT_LEFT), 4, 9},     {key(SDLK_LEFT), 4, 8},
+    };
+    for (const Step& step : steps) {
+        EXPECT_FALSE(dialog.handleEvent(step.event));
+        EXPECT_EQ(soundVolumes.music, step.music);
+        EXPECT_EQ(soundVolumes.effects, step.effects);
+    }
+    EXPECT_TRUE(dialog.handleEvent(joyButton(1)));
+    EXPECT_FALSE(dialog.saveChosen());
+    EXPECT_EQ(soundVolumes.music, 6);
+    EXPECT_EQ(soundVolumes.effects, 10);
+}
+
+// With the keyboard alone: Up from the options screen's first widget reaches the Sound button;
+// Save in the dialog keeps the volumes and writes them for the next run.
+TEST_F(SoundSettingsDialog, IsReachedByKeysAndSaveWritesTheVolumes) {
+    click(mainMenuScreen, mainMenuOptions);
+    optionsScreen->moveFocusTo(optionsSave, screen);
+    handleScreenEvent(key(SDLK_UP));
+    ASSERT_EQ(optionsScreen->focus, optionsSound);
+    push({key(SDLK_LEFT), key(SDLK_LEFT), key(SDLK_DOWN), key(SDLK_LEFT), key(SDLK_DOWN),
+          key(SDLK_RIGHT), key(SDLK_SPACE)});
+    handleScreenEvent(key(SDLK_RETURN));
+    EXPECT_EQ(currentScreen, OptionsScreen);
+    EXPECT_EQ(soundVolumes.music, 8);
+    EXPECT_EQ(soundVolumes.effects, 9);
+    soundVolumes = SoundVolumes();
+    loadSoundVolumes();
+    EXPECT_EQ(soundVolumes.music, 8);
+    EXPECT_EQ(soundVolumes.effects, 9);
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ const int helpLine = 640 - 450 - 2;         // the editor's help line, small fon
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
 const int noticeLine = 440 - 16;            // a notice box's lines
+const int soundButton = 110 - 4;            // the options screen's sound button
+const int soundDialog = 440 - 16;           // the sound settings' title
+const int soundLabel = 230 - 15 - 5;        // the sound settings' labels, up to the sliders
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -128,6 +131,10 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
         {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
         {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
+        // The sound settings: the options screen's button, the dialog's title and row labels.
+        {"[SOUND]", {{Medium, soundButton}, {Big, soundDialog}}},
+        {"[MUSICVOL]", {{Medium, soundLabel}}},
+        {"[EFFECTVOL]", {{Medium, soundLabel}}},
     };
     return uses;
 }
