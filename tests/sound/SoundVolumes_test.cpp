@@ -6,12 +6,11 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "sound/sound.h"
+#include "tests/sound/DiskAudioMix.h"
 #include "tests/sound/OutputCapture.h"
 #include "tests/sound/TestSoundFiles.h"
 #include "tests/support/ScopedTempDir.h"
@@ -106,43 +105,17 @@ TEST_F(SoundVolumesSaved, AFailedSaveKeepsTheVolumesAndTellsWhy) {
 }
 
 // The game's audio opened on SDL's disk driver, writing the mix into a file of the test's own
-// working directory at about nine times the real pace.
+// working directory.
 class MixedOutput : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        setenv("SDL_DISKAUDIODELAY", "10", 1);
-        setenv("SDL_DISKAUDIOFILE", "mix.raw", 1);
+        mixIntoFile();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
     }
     void TearDown() override {
         soundVolumes = SoundVolumes();
         SDL_Quit();
-    }
-
-    // The loudest sample of the mix while `play` runs with the audio open, until all is quiet.
-    int mixedPeak(const std::function<void()>& play) {
-        {
-            OutputCapture quiet;
-            openAudio();
-        }
-        play();
-        const Uint32 giveUp = SDL_GetTicks() + 5000;
-        while ((Mix_Playing(-1) > 0 || Mix_PlayingMusic()) && SDL_GetTicks() < giveUp)
-            SDL_Delay(5);
-        SDL_Delay(30);  // the last buffers reach the file
-        {
-            OutputCapture quiet;
-            closeAudio();
-        }
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(readBinaryFile("mix.raw", &bytes));
-        int peak = 0;
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            const int sample = static_cast<Sint16>(bytes[i] | bytes[i + 1] << 8);
-            peak = std::max(peak, std::abs(sample));
-        }
-        return peak;
     }
 
     // Effect k at each volume setting, one mix each.
@@ -167,11 +140,7 @@ void writeLoudEffects() {
 // full scale: the mix has the headroom for them, where it clipped before.
 TEST_F(MixedOutput, SixLoudEffectsTogetherStayBelowFullScale) {
     writeLoudEffects();
-    const int peak = mixedPeak([] {
-        SDL_LockAudio();
-        for (int i = 0; i < effectsHeardTogether; ++i) playSoundEffect(soundEffects, i);
-        SDL_UnlockAudio();
-    });
+    const int peak = mixedPeak([] { playEffectsTogether(effectsHeardTogether); });
     std::printf("peak of %d full-scale effects together: %d of 32767\n", effectsHeardTogether,
                 peak);
     EXPECT_LT(peak, 32767);
