@@ -1,18 +1,17 @@
 // CUIScreen: a fixed array of widgets with keyboard focus, pointer hover and activation by index.
 #pragma once
 
-// Keys the focused widget leaves unused move the focus: Tab and Down to the next widget,
-// Shift+Tab and Up to the one before; Left and Right to the nearest widget beside it in its row
-// (in a row of its own, like Up and Down). Return activates, Space too unless the widget takes
-// it as text, Escape activates the back widget. A joystick's stick and hat stand for the arrow
-// keys, its first button for Return, its second for Escape.
-
 #include <SDL.h>
 
 #include "ui/UiMessages.h"
 
 class CUIWidget;
 
+// Keys the focused widget leaves unused move the focus: Tab and Down to the next widget,
+// Shift+Tab and Up to the one before; Left and Right to the nearest widget beside it in its row
+// (in a row of its own, like Up and Down). Return activates, Space too unless the widget takes
+// it as text, Escape activates the back widget. A joystick's stick and hat stand for the arrow
+// keys, its first button for Return, its second for Escape.
 class CUIScreen {
 public:
     CUIScreen();

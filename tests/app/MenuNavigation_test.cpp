@@ -12,6 +12,7 @@
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/EventWait.h"
+#include "gfx/StringTable.h"
 #include "sound/SoundVolumes.h"
 #include "tests/app/AppWorld.h"
 #include "tests/support/JoystickEvents.h"
@@ -139,6 +140,32 @@ TEST_F(MenuBack, TheStickWorksTheOptionSlidersAndEscapeCancels) {
     handleScreenEvent(key(SDLK_ESCAPE));
     EXPECT_EQ(currentScreen, MainMenu);
     EXPECT_EQ(gameOptions.gameSpeed, before.gameSpeed);
+}
+
+// The pause menu's way back is back to the match: Escape and the second button resume; the stick
+// goes down to "quit" and the first button takes it.
+TEST_F(MenuBack, ThePauseMenuResumesAtEscapeAndQuitsByStick) {
+    MatchContext context = {};
+    context.screen = screen;
+    context.style = uiStyle;
+    context.bigFont = bigFont;
+    context.mediumFont = mediumFont;
+    context.strings = &strings;
+    const struct Case {
+        std::vector<SDL_Event> events;
+        bool goesOn;
+    } cases[] = {
+        {{key(SDLK_ESCAPE)}, true},
+        {{joyButton(1)}, true},
+        {{joyButton(0)}, true},
+        {{joyHat(SDL_HAT_DOWN), joyButton(0)}, false},
+        {{key(SDLK_DOWN), joyButton(1)}, true},
+    };
+    for (const Case& c : cases) {
+        pauseScreen.moveFocusTo(0, screen);
+        for (SDL_Event event : c.events) SDL_PushEvent(&event);
+        EXPECT_EQ(pauseMenu(context), c.goesOn) << c.events.size();
+    }
 }
 
 // Cancel, Default and Save share the options screen's bottom row: Left and Right go along it.
