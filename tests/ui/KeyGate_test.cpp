@@ -198,7 +198,9 @@ TEST_F(FreshPressTest, TheFirstTwoJoystickButtonsGoOn) {
             push(joyButtonEvent(pressed));
             push(keyDownEvent(SDLK_z));
         };
-        EXPECT_TRUE(waitsLeaving(SDLK_RETURN, SDLK_z)) << button;
+        // The winner screen waits for Return, a notice box for any key.
+        for (SDLKey key : {SDLK_RETURN, SDLK_UNKNOWN})
+            EXPECT_TRUE(waitsLeaving(key, SDLK_z)) << button << " " << key;
     }
 }
 
