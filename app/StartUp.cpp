@@ -70,7 +70,7 @@ void openJoysticks() {
     }
     // The menus sleep until there is input; a stick moved should wake them as a key does. SDL's
     // Linux joysticks are read from /dev/input/ (or /dev/js* on old systems).
-    if (joysticks[0] != nullptr) {
+    if (joysticks[0] != nullptr || joysticks[1] != nullptr) {
         watchOpenDevices("/dev/input/");
         watchOpenDevices("/dev/js");
     }
