@@ -168,6 +168,20 @@ TEST_F(MenuBack, ThePauseMenuResumesAtEscapeAndQuitsByStick) {
     }
 }
 
+// A key capture started with the joystick can be left with it: the second button keeps the key
+// as it was; the stick and the first button are dropped like any other event.
+TEST_F(MenuBack, TheSecondButtonLeavesAKeyCaptureWithTheKeyKept) {
+    click(mainMenuScreen, mainMenuControls);
+    const int32_t before = keySets[0].absLeft;
+    controlsScreen->moveFocusTo(controlsFirstKey, screen);  // "left" of key set 1
+    for (SDL_Event event : {joyAxis(1, 32767), joyButton(0), joyButton(1)}) SDL_PushEvent(&event);
+    handleScreenEvent(joyButton(0));
+    EXPECT_EQ(keySets[0].absLeft, before);
+    EXPECT_EQ(currentScreen, ControlsScreen);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0) << "an event survived the capture";
+}
+
 // Cancel, Default and Save share the options screen's bottom row: Left and Right go along it.
 TEST_F(MenuBack, LeftAndRightGoAlongTheOptionsButtonRow) {
     click(mainMenuScreen, mainMenuOptions);
