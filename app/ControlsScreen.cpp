@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "ui/CUIButton.h"
 #include "ui/CUIScreen.h"
+#include "ui/JoystickKeys.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -23,12 +24,14 @@ namespace {
 // turn right, action. The screen lists them in that order, the key sets in command order.
 constexpr int rowCommand[controlsKeyRows] = {2, 0, 1, 3, 5, 4, 6};
 
-// Waits for a key press, dropping everything else; false when waiting failed.
+// Waits for a key press, dropping everything else; false when waiting failed or a joystick's
+// second button gave up (a player who came with the joystick is not held until a key is pressed).
 bool waitForKey(SDL_Event* event) {
     for (;;) {
         if (!waitForEvent(event)) return false;
         if (handleSoundEvent(*event)) continue;
         if (event->type == SDL_KEYDOWN) return true;
+        if (JoystickKeys::shared().keyOf(*event) == SDLK_ESCAPE) return false;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "app/Screens.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
+#include "app/SoundSettings.h"
 #include "editor/LevelEditor.h"
 #include "gfx/DisplayPresenter.h"
 #include "ui/CUIArea.h"
@@ -190,6 +191,8 @@ void handleOptions(const SDL_Event& event) {
         loadOptionSpinners();
         refreshOptionLabels();
         redrawCurrentScreen();
+    } else if (activated == optionsSound) {
+        runSoundSettings();
     } else {
         // A slider clicked with the mouse has changed its value.
         followSliders();

@@ -60,6 +60,7 @@ void buildControlsScreen() {
     controlsScreen->setWidget(controlsDefault,
                               button(275, 430, 80, 25, mediumFont, text("[DEFAULT]")));
     controlsScreen->setWidget(controlsSave, button(450, 420, 170, 45, bigFont, text("[SAVE]")));
+    controlsScreen->backWidget = controlsCancel;
     // Key names come later, from refreshKeyLabels.
     for (int row = 0; row < controlsKeyRows; ++row) {
         controlsScreen->setWidget(controlsFirstKey + row,
@@ -97,6 +98,7 @@ void buildSetupScreen() {
     setupScreen = new CUIScreen(setupWidgetCount);
     for (int i = 0; i < setupSlotCount; ++i) buildSlot(i);
     setupScreen->setWidget(setupCancel, button(20, 420, 170, 45, bigFont, text("[CANCEL]")));
+    setupScreen->backWidget = setupCancel;
     setupScreen->setWidget(setupPlay, button(450, 420, 170, 45, bigFont, text("[PLAY]")));
     setupScreen->setWidget(setupControls,
                            button(220, 410, 200, 25, mediumFont, text("[CONTROLS]")));
@@ -111,6 +113,7 @@ void buildOptionsScreen() {
     optionsScreen = new CUIScreen(optionsWidgetCount);
     optionsScreen->setWidget(optionsSave, button(450, 420, 170, 45, bigFont, text("[SAVE]")));
     optionsScreen->setWidget(optionsCancel, button(20, 420, 170, 45, bigFont, text("[CANCEL]")));
+    optionsScreen->backWidget = optionsCancel;
     for (int k = 0; k < gameOptionCount; ++k) {
         const GameOptionInfo& info = gameOptionInfo[k];
         optionsScreen->setWidget(
@@ -122,11 +125,15 @@ void buildOptionsScreen() {
     }
     optionsScreen->setWidget(optionsDefault,
                              button(270, 430, 100, 25, mediumFont, text("[DEFAULT]")));
+    // In the free corner beside the title.
+    optionsScreen->setWidget(optionsSound, button(510, 18, 110, 25, mediumFont, text("[SOUND]")));
 }
 
 void buildPauseButtons() {
     pauseScreen.setWidget(0, button(180, 180, 280, 50, bigFont, text("[RESGM]")));
     pauseScreen.setWidget(1, button(180, 250, 280, 50, bigFont, text("[QUITGM]")));
+    // Back from the pause menu is back to the match.
+    pauseScreen.backWidget = 0;
 }
 
 void deleteScreen(CUIScreen*& screenObject) {

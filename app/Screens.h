@@ -44,7 +44,8 @@ enum OptionsWidget {
     optionsFirstSlider = 2,
     optionsFirstLabel = 15,
     optionsDefault = 28,
-    optionsWidgetCount = 29,
+    optionsSound = 29,  // opens the sound settings
+    optionsWidgetCount = 30,
 };
 
 extern CUIScreen* mainMenuScreen;  // owned

@@ -24,12 +24,7 @@ GameOptions gameOptions;
 PlayerControls keySets[2];
 
 bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
-    int reason = 0;
-    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
-    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
-                 fileName, std::strerror(reason));
-    if (error) *error = reason;
-    return false;
+    return writeSettingsFile(fileName, bytes.data(), bytes.size(), error);
 }
 
 const GameOptionInfo gameOptionInfo[gameOptionCount] = {

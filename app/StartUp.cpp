@@ -22,6 +22,7 @@
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_DirLister.h"
 #include "gfx/Vrek_Sprite.h"
+#include "sound/SoundVolumes.h"
 #include "sound/sound.h"
 #include "ui/UiStyle.h"
 
@@ -66,6 +67,12 @@ void openJoysticks() {
     if (joystickCount >= 2) {
         joysticks[1] = SDL_JoystickOpen(1);
         bankFile = "ctrlwho2J.spr";
+    }
+    // The menus sleep until there is input; a stick moved should wake them as a key does. SDL's
+    // Linux joysticks are read from /dev/input/ (or /dev/js* on old systems).
+    if (joysticks[0] != nullptr || joysticks[1] != nullptr) {
+        watchOpenDevices("/dev/input/");
+        watchOpenDevices("/dev/js");
     }
     controllerBank = loadBank(bankFile);
 }
@@ -162,6 +169,8 @@ void buildUiStyle() {
 
 void runLoadingSteps() {
     showLoadingStep(screen, mediumFont, 0, "Init audio & music support");
+    // The volumes come first, so that the music starts at its own.
+    loadSoundVolumes();
     if (!noAudio) openAudio();
     showLoadingStep(screen, mediumFont, 1, "Loading snakes graphics");
     loadSnakeBanks();
@@ -207,6 +216,7 @@ void runMainLoop() {
 }
 
 void shutDown() {
+    stopWatchingDevices();
     for (SDL_Joystick*& joystick : joysticks) {
         if (joystick) SDL_JoystickClose(joystick);
         joystick = nullptr;

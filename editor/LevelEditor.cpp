@@ -263,7 +263,7 @@ bool LevelEditor::exitCommand(SDL_Surface* surface) {
     char name[fileDialogResultSize] = "";
     if (!runSaveFileDialog(surface, dialogX, dialogY, dialogW, dialogH, style, mediumFont,
                            text("[LESAVEASK]"), text("[LESAVEAY]"), text("[LESAVEAN]"), name,
-                           levelExtension))
+                           levelExtension, false))
         return true;  // the player chose not to save
     if (saveAs(name, surface)) return true;
     // The player asked for the level to be kept and it could not be: stay, so nothing is lost.

@@ -155,3 +155,12 @@ bool writeFileAtomically(const char* fileName, const uint8_t* bytes, size_t size
     if (!ok && error) *error = failure != 0 ? failure : EIO;
     return ok;
 }
+
+bool writeSettingsFile(const char* fileName, const uint8_t* bytes, size_t size, int* error) {
+    int reason = 0;
+    if (writeFileAtomically(fileName, bytes, size, &reason)) return true;
+    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
+                 fileName, std::strerror(reason));
+    if (error) *error = reason;
+    return false;
+}

@@ -21,3 +21,7 @@
 bool writeFileAtomically(const char* fileName, const uint8_t* bytes, size_t size,
                          int* error = nullptr);
 
+// writeFileAtomically for a settings file: a failure also prints the one line on standard error
+// that every settings file gives ("the settings stay as they are for this run").
+bool writeSettingsFile(const char* fileName, const uint8_t* bytes, size_t size,
+                       int* error = nullptr);

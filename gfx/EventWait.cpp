@@ -2,9 +2,13 @@
 #include "gfx/EventWait.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dirent.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -20,6 +24,15 @@ constexpr int pumpPaceMs = 10;
 // SDL keeps the screen saver away only when it is pumped, every five seconds at most; a menu left
 // alone is pumped at least that often, so the screen stays on as it always did.
 constexpr int longestSleepMs = 5000;
+
+// The device descriptors watched beside the display (joysticks: two are used, a few more fit).
+constexpr int watchedCapacity = 8;
+int watched[watchedCapacity];
+int watchedCount = 0;
+// Wakes by a watched descriptor in a row that brought no event. SDL reads a joystick it has open
+// whenever it is pumped; input that stays unread would wake every wait at once, for ever.
+int idleDeviceWakes = 0;
+constexpr int idleDeviceWakesLimit = 100;
 
 // The counter wakeEventWait adds to and a sleeping wait watches. It lives as long as the
 // process; a function-local static is made once even when two threads come here first together.
@@ -72,14 +85,45 @@ int displayDescriptor() {
 #endif
 }
 
-// Sleeps until a wake, input on the display descriptor (when there is one) or the timeout
-// (negative: none). False when the descriptor reports a broken connection, which poll() would
-// otherwise report again at once, for ever.
-bool sleepOn(int displayDescriptor, int timeoutMs) {
-    pollfd watched[2] = {{wakeDescriptor(), POLLIN, 0}, {displayDescriptor, POLLIN, 0}};
+void dropWatched(int index) {
+    watched[index] = watched[--watchedCount];
+}
+
+// How a sleep ended.
+struct SleepEnd {
+    bool displayBroken;  // the display descriptor reports a broken connection
+    bool deviceInput;    // a watched device has input
+};
+
+// Sleeps until a wake, input on the display descriptor (when there is one) or one of the first
+// `devices` watched descriptors, or the timeout (negative: none). A broken display connection is reported, since poll() would
+// report it again at once, for ever; a broken device is dropped for the same reason.
+SleepEnd sleepOn(int displayDescriptor, int devices, int timeoutMs) {
+    pollfd polled[2 + watchedCapacity] = {{wakeDescriptor(), POLLIN, 0},
+                                          {displayDescriptor, POLLIN, 0}};
+    for (int i = 0; i < devices; ++i) polled[2 + i] = {watched[i], POLLIN, 0};
+    SleepEnd end = {false, false};
     // A signal ends the sleep early (EINTR); SDL's quit on SIGTERM is then in the queue.
-    if (poll(watched, 2, timeoutMs) <= 0) return true;
-    return (watched[1].revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    if (poll(polled, static_cast<nfds_t>(2 + devices), timeoutMs) <= 0) return end;
+    const short broken = POLLERR | POLLHUP | POLLNVAL;
+    end.displayBroken = (polled[1].revents & broken) != 0;
+    for (int i = devices - 1; i >= 0; --i) {
+        const short events = polled[2 + i].revents;
+        if (events & broken) {
+            dropWatched(i);
+        } else if (events & POLLIN) {
+            end.deviceInput = true;
+        }
+    }
+    return end;
+}
+
+// Counts a wake by device input; false once there were too many without an event.
+void noteDeviceWake() {
+    if (++idleDeviceWakes < idleDeviceWakesLimit) return;
+    std::fprintf(stderr, "EVT : device input is not read; it is looked at every %d s only\n",
+                 longestSleepMs / 1000);
+    stopWatchingDevices();
 }
 
 int shorterOf(int timeoutMs, int limitMs) {
@@ -90,6 +134,7 @@ int shorterOf(int timeoutMs, int limitMs) {
 EventWaitResult waitUntil(SDL_Event* event, const Uint32* deadline, EventWaitSources sources) {
     const bool gatherInput = sources == eventWaitInput;
     bool displayUsable = true;
+    bool deviceWoke = false;
     for (;;) {
         // A wake given after this point is seen by the sleep below.
         forgetWakes();
@@ -100,6 +145,7 @@ EventWaitResult waitUntil(SDL_Event* event, const Uint32* deadline, EventWaitSou
         if (gatherInput) SDL_PumpEvents();
         const int taken = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
         if (taken > 0) {
+            idleDeviceWakes = 0;
             // A scaled picture's mouse positions leave in game pixels.
             mapEventToGame(*event);
             return eventWaitGotEvent;
@@ -115,6 +161,7 @@ EventWaitResult waitUntil(SDL_Event* event, const Uint32* deadline, EventWaitSou
             if (deadline) SDL_Delay(static_cast<Uint32>(timeoutMs));
             return eventWaitFailed;
         }
+        if (deviceWoke) noteDeviceWake();
         int display = -1;
         if (gatherInput) {
             display = displayUsable ? displayDescriptor() : -1;
@@ -123,7 +170,10 @@ EventWaitResult waitUntil(SDL_Event* event, const Uint32* deadline, EventWaitSou
         } else if (wakeDescriptor() < 0) {
             timeoutMs = shorterOf(timeoutMs, pumpPaceMs);
         }
-        if (!sleepOn(display, timeoutMs)) displayUsable = false;
+        // Devices are read by the pump, which only a wait for input runs.
+        const SleepEnd end = sleepOn(display, gatherInput ? watchedCount : 0, timeoutMs);
+        if (end.displayBroken) displayUsable = false;
+        deviceWoke = end.deviceInput;
     }
 }
 
@@ -143,6 +193,32 @@ void wakeEventWait() {
     // Only a counter at its limit refuses, and then a wake is pending anyway.
     static_cast<void>(written);
 }
+
+int watchOpenDevices(const char* pathPrefix) {
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (descriptors == nullptr) return watchedCount;
+    const size_t prefixLength = std::strlen(pathPrefix);
+    while (const dirent* entry = readdir(descriptors)) {
+        const int descriptor = std::atoi(entry->d_name);
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || descriptor == dirfd(descriptors))
+            continue;
+        char link[64];
+        char path[256];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+        const ssize_t length = readlink(link, path, sizeof path - 1);
+        if (length <= 0) continue;
+        path[length] = '\0';
+        if (std::strncmp(path, pathPrefix, prefixLength) != 0) continue;
+        bool known = false;
+        for (int i = 0; i < watchedCount; ++i) known = known || watched[i] == descriptor;
+        if (!known && watchedCount < watchedCapacity) watched[watchedCount++] = descriptor;
+    }
+    closedir(descriptors);
+    idleDeviceWakes = 0;
+    return watchedCount;
+}
+
+void stopWatchingDevices() { watchedCount = 0; }
 
 bool postEvent(SDL_Event* event) {
     if (SDL_PushEvent(event) != 0) return false;

@@ -39,6 +39,17 @@ EventWaitResult waitForEventUntil(SDL_Event* event, Uint32 deadline, EventWaitSo
 // event from another thread calls postEvent instead.
 void wakeEventWait();
 
+// SDL reads its joysticks only when it is pumped and tells nobody the descriptors it reads them
+// from, so a wait asleep on the display would not see a stick move. This finds the descriptors
+// the process holds open on files whose path begins with pathPrefix ("/dev/input/") and lets
+// every wait for input wake when one of them has input; SDL's pump then reads it. Called once the
+// joysticks are open; the count watched in all is returned. A descriptor that breaks (the device
+// unplugged) is dropped, and so is every one if their input keeps waking a wait without bringing
+// an event: they are then looked at every few seconds, as before.
+int watchOpenDevices(const char* pathPrefix);
+// Forgets every watched descriptor: before the joysticks are closed.
+void stopWatchingDevices();
+
 // SDL_PushEvent followed by wakeEventWait: how another thread hands the main thread an event.
 // False when SDL's queue is full or not running.
 bool postEvent(SDL_Event* event);

@@ -72,6 +72,9 @@ const FallbackText texts[] = {
     {"[NETNOHOST]", "This port cannot be opened"},
     {"[NETHOSTAT]", "Join at"},
     {"[NETVERSIONOF]", "version"},
+    {"[SOUND]", "Sound"},
+    {"[MUSICVOL]", "Music volume"},
+    {"[EFFECTVOL]", "Effects volume"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

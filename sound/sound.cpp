@@ -11,6 +11,7 @@
 #include "gfx/EventWait.h"
 #include "gfx/List.h"
 #include "gfx/Vrek_DirLister.h"
+#include "sound/SoundVolumes.h"
 
 Mix_Chunk* soundEffects[soundEffectCount] = {};
 List playlist;
@@ -88,6 +89,7 @@ void openAudio() {
     buildPlaylist();
     std::printf("3\n");
     currentTrack = playlist.head;
+    applySoundVolumes();
     if (currentTrack) {
         Mix_HookMusicFinished(postMusicFinished);
         startTrack(currentTrack);
@@ -106,6 +108,7 @@ void loadSoundEffects() {
         soundEffects[index] = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
         if (soundEffects[index]) Mix_VolumeChunk(soundEffects[index], effectVolume);
     }
+    measureEffectPeak(soundEffects, soundEffectCount);
 }
 
 void buildPlaylist() {

@@ -39,6 +39,7 @@ void CUISDBDialog::addButtons(int okSlot, int cancelSlot) {
                            new CUIButton(x + 4, y + h - 32, bw, 28, style, font, okText, true));
     innerScreen->setWidget(
         cancelSlot, new CUIButton(x + 12 + bw, y + h - 32, bw, 28, style, font, cancelText, true));
+    innerScreen->backWidget = cancelSlot;
 }
 
 void CUISDBDialog::fillNames(List* names, int listHeight, const char* extension) {

@@ -88,8 +88,10 @@ void applyExtensionRule(const char* name, const char* extension, char* result) {
 
 bool runSaveFileDialog(SDL_Surface* surface, int x, int y, int w, int h, UiStyle* style,
                        Vrek_Sprite* font, const char* title, const char* okText,
-                       const char* cancelText, char* result, const char* extension) {
+                       const char* cancelText, char* result, const char* extension,
+                       bool cancelGoesBack) {
     CUISDBSaveFile dialog(x, y, w, h, style, font, title, okText, cancelText);
+    if (!cancelGoesBack) dialog.innerScreen->backWidget = -1;
     FileDialogRun run(surface, x, y, w, h, style);
     dialog.fillList(extension);
     if (!run.loop(dialog) || !dialog.confirmed) return false;

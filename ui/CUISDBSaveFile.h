@@ -29,10 +29,13 @@ public:
 // True when a name was given: it is then in result (fileDialogResultSize characters), with "."
 // and the extension appended unless the name already ends in its first occurrence of it or is
 // one of the listed files (the list matches the extension in any case, "ROOMS.ARN"). An
-// empty name gives false and the empty text; cancelling leaves result alone.
+// empty name gives false and the empty text; cancelling leaves result alone. Escape (a joystick's
+// second button) presses the right button unless cancelGoesBack is false: where that button is
+// an answer that loses work ("leave unsaved"), not a way back.
 bool runSaveFileDialog(SDL_Surface* surface, int x, int y, int w, int h, UiStyle* style,
                        Vrek_Sprite* font, const char* title, const char* okText,
-                       const char* cancelText, char* result, const char* extension);
+                       const char* cancelText, char* result, const char* extension,
+                       bool cancelGoesBack = true);
 
 // The save dialog's extension rule on its own: copies name into result (at most 255 characters)
 // and appends "." and the extension when the first occurrence of the extension in the name is

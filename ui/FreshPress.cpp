@@ -2,9 +2,21 @@
 #include "ui/FreshPress.h"
 
 #include "gfx/EventWait.h"
+#include "ui/JoystickKeys.h"
 #include "sound/sound.h"
 
 void (*FreshPress::afterShown)() = nullptr;
+
+namespace {
+
+// A screen with one way on goes on at either joystick button a menu knows: the one that
+// activates and the one that goes back. The stick is still read, so that it is known held.
+bool goesOnByJoystick(const SDL_Event& event) {
+    const SDLKey key = JoystickKeys::shared().keyOf(event);
+    return event.type == SDL_JOYBUTTONDOWN && (key == SDLK_RETURN || key == SDLK_ESCAPE);
+}
+
+}  // namespace
 
 FreshPress::FreshPress() : closeRequested(false) {
     SDL_PumpEvents();
@@ -14,6 +26,8 @@ FreshPress::FreshPress() : closeRequested(false) {
         if (event.type == SDL_QUIT) closeRequested = true;
     }
     gate.armFromKeyboard();
+    // A stick's moves were dropped with the rest: where it is now, its next move tells.
+    JoystickKeys::shared().forgetSticks();
     if (afterShown != nullptr) afterShown();
 }
 
@@ -37,6 +51,7 @@ bool FreshPress::wait(SDLKey key, bool keepClose) {
         if (event.type == SDL_MOUSEBUTTONUP && event.button.button == pressedButton) return true;
         if (event.type == SDL_KEYDOWN && (key == SDLK_UNKNOWN || event.key.keysym.sym == key))
             return true;
+        if (goesOnByJoystick(event)) return true;
     }
     return false;
 }

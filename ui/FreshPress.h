@@ -14,7 +14,8 @@ public:
     FreshPress(const FreshPress&) = delete;
     FreshPress& operator=(const FreshPress&) = delete;
 
-    // Waits for a fresh press of `key` (SDLK_UNKNOWN: of any key) or a fresh click: a mouse button
+    // Waits for a fresh press of `key` (SDLK_UNKNOWN: of any key), a press of a joystick's first
+    // or second button (whatever `key`), or a fresh click: a mouse button
     // pressed after the screen appeared goes on at its release, so that no release is left for
     // the screen below (a release over its focused button would activate it). A close request is
     // put back on the queue and ends the wait when keepClose is true, and is ignored otherwise.

@@ -11,16 +11,20 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/XvfbServer.h"
+#include "tests/support/ScopedTempDir.h"
 #include "tests/support/ThreadState.h"
 
 namespace {
@@ -210,6 +214,77 @@ TEST_F(EventWaitX11Test, WaitingWithNothingToDoHardlyWakesTheThread) {
     ASSERT_GE(before, 0);
     // A 10 ms polling wait wakes about 200 times in these two seconds.
     EXPECT_LT(woken, 20);
+}
+
+// A joystick's device stands in as a FIFO: SDL reads a real one only when it is pumped and puts
+// what it read on its queue, which the FIFO's writer here does by hand, without a wake. Only the
+// watched descriptor can end the sleep before its five seconds; a quiet one costs no wake-ups.
+class JoystickWaitTest : public EventWaitX11Test {
+protected:
+    void SetUp() override {
+        EventWaitX11Test::SetUp();
+        ASSERT_TRUE(dir.ok());
+        ASSERT_EQ(mkfifo("js0", 0600), 0);
+        reader = open("js0", O_RDONLY | O_NONBLOCK);
+        writer = open("js0", O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        ASSERT_GE(writer, 0);
+        char here[512];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        ASSERT_EQ(watchOpenDevices((std::string(here) + "/js").c_str()), 2);
+        SDL_Event event;
+        while (waitForEventUntil(&event, SDL_GetTicks() + 300, eventWaitInput) == eventWaitGotEvent) {
+        }
+    }
+    void TearDown() override {
+        stopWatchingDevices();
+        if (reader >= 0) close(reader);
+        if (writer >= 0) close(writer);
+        EventWaitX11Test::TearDown();
+    }
+
+    ScopedTempDir dir;
+    int reader = -1;
+    int writer = -1;
+};
+
+TEST_F(JoystickWaitTest, InputOnAWatchedDeviceWakesTheSleepingWait) {
+    const pid_t mainThread = currentThreadId();
+    bool sawSleep = false;
+    Uint32 movedAt = 0;
+    std::thread stick([&] {
+        sawSleep = waitUntilThreadSleeps(getpid(), mainThread, 5000);
+        movedAt = SDL_GetTicks();
+        SDL_Event moved = {};
+        moved.type = moved.jaxis.type = SDL_JOYAXISMOTION;
+        moved.jaxis.value = 32767;
+        SDL_PushEvent(&moved);
+        const char byte = 1;
+        EXPECT_EQ(write(writer, &byte, 1), 1);
+    });
+    SDL_Event event = {};
+    const bool got = nextOf({SDL_JOYAXISMOTION}, &event);
+    const Uint32 returnedAt = SDL_GetTicks();
+    stick.join();
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 1);  // what SDL's pump would have read
+    ASSERT_TRUE(sawSleep);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(event.jaxis.value, 32767);
+    EXPECT_LT(returnedAt - movedAt, promptMs);
+}
+
+TEST_F(JoystickWaitTest, AQuietWatchedDeviceHardlyWakesTheThread) {
+    const pid_t mainThread = currentThreadId();
+    const long before = voluntarySwitches(getpid(), mainThread);
+    SDL_Event event;
+    const Uint32 end = SDL_GetTicks() + 2000;
+    while (waitForEventUntil(&event, end, eventWaitInput) == eventWaitGotEvent) {
+    }
+    const long woken = voluntarySwitches(getpid(), mainThread) - before;
+    ASSERT_GE(before, 0);
+    EXPECT_LT(woken, 20);
+    EXPECT_EQ(watchOpenDevices("/nothing/"), 2) << "a quiet device is kept";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Fuzz target: the three settings files fed arbitrary bytes, loaded into the options, the key
-// sets and the game-setup screen's slots, which must then hold only values their widgets allow.
+// Fuzz target: the settings files fed arbitrary bytes, loaded into the options, the key sets, the
+// game-setup screen's slots and the sound volumes, which must then hold only values their widgets
+// allow.
 #include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/Screens.h"
@@ -17,6 +19,7 @@
 #include "app/SetupScreen.h"
 #include "gfx/List.h"
 #include "gfx/Vrek_Sprite.h"
+#include "sound/SoundVolumes.h"
 #include "ui/CUIImageCycler.h"
 #include "ui/CUISkinSpinner.h"
 #include "ui/CUITextEntry.h"
@@ -97,6 +100,23 @@ void checkSlots() {
     }
 }
 
+// Both readers of "sound.ctl" agree; the volumes are in range, and a file read whole is written
+// back byte for byte.
+void checkSoundVolumes(const uint8_t* data, size_t size) {
+    loadSoundVolumes();
+    check(soundVolumes.music >= 0 && soundVolumes.music <= soundVolumeMaximum);
+    check(soundVolumes.effects >= 0 && soundVolumes.effects <= soundVolumeMaximum);
+    SoundVolumes decoded;
+    std::string problem;
+    const bool whole = decodeSoundVolumes(data, size, &decoded, &problem);
+    check(whole == problem.empty());
+    check(decoded.music == soundVolumes.music && decoded.effects == soundVolumes.effects);
+    if (whole) {
+        const std::vector<uint8_t> bytes = encodeSoundVolumes(decoded);
+        check(bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -109,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(optionsFileName, data, size);
     writeFile(controlsFileName, data, size);
     writeFile(playerSetupFileName, data, size);
+    writeFile(soundVolumesFileName, data, size);
     loadOptions();
     loadControls();
     loadPlayerSetup();
@@ -117,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(value >= gameOptionInfo[k].minimum && value <= gameOptionInfo[k].maximum);
     }
     checkSlots();
+    checkSoundVolumes(data, size);
     // What was loaded is saved and loaded again without change.
     savePlayerSetup();
     char before[setupSlotCount][textEntryCapacity + 1];

@@ -1,16 +1,21 @@
 // Tests of the event wait without a display descriptor (the dummy driver): queued events in
-// order, deadlines, a stopped queue, and the wake from another thread. The wait on a real X
+// order, deadlines, a stopped queue, the wake from another thread, and the watched devices. The wait on a real X
 // connection is tested end to end (tests/e2e/eventwait_e2e.cpp).
 #include "gfx/EventWait.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScopedTempDir.h"
 #include "tests/support/ThreadState.h"
 
 namespace {
@@ -147,6 +152,55 @@ TEST_F(EventWaitTest, AnEventPostedFromAnotherThreadWakesTheSleepingWait) {
         EXPECT_EQ(got.user.code, 42) << kind.name;
         EXPECT_LT(returnedAt - postedAt, promptMs) << kind.name;
     }
+}
+
+// The descriptors open on files under a path are found once each; a later call adds those under
+// another path, and forgetting drops them all.
+TEST_F(EventWaitTest, TheDescriptorsOpenUnderAPathAreWatchedOnce) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    char here[512];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string base = here;
+    ASSERT_EQ(mkdir("input", 0700), 0);
+    ASSERT_EQ(mkdir("other", 0700), 0);
+    std::vector<int> descriptors;
+    for (const char* name : {"input/event0", "input/event1", "other/js0", "inputs"}) {
+        std::FILE* file = std::fopen(name, "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+        descriptors.push_back(open(name, O_RDONLY));
+        ASSERT_GE(descriptors.back(), 0);
+    }
+    EXPECT_EQ(watchOpenDevices((base + "/input/").c_str()), 2);
+    EXPECT_EQ(watchOpenDevices((base + "/input/").c_str()), 2);
+    EXPECT_EQ(watchOpenDevices((base + "/other/js").c_str()), 3);
+    stopWatchingDevices();
+    EXPECT_EQ(watchOpenDevices((base + "/nothing/").c_str()), 0);
+    for (int descriptor : descriptors) close(descriptor);
+}
+
+// Input on a watched descriptor that nothing reads would wake every wait at once, for ever: after
+// a burst of wakes without an event the descriptors are given up and the wait sleeps again.
+TEST_F(EventWaitTest, AWatchedDeviceWhoseInputIsNeverReadIsGivenUp) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(mkfifo("js0", 0600), 0);
+    const int reader = open("js0", O_RDONLY | O_NONBLOCK);
+    const int writer = open("js0", O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(writer, 0);
+    char here[512];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(watchOpenDevices((std::string(here) + "/js").c_str()), 2);
+    const char byte = 1;
+    ASSERT_EQ(write(writer, &byte, 1), 1);
+    SDL_Event event;
+    EXPECT_EQ(waitForEventUntil(&event, SDL_GetTicks() + 1500, eventWaitInput), eventWaitTimedOut);
+    EXPECT_EQ(watchOpenDevices("/nothing/"), 0);
+    stopWatchingDevices();
+    close(reader);
+    close(writer);
 }
 
 }  // namespace

@@ -53,10 +53,11 @@ inline std::vector<uint8_t> tinyModule() {
     return bytes;
 }
 
-// A mono 16-bit 22050 Hz PCM WAV of a few samples.
-inline std::vector<uint8_t> tinyWav(int sampleCount = 64) {
+// A mono 16-bit 22050 Hz PCM WAV of a few samples: a square wave of the given peak.
+inline std::vector<uint8_t> tinyWav(int sampleCount = 64, int peak = 0x2000) {
     std::vector<uint8_t> data;
-    for (int i = 0; i < sampleCount; ++i) putLittleEndian(data, (i % 16 < 8) ? 0x2000 : 0xE000, 2);
+    for (int i = 0; i < sampleCount; ++i)
+        putLittleEndian(data, uint32_t(i % 16 < 8 ? peak : -peak) & 0xFFFF, 2);
     std::vector<uint8_t> bytes;
     const auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
     tag("RIFF");

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "sound/SoundVolumes.h"
+#include "tests/sound/DiskAudioMix.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/tools/DataDir.h"
 
@@ -256,6 +258,27 @@ TEST_F(ModuleMixer, EveryModuleFadesOutAtItsEnd) {
         EXPECT_LE(20 * std::log10(std::max(tailLevel, 1e-9) / median), -20)
             << name << ": the last 200 ms, " << tailLevel << ", against the median " << median;
     }
+}
+
+// The six shipped effects started together at full volume, as the game mixes them: below full
+// scale, with the headroom the mix leaves them.
+TEST(ShippedEffects, AllSixTogetherAtFullVolumeStayBelowFullScale) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readBinaryFile(dataPath(std::to_string(i) + ".wav"), &bytes));
+        ASSERT_TRUE(writeBinaryFile(std::to_string(i) + ".wav", bytes));
+    }
+    mixIntoFile();
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    soundVolumes = SoundVolumes();
+    const int peak = mixedPeak([] { playEffectsTogether(effectsHeardTogether); });
+    SDL_Quit();
+    std::printf("peak of the six shipped effects together: %d of 32767 (channel volume %d)\n", peak,
+                effectChannelVolume(soundVolumeMaximum));
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 32767);
 }
 
 }  // namespace

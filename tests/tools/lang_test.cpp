@@ -45,6 +45,9 @@ const int playerNameWord = 200 - 4 - 20;
 const int playerNameWordBig = 320 - 30;
 const int onlineButton = 200 - 4;           // the main menu's half-width button
 const int gameRow = 580 - 4;                // a row of the games found on the network
+const int soundButton = 110 - 4;            // the options screen's sound button
+const int soundDialog = 440 - 16;           // the sound settings' title
+const int soundLabel = 230 - 15 - 5;        // the sound settings' labels, up to the sliders
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -184,6 +187,10 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETBADPORT]", {{Medium, noticeLine}}},
         {"[NETNOHOST]", {{Medium, noticeLine}}},
         {"[NETHOSTAT]", {{Small, 640}}},
+        // The sound settings: the options screen's button, the dialog's title and row labels.
+        {"[SOUND]", {{Medium, soundButton}, {Big, soundDialog}}},
+        {"[MUSICVOL]", {{Medium, soundLabel}}},
+        {"[EFFECTVOL]", {{Medium, soundLabel}}},
     };
     return uses;
 }

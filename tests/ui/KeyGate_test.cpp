@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tests/support/JoystickEvents.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FreshPress.h"
 
@@ -181,6 +182,26 @@ TEST_F(FreshPressTest, ACloseRequestIsKeptOrIgnored) {
     FreshPress winner;
     EXPECT_TRUE(winner.wait(SDLK_RETURN, false));
     EXPECT_TRUE(left().empty());
+}
+
+// A joystick's first and second buttons go on whatever key the screen waits for; its stick, its
+// hat, its further buttons and its releases do not.
+TEST_F(FreshPressTest, TheFirstTwoJoystickButtonsGoOn) {
+    for (int button : {0, 1}) {
+        static int pressed;
+        pressed = button;
+        FreshPress::afterShown = [] {
+            push(joyAxisEvent(1, 32767));
+            push(joyHatEvent(SDL_HAT_DOWN));
+            push(joyButtonEvent(2));
+            push(joyButtonEvent(pressed, false));
+            push(joyButtonEvent(pressed));
+            push(keyDownEvent(SDLK_z));
+        };
+        // The winner screen waits for Return, a notice box for any key.
+        for (SDLKey key : {SDLK_RETURN, SDLK_UNKNOWN})
+            EXPECT_TRUE(waitsLeaving(key, SDLK_z)) << button << " " << key;
+    }
 }
 
 }  // namespace

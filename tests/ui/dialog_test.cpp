@@ -7,6 +7,7 @@
 
 #include "gfx/List.h"
 #include "sound/sound.h"
+#include "tests/support/JoystickEvents.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CUIList.h"
 #include "ui/CUISDBOpenFile.h"
@@ -39,11 +40,15 @@ protected:
     }
     void TearDown() override {
         // Nothing may be left for the next test.
-        SDL_Event event;
-        int left = 0;
-        while (SDL_PollEvent(&event)) ++left;
-        EXPECT_EQ(left, 0) << "events the dialog did not read";
+        EXPECT_EQ(dropQueued(), 0) << "events the dialog did not read";
         UiTest::TearDown();
+    }
+    // Takes every queued event off SDL's queue; how many there were.
+    static int dropQueued() {
+        SDL_Event event;
+        int count = 0;
+        while (SDL_PollEvent(&event)) ++count;
+        return count;
     }
     void files(std::initializer_list<const char*> names) {
         for (const char* name : names) ASSERT_TRUE(writeTextFile(name, "level"));
@@ -269,6 +274,44 @@ TEST_F(DialogTest, SaveWithoutFilesWorksAsUsual) {
     click(okX, buttonY);
     EXPECT_TRUE(runSave());
     EXPECT_STREQ(result, "new.arn");
+}
+
+// A joystick alone works a dialog: the hat picks a row, Right leaves the list for the first
+// button, the first button presses it; the second button (Escape) cancels.
+TEST_F(DialogTest, AJoystickPicksARowAndTheSecondButtonCancels) {
+    files({"a.arn", "b.arn", "c.arn"});
+    for (const SDL_Event& event : {joyHatEvent(SDL_HAT_DOWN), joyHatEvent(SDL_HAT_CENTERED),
+                                   joyHatEvent(SDL_HAT_RIGHT), joyButtonEvent(0)})
+        push(event);
+    EXPECT_TRUE(runOpen());
+    EXPECT_STREQ(result, "b.arn");
+    // What follows the way back stays queued: a click on OK the dialog must not see.
+    for (const SDL_Event& back : {keyDownEvent(SDLK_ESCAPE), joyButtonEvent(1)}) {
+        push(back);
+        click(okX, buttonY);
+        EXPECT_FALSE(runOpen());
+        EXPECT_STREQ(result, "");
+        EXPECT_EQ(dropQueued(), 2);
+        std::strcpy(result, "untouched");
+        push(back);
+        click(rowX, rowY(0));
+        click(okX, buttonY);
+        EXPECT_FALSE(runSave());
+        EXPECT_STREQ(result, "untouched");
+        EXPECT_EQ(dropQueued(), 4);
+    }
+}
+
+// Where the right button loses work ("leave unsaved"), Escape is no way back: it does nothing.
+TEST_F(DialogTest, EscapeDoesNotAnswerADialogWhoseRightButtonLosesWork) {
+    files({"a.arn"});
+    push(keyDownEvent(SDLK_ESCAPE));
+    push(joyButtonEvent(1));
+    click(rowX, rowY(0));
+    click(okX, buttonY);
+    EXPECT_TRUE(runSaveFileDialog(display(), 100, 100, 440, 200, &style, &font, "SAVE?", "SAVE",
+                                  "LEAVE UNSAVED", result, "arn", false));
+    EXPECT_STREQ(result, "a.arn");
 }
 
 }  // namespace
