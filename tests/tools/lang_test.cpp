@@ -128,6 +128,8 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
         {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
         {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
+        {"[NETPORTTAKEN]", {{Medium, noticeLine}}},
+        {"[NETPLAYSLOCAL]", {{Medium, noticeLine}}},
     };
     return uses;
 }
