@@ -59,6 +59,7 @@ uint32_t shownLobbyVersion = 0;             // the joins and leaves the setup ro
 int offeredRows = -1;                       // the remote rows last offered to joiners
 std::atomic<uint32_t> postedLobbyVersion{0};  // the joins and leaves the main loop was told of
 constexpr int lobbyChangeEventCode = 0x4E17;
+constexpr int sessionChangeEventCode = 0x4E18;  // the joiner's session changed
 
 const char* text(const char* key) { return strings.getText(key); }
 
@@ -401,6 +402,20 @@ void postLobbyChange() {
     if (postEvent(&event)) postedLobbyVersion = version;
 }
 
+// On the joiner's service thread, after each service: a change of the session's state, rows or
+// waiting match start wakes the waiting screen, which sleeps until something happens. A full
+// queue is tried again at the next service.
+void postSessionChange(const NetClientSession& session, std::atomic<uint64_t>& posted) {
+    const uint64_t change = uint64_t(session.lobbyVersion()) << 8 |
+                            uint64_t(session.state()) << 1 | (session.matchStartWaiting() ? 1 : 0);
+    if (change == posted) return;
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.code = sessionChangeEventCode;
+    if (postEvent(&event)) posted = change;
+}
+
 }  // namespace
 
 bool startHosting() {
@@ -564,17 +579,11 @@ void runJoiner(const char* target) {
         return;
     }
     NetServiceThread service;
-    service.start(&session);
+    std::atomic<uint64_t> postedChange{UINT64_MAX};
+    service.start(&session, [&session, &postedChange] { postSessionChange(session, postedChange); });
     uint32_t shownVersion = UINT32_MAX;
     NetClientState shownState = NetClientState::idle;
     for (;;) {
-        SDL_Event event;
-        const EventWaitResult waited = waitForEventUntil(&event, SDL_GetTicks() + 100, eventWaitInput);
-        if (waited == eventWaitGotEvent && !handleSoundEvent(event)) {
-            if (event.type == SDL_QUIT) running = false;
-            const bool leaves = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
-            if (!running || leaves) break;
-        }
         if (session.state() == NetClientState::failed) {
             service.stop();
             showNoticeBox(failureText(session.failure()), failureDetail(session));
@@ -597,6 +606,16 @@ void runJoiner(const char* target) {
             shownState = session.state();
             drawWaitingScreen(session);
         }
+        // Asleep until the player does something or the session posts a change.
+        SDL_Event event;
+        if (!waitForEvent(&event)) {
+            SDL_Delay(100);  // no event queue: the session is looked at as often as it once was
+            continue;
+        }
+        if (handleSoundEvent(event)) continue;
+        if (event.type == SDL_QUIT) running = false;
+        const bool leaves = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
+        if (!running || leaves) break;
     }
     service.stop();
     session.leave();
