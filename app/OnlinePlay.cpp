@@ -390,16 +390,21 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
     return input.outcome();
 }
 
+// Hands the main thread an event of ours with the code; false when SDL's queue is full.
+bool postUserEvent(int code) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    return postEvent(&event);
+}
+
 // On the service thread, after each service: a join or leave wakes the main loop, which sleeps
 // until something happens. A full queue is tried again at the next service.
 void postLobbyChange() {
     const uint32_t version = hostSession->lobbyVersion();
     if (version == postedLobbyVersion) return;
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_USEREVENT;
-    event.user.code = lobbyChangeEventCode;
-    if (postEvent(&event)) postedLobbyVersion = version;
+    if (postUserEvent(lobbyChangeEventCode)) postedLobbyVersion = version;
 }
 
 // On the joiner's service thread, after each service: a change of the session's state, rows or
@@ -409,11 +414,7 @@ void postSessionChange(const NetClientSession& session, std::atomic<uint64_t>& p
     const uint64_t change = uint64_t(session.lobbyVersion()) << 8 |
                             uint64_t(session.state()) << 1 | (session.matchStartWaiting() ? 1 : 0);
     if (change == posted) return;
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_USEREVENT;
-    event.user.code = sessionChangeEventCode;
-    if (postEvent(&event)) posted = change;
+    if (postUserEvent(sessionChangeEventCode)) posted = change;
 }
 
 }  // namespace

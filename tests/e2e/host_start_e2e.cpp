@@ -137,15 +137,9 @@ TEST(HostStart, ATakenPortIsShownAndTheGamePlaysLocally) {
                                            " for hosting\n",
                             10000))
         << host.game.errors();
-    // The notice, with its detail line (the box is a line taller: its bottom edge, from the
-    // frame's middle colour to its dark one, lies 30 pixels lower than a one-line box's).
+    // The notice, with its detail line: the game goes on without hosting.
     ASSERT_TRUE(waitForDialog(host.game)) << host.game.errors();
-    const Screenshot notice = host.game.screenshot();
-    auto near = [](Rgb c, Rgb want) {
-        return std::abs(c.r - want.r) <= 8 && std::abs(c.g - want.g) <= 8 && std::abs(c.b - want.b) <= 8;
-    };
-    EXPECT_TRUE(near(notice.at(100, 229), {143, 143, 159}) && near(notice.at(539, 229), {32, 32, 64}))
-        << "no detail line under the notice";
+    EXPECT_TRUE(noticeHasDetailLine(host.game.screenshot())) << "no detail line under the notice";
     // Then the main menu, and a game that does not host.
     sleepMs(300);
     host.game.pressKey("space");
