@@ -19,7 +19,7 @@ constexpr int blindWaitMs = 50;
 }  // namespace
 
 NetServiceThread::NetServiceThread()
-    : link_(nullptr), stopping_(false), services_(0), wakeDescriptor_(-1) {}
+    : link_(nullptr), stopping_(false), wakeDescriptor_(-1) {}
 
 NetServiceThread::~NetServiceThread() {
     stop();
@@ -72,7 +72,6 @@ void NetServiceThread::run() {
         sleepUntilDue();
         if (stopping_) break;
         link_->service(0);
-        ++services_;
         if (afterService_) afterService_();
     }
 }

@@ -26,8 +26,6 @@ public:
     void stop();
 
     bool running() const { return thread_.joinable(); }
-    // The services done so far, for tests of how often the thread wakes.
-    unsigned long services() const { return services_; }
 
 private:
     void run();
@@ -36,7 +34,6 @@ private:
     NetMatchLink* link_;  // borrowed
     std::function<void()> afterService_;
     std::atomic<bool> stopping_;
-    std::atomic<unsigned long> services_;
     int wakeDescriptor_;  // owned: an eventfd that stop() signals, -1 when none could be made
     std::thread thread_;
 };
