@@ -19,6 +19,7 @@
 #include "app/MatchReplays.h"
 #include "app/MatchStart.h"
 #include "app/NoticeBox.h"
+#include "app/ReceivedFiles.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -30,6 +31,7 @@
 #include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
 #include "gfx/List.h"
+#include "gfx/SpriteDecoder.h"
 #include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/text.h"
@@ -48,6 +50,7 @@
 #include "ui/CUIImageCycler.h"
 #include "ui/CUISkinSpinner.h"
 #include "ui/CUITextEntry.h"
+#include "ui/JoystickKeys.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -58,6 +61,7 @@ uint32_t shownLobbyVersion = 0;             // the joins and leaves the setup ro
 int offeredRows = -1;                       // the remote rows last offered to joiners
 std::atomic<uint32_t> postedLobbyVersion{0};  // the joins and leaves the main loop was told of
 constexpr int lobbyChangeEventCode = 0x4E17;
+constexpr int sessionChangeEventCode = 0x4E18;  // the joiner's session changed
 
 const char* text(const char* key) { return strings.getText(key); }
 
@@ -243,45 +247,6 @@ std::string localPlayerName(const MatchState& match, const MatchContext& context
     return "?";
 }
 
-// A private directory for what the host sends: only this user can read it, and it goes away
-// with the match.
-class PrivateDir {
-public:
-    PrivateDir() {
-        char pattern[] = "/tmp/tavrin-net-XXXXXX";
-        if (mkdtemp(pattern)) path_ = pattern;
-    }
-    ~PrivateDir() {
-        for (const std::string& file : files_) unlink(file.c_str());
-        if (!path_.empty()) rmdir(path_.c_str());
-    }
-    PrivateDir(const PrivateDir&) = delete;
-    PrivateDir& operator=(const PrivateDir&) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    // Writes bytes under a plain name; the full path, or "" when it cannot.
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        if (!ok() || !isPlainFileName(name)) return "";
-        const std::string file = path_ + "/" + name;
-        FILE* out = std::fopen(file.c_str(), "wb");
-        if (!out) return "";
-        files_.push_back(file);
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        return std::fclose(out) == 0 && written ? file : "";
-    }
-    std::string level(const int8_t cells[netLevelCells]) {
-        LevelMap map;
-        for (int c = 0; c < netLevelCells; ++c) map.cells[c] = cells[c];
-        const std::string file = path_ + "/level.arn";
-        files_.push_back(file);
-        return ok() && map.saveLevel(file.c_str()) ? file : "";
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
-
 // The banks a joined match draws with, loaded from the private directory with the same damage
 // checks as any bank file.
 struct JoinedBanks {
@@ -294,25 +259,24 @@ struct JoinedBanks {
     }
 };
 
-MatchState* createJoinedMatch(const NetMessage::MatchStart& start, PrivateDir& dir,
+MatchState* createJoinedMatch(const NetMessage::MatchStart& start, const ReceivedFiles& files,
                               JoinedBanks& banks, std::vector<std::string>& names,
-                              std::string* levelFile, std::string* themeFile) {
-    *levelFile = dir.level(start.level);
-    *themeFile = dir.write(start.theme.fileName, start.theme.bytes);
-    for (const NetMessage::Bank& sent : start.banks) {
+                              int64_t* pixelsLeft) {
+    for (size_t k = 0; k < start.banks.size(); ++k) {
         Vrek_Sprite* bank = new Vrek_Sprite();
-        const std::string file = dir.write(sent.fileName, sent.bytes);
-        if (!file.empty()) bank->load(file.c_str(), screen->format);
+        const std::string file = files.bankPath(k);
+        if (!file.empty()) bank->load(file.c_str(), screen->format, pixelsLeft);
         if (bank->frameCount == 0)
             std::fprintf(stderr, "NET : the snake bank %s from the host is not usable\n",
-                         sent.fileName.c_str());
+                         start.banks[k].fileName.c_str());
         banks.snakes.push_back(bank);
     }
     const GameOptions options = optionsFromWire(start.options);
     MatchState* match = new MatchState();
     copyOptions(*match, options);
-    match->themeFile = themeFile->empty() ? nullptr : themeFile->c_str();
-    match->levelFile = levelFile->empty() ? nullptr : levelFile->c_str();
+    match->themeFile = files.themePath().empty() ? nullptr : files.themePath().c_str();
+    match->themePixelsLeft = pixelsLeft;
+    match->levelFile = files.levelPath().empty() ? nullptr : files.levelPath().c_str();
     match->seed = start.seed;
     match->maxAmmo = matchMaxAmmo;
     match->sounds = soundEffects;
@@ -405,12 +369,19 @@ void drawWaitingScreen(const NetClientSession& session) {
 
 // One match of a joined game; the outcome when the match ended elsewhere.
 NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::MatchStart& start) {
-    PrivateDir dir;
-    if (!dir.ok()) std::fprintf(stderr, "NET : no private directory for the host's files\n");
+    ReceivedFiles files;
+    if (!files.ok())
+        std::fprintf(stderr, "NET : no private directory for the host's files: %s\n",
+                     std::strerror(errno));
+    else if (!files.receive(start))
+        std::fprintf(stderr, "NET : the host's files could not all be written in %s\n",
+                     files.directory().c_str());
     JoinedBanks banks;
     std::vector<std::string> names;
-    std::string levelFile, themeFile;
-    match = createJoinedMatch(start, dir, banks, names, &levelFile, &themeFile);
+    // The theme and the snake banks share one limit: together they are what the host may make
+    // this machine decode.
+    int64_t pixelsLeft = spriteMatchMaxPixels;
+    match = createJoinedMatch(start, files, banks, names, &pixelsLeft);
     int32_t speed = optionsFromWire(start.options).gameSpeed;
     MatchContext context;
     fillJoinedContext(start, context);
@@ -433,16 +404,31 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
     return input.outcome();
 }
 
+// Hands the main thread an event of ours with the code; false when SDL's queue is full.
+bool postUserEvent(int code) {
+    SDL_Event event;
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    return postEvent(&event);
+}
+
 // On the service thread, after each service: a join or leave wakes the main loop, which sleeps
 // until something happens. A full queue is tried again at the next service.
 void postLobbyChange() {
     const uint32_t version = hostSession->lobbyVersion();
     if (version == postedLobbyVersion) return;
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = SDL_USEREVENT;
-    event.user.code = lobbyChangeEventCode;
-    if (postEvent(&event)) postedLobbyVersion = version;
+    if (postUserEvent(lobbyChangeEventCode)) postedLobbyVersion = version;
+}
+
+// On the joiner's service thread, after each service: a change of the session's state, rows or
+// waiting match start wakes the waiting screen, which sleeps until something happens. A full
+// queue is tried again at the next service.
+void postSessionChange(const NetClientSession& session, std::atomic<uint64_t>& posted) {
+    const uint64_t change = uint64_t(session.lobbyVersion()) << 8 |
+                            uint64_t(session.state()) << 1 | (session.matchStartWaiting() ? 1 : 0);
+    if (change == posted) return;
+    if (postUserEvent(sessionChangeEventCode)) posted = change;
 }
 
 // What the host tells the Join screens of the network: the rows it offers, who joined them.
@@ -469,18 +455,40 @@ bool startHosting() {
         return false;
     }
     std::printf("NET : hosting online play on UDP port %d\n", netHostPort);
+    return true;
+}
+
+namespace {
+
+void stopHostService() {
+    stopLanAnswers();
+    if (!hostService) return;
+    hostService->stop();
+    delete hostService;
+    hostService = nullptr;
+}
+
+}  // namespace
+
+void startHostService() {
+    if (!hostSession || hostService) return;
+    // An exit after this point (a fatal error anywhere) runs the process's exit handlers and
+    // destroys the network layer's tables; the thread must be gone before they are. Handlers
+    // run in reverse order, so this one runs before those registered earlier by ENet and SDL.
+    static bool stopsAtExit = false;
+    if (!stopsAtExit) stopsAtExit = std::atexit(stopHostService) == 0;
     hostService = new NetServiceThread();
     hostService->start(hostSession, postLobbyChange);
     startLanAnswers(hostSession->port());
-    return true;
+}
+
+void showHostingRefused() {
+    showNoticeBox(text("[NETPORTTAKEN]"), text("[NETPLAYSLOCAL]"));
 }
 
 void stopOnlinePlay() {
     if (!hostSession) return;
-    stopLanAnswers();
-    hostService->stop();
-    delete hostService;
-    hostService = nullptr;
+    stopHostService();
     hostSession->close();
     delete hostSession;
     hostSession = nullptr;
@@ -588,6 +596,9 @@ bool runJoiner(const char* target, const JoinRules& rules) {
     std::string host;
     int port = netDefaultPort;
     if (!parseJoinTarget(target, &host, &port)) return false;
+    // What joiners killed before their match ended left behind.
+    if (const int stale = removeStaleReceivedFiles())
+        std::fprintf(stderr, "NET : removed %d private directories of ended games\n", stale);
     // The player, snake, steering and device of the first setup row, as last saved.
     loadPlayerSetup();
     NetMessage::Hello hello;
@@ -603,18 +614,12 @@ bool runJoiner(const char* target, const JoinRules& rules) {
         return false;
     }
     NetServiceThread service;
-    service.start(&session);
+    std::atomic<uint64_t> postedChange{UINT64_MAX};
+    service.start(&session, [&session, &postedChange] { postSessionChange(session, postedChange); });
     uint32_t shownVersion = UINT32_MAX;
     NetClientState shownState = NetClientState::idle;
     bool admitted = false;
     for (;;) {
-        SDL_Event event;
-        const EventWaitResult waited = waitForEventUntil(&event, SDL_GetTicks() + 100, eventWaitInput);
-        if (waited == eventWaitGotEvent && !handleSoundEvent(event)) {
-            if (event.type == SDL_QUIT) running = false;
-            const bool leaves = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
-            if (!running || leaves) break;
-        }
         const NetClientState state = session.state();
         if (state == NetClientState::joined || state == NetClientState::playing) admitted = true;
         if (state == NetClientState::failed) {
@@ -640,6 +645,18 @@ bool runJoiner(const char* target, const JoinRules& rules) {
             shownState = session.state();
             drawWaitingScreen(session);
         }
+        // Asleep until the player does something or the session posts a change.
+        SDL_Event event;
+        if (!waitForEvent(&event)) {
+            SDL_Delay(100);  // no event queue: the session is looked at as often as it once was
+            continue;
+        }
+        if (handleSoundEvent(event)) continue;
+        if (event.type == SDL_QUIT) running = false;
+        // Escape, or a joystick's second button, leaves.
+        const bool leaves = JoystickKeys::shared().keyOf(event) == SDLK_ESCAPE ||
+                            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
+        if (!running || leaves) break;
     }
     service.stop();
     session.leave();

@@ -7,8 +7,14 @@
 #include <cstdint>
 
 // Opens the UDP port asked for with --host. False (one stderr line, the game then does not host)
-// when it cannot be opened; true and nothing done when the game does not host.
+// when it cannot be opened; true and nothing done when the game does not host. Nobody answers
+// on the port until startHostService.
 bool startHosting();
+// Services the host's session on a thread of its own from now on: called once loading is over,
+// since a failed step of it ends the process. The thread is stopped before any later exit.
+void startHostService();
+// The notice for a --host whose port could not be opened: the game goes on as a local one.
+void showHostingRefused();
 // The host says goodbye to every joiner (a running match ends for all) and closes the port.
 void stopOnlinePlay();
 bool hostingOnline();

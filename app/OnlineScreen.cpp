@@ -149,6 +149,7 @@ void hostFromScreen() {
         enterOnlineScreen();
         return;
     }
+    startHostService();
     hostedHere = true;
     recent.hostPort = port;
     recent.save();

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     }
     startSdl();
     // Before the screens are built: a hosting game offers one more device choice.
-    if (!replayToWatch) startHosting();
+    const bool hostingRefused = !replayToWatch && !startHosting();
     setVideoMode();
     loadMenuBanks();
     buildUiStyle();
@@ -33,7 +33,12 @@ int main(int argc, char** argv) {
         shutDown();
         return status;
     }
+    startHostService();
     showMainMenu();
+    if (hostingRefused) {
+        showHostingRefused();
+        showMainMenu();
+    }
     if (netJoinTarget) {
         runJoiner(netJoinTarget);
         showMainMenu();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # cpu_bench: the CPU and the wake-ups of the game at rest at the main menu and in an 8-player
-# computer match, for several builds side by side under one private Xvfb, with the music on.
+# computer match, for several builds side by side under one private Xvfb, with the music on; and
+# of online play at rest, without sound: a host alone at its setup screen, then the same host with
+# one joiner waiting for the match, and that joiner.
 #
 #   bench/cpu_bench.sh [BUILD ...]
 #
@@ -18,6 +20,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-5}
 idleSeconds=${IDLE_SECONDS:-30}
 matchSeconds=${MATCH_SECONDS:-60}
+onlineSeconds=${ONLINE_SECONDS:-30}
+localPhases=${LOCAL:-1}
+onlinePhases=${ONLINE:-1}
 
 # Builds revision $1 without tests in a tree of its own; prints the build directory.
 buildRevision() {
@@ -45,8 +50,10 @@ done
 scratch=$(mktemp -d /tmp/tavrin-cpu-bench.XXXXXX)
 xvfbPid=
 gamePid=
+joinerPid=
 cleanUp() {
     [[ -n $gamePid ]] && kill -KILL "$gamePid" 2>/dev/null && wait "$gamePid" 2>/dev/null
+    [[ -n $joinerPid ]] && kill -KILL "$joinerPid" 2>/dev/null && wait "$joinerPid" 2>/dev/null
     [[ -n $xvfbPid ]] && kill "$xvfbPid" 2>/dev/null && wait "$xvfbPid" 2>/dev/null
     rm -rf "$scratch"
 }
@@ -124,26 +131,88 @@ runOnce() {
     gamePid=
 }
 
+# Setup rows for online play: the host's own player in row 1 (key set 1), row 2 open to a
+# remote player (the device after the two key sets and the computer).
+writeOnlineSettings() {
+    local dir=$1 slot v
+    for slot in 0 1 2 3 4 5 6 7; do
+        case $slot in
+            0) for v in 2 1 0 0 0 0 0 0; do byte "$v"; done; printf 'H1' ;;
+            1) for v in 2 1 0 3 1 0 0 0; do byte "$v"; done; printf 'R2' ;;
+            *) for v in 0 0 0 0 0 0 0 0; do byte "$v"; done ;;
+        esac
+    done > "$dir/pname.ctl"
+}
+
+# A UDP port on the loopback address nobody holds now.
+freeUdpPort() {
+    python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# Waits up to 10 s for text in file $2; false when it never comes.
+waitForLine() {
+    local text=$1 file=$2
+    for _ in $(seq 100); do grep -qF "$text" "$file" 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+}
+
+# One online run of build $1: prints "host-alone: ...", "host-joined: ..." and "joiner: ..." lines.
+runOnline() {
+    local build=$1 host="$scratch/host" joiner="$scratch/joiner" port
+    port=$(freeUdpPort)
+    rm -rf "$host" "$joiner" && cp -r "$build/data" "$host" && cp -r "$build/data" "$joiner"
+    writeOnlineSettings "$host"
+    (cd "$host" && exec "$build/tavrin" -n "--host=$port" > "$host/stdout.log" 2> "$host/stderr.log") &
+    gamePid=$!
+    waitForLine 'VID : Screen set' "$host/stdout.log" || echo "cpu_bench: the host did not start" >&2
+    sleep 3
+    # The setup screen; without a window manager the window sits at the top left corner.
+    xdotool mousemove 325 62 click 1
+    waitForLine 'rows open to joiners: 2' "$host/stderr.log" || echo "cpu_bench: no open row" >&2
+    sleep 2
+    echo "host-alone: $(measure "$gamePid" "$onlineSeconds")"
+    (cd "$joiner" && exec "$build/tavrin" -n "--join=127.0.0.1:$port" > "$joiner/stdout.log" 2>&1) &
+    joinerPid=$!
+    waitForLine 'joined in row 2' "$host/stderr.log" || echo "cpu_bench: the joiner did not join" >&2
+    sleep 2
+    measure "$joinerPid" "$onlineSeconds" > "$scratch/joiner.figures" &
+    local measuring=$!
+    echo "host-joined: $(measure "$gamePid" "$onlineSeconds")"
+    wait "$measuring"
+    echo "joiner: $(cat "$scratch/joiner.figures")"
+    kill -KILL "$joinerPid" "$gamePid"
+    wait "$joinerPid" "$gamePid" 2>/dev/null || true
+    joinerPid=
+    gamePid=
+}
+
 results="$scratch/results"
 : > "$results"
+phases=()
+[[ $localPhases == 1 ]] && phases+=(idle match)
+[[ $onlinePhases == 1 ]] && phases+=(host-alone host-joined joiner)
 for run in $(seq "$runs"); do
     for i in "${!builds[@]}"; do
+        {
+            [[ $localPhases == 1 ]] && runOnce "${builds[$i]}"
+            [[ $onlinePhases == 1 ]] && runOnline "${builds[$i]}"
+        } > "$scratch/run.out"
         while read -r phase figures; do
             echo "run $run build $i ${phase%:} $figures" | tee -a "$results"
-        done < <(runOnce "${builds[$i]}")
+        done < "$scratch/run.out"
     done
 done
 
 echo
-echo "medians of $runs runs (idle ${idleSeconds} s at the main menu, match ${matchSeconds} s):"
-printf '%-8s %-6s %10s %10s %12s %12s\n' build phase "cpu %" "main cpu %" "wakeups/s" "main wake/s"
+echo "medians of $runs runs (idle ${idleSeconds} s at the main menu, match ${matchSeconds} s, online phases ${onlineSeconds} s):"
+printf '%-8s %-11s %10s %10s %12s %12s\n' build phase "cpu %" "main cpu %" "wakeups/s" "main wake/s"
 for i in "${!builds[@]}"; do
-    for phase in idle match; do
+    for phase in "${phases[@]}"; do
         awk -v b="$i" -v p="$phase" '$4 == b && $5 == p' "$results" |
             awk -v b="$i" -v p="$phase" '
             { for (c = 1; c <= 4; c++) v[c, NR] = $(5 + c) }
             END {
-                printf "%-8s %-6s", b, p
+                printf "%-8s %-11s", b, p
                 for (c = 1; c <= 4; c++) {
                     n = 0
                     for (r = 1; r <= NR; r++) a[++n] = v[c, r]

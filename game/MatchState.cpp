@@ -27,6 +27,7 @@ MatchState::MatchState()
       hitPenalty(0),
       levelFile(nullptr),
       themeFile(nullptr),
+      themePixelsLeft(nullptr),
       levelCells(nullptr),
       players(nullptr),
       map(new LevelMap),
@@ -45,7 +46,7 @@ MatchState::~MatchState() { teardownMatch(); }
 void MatchState::setupMatch(int n, SDL_Surface* screen) {
     seedMatchRandom(static_cast<unsigned>(seed));
     themeBank = new Vrek_Sprite;
-    if (themeFile && screen) themeBank->load(themeFile, screen->format);
+    if (themeFile && screen) themeBank->load(themeFile, screen->format, themePixelsLeft);
     map->theme = themeBank;
     shots.map = map;
     shots.bank = themeBank;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "game/ItemSet.h"
@@ -65,6 +66,9 @@ public:
     int hitPenalty;         // to the player whose snake a shot cut or killed
     const char* levelFile;  // borrowed, or null: the reset arena
     const char* themeFile;  // borrowed, or null: an empty theme
+    // What the theme may still decode to when its pictures share a match-wide limit with the
+    // snake banks (a joined match's files all come from the host); null: the bank's own limits.
+    int64_t* themePixelsLeft;  // borrowed, or null
     // When set, the arena is these arenaCellCount codes (a replay's level as it was played)
     // instead of levelFile's; they are cleaned for play all the same.
     const int32_t* levelCells;  // borrowed, or null

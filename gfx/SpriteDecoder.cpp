@@ -38,13 +38,22 @@ int16_t low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>
 
 }  // namespace
 
-SpriteDecoder::SpriteDecoder(FILE* file)
-    : file_(file), left_(0), declared_(0), room_(0), decoded_(0), damage_(nullptr) {
+SpriteDecoder::SpriteDecoder(FILE* file, int64_t* matchPixelsLeft)
+    : file_(file),
+      matchPixelsLeft_(matchPixelsLeft),
+      left_(0),
+      pixelsLeft_(0),
+      declared_(0),
+      room_(0),
+      decoded_(0),
+      damage_(nullptr) {
     if (std::fseek(file, 0, SEEK_END) == 0) {
         long size = std::ftell(file);
         if (size > 0) left_ = size;
     }
     if (std::fseek(file, 0, SEEK_SET) != 0) left_ = 0;
+    const int64_t described = spritePixelsPerByte * int64_t(left_);
+    pixelsLeft_ = described < spriteBankMaxPixels ? described : spriteBankMaxPixels;
     int32_t count = 0;
     if (!readWords(&count, 1)) {
         damage_ = "the file ends before the frame count";
@@ -72,9 +81,23 @@ bool SpriteDecoder::readWords(int32_t* words, long count) {
     return true;
 }
 
+// Whether a frame of width x height still fits what the bank, and the match it is for, may
+// decode to; names the damage when not. Nothing is allocated for a frame before this says yes.
+bool SpriteDecoder::withinPixelLimits(int32_t width, int32_t height) {
+    const int64_t pixels = int64_t(width) * height;
+    if (pixels > pixelsLeft_) {
+        damage_ = "the frames describe more pixels than a bank of its size may hold";
+        return false;
+    }
+    if (matchPixelsLeft_ && pixels > *matchPixelsLeft_) {
+        damage_ = "the match's pictures together describe more pixels than a match may hold";
+        return false;
+    }
+    return true;
+}
+
 // Reads a frame's header and the words of its rows, one after another, with each row's count.
-bool SpriteDecoder::readFrame(DecodedFrame* frame, std::vector<int32_t>* words,
-                              std::vector<int32_t>* rowLength) {
+bool SpriteDecoder::readFrame(DecodedFrame* frame) {
     int32_t header[6];  // size value S, width, height, extra, hot spot x, hot spot y
     if (!readWords(header, 6)) {
         damage_ = "the file ends inside a frame header";
@@ -89,6 +112,7 @@ bool SpriteDecoder::readFrame(DecodedFrame* frame, std::vector<int32_t>* words,
         damage_ = "a frame is too large";
         return false;
     }
+    if (!withinPixelLimits(width, height)) return false;
     // Every row needs at least its word count, so the rows have to fit in what is left.
     if (height > left_ / 4) {
         damage_ = "the file ends inside a frame";
@@ -101,8 +125,22 @@ bool SpriteDecoder::readFrame(DecodedFrame* frame, std::vector<int32_t>* words,
         damage_ = "a frame's size value is too small for its rows";
         return false;
     }
-    rowLength->assign(static_cast<size_t>(height), 0);
-    words->clear();
+    if (!readRows(height, buffer, needed)) return false;
+    frame->width = width;
+    frame->height = height;
+    frame->extra = low16(header[3]);
+    frame->hotX = low16(header[4]);
+    frame->hotY = low16(header[5]);
+    return true;
+}
+
+// The rows' words, each row's count first; needed is what the frame takes of its buffer so far.
+bool SpriteDecoder::readRows(int32_t height, int64_t buffer, int64_t needed) {
+    words_.clear();
+    if (!rowLength_.resize(static_cast<size_t>(height))) {
+        damage_ = "there is no memory for a frame";
+        return false;
+    }
     for (int32_t row = 0; row < height; row++) {
         int32_t count = 0;
         if (!readWords(&count, 1) || count < 0 || count > left_ / 4) {
@@ -114,19 +152,17 @@ bool SpriteDecoder::readFrame(DecodedFrame* frame, std::vector<int32_t>* words,
             damage_ = "a frame's size value is too small for its rows";
             return false;
         }
-        size_t start = words->size();
-        (*rowLength)[row] = count;
-        words->resize(start + static_cast<size_t>(count));
-        if (!readWords(words->data() + start, count)) {
+        size_t start = words_.size();
+        rowLength_[row] = count;
+        if (!words_.resize(start + static_cast<size_t>(count))) {
+            damage_ = "there is no memory for a frame";
+            return false;
+        }
+        if (!readWords(words_.data() + start, count)) {
             damage_ = "the file ends inside a frame";
             return false;
         }
     }
-    frame->width = width;
-    frame->height = height;
-    frame->extra = low16(header[3]);
-    frame->hotX = low16(header[4]);
-    frame->hotY = low16(header[5]);
     return true;
 }
 
@@ -136,9 +172,13 @@ bool SpriteDecoder::next(DecodedFrame* frame) {
         damage_ = "the file ends before the last frame";
         return false;
     }
-    if (!readFrame(frame, &words_, &rowLength_)) return false;
+    if (!readFrame(frame)) return false;
     // Every pixel of a complete row is written, so the buffer of the last frame is reused as is.
-    frame->pixels.resize(static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height));
+    const size_t pixels = static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height);
+    if (!frame->pixels.resize(pixels)) {
+        damage_ = "there is no memory for a frame";
+        return false;
+    }
     size_t start = 0;
     for (int32_t row = 0; row < frame->height; row++) {
         uint32_t* line = frame->pixels.data() + static_cast<size_t>(row) * frame->width;
@@ -148,6 +188,8 @@ bool SpriteDecoder::next(DecodedFrame* frame) {
         }
         start += static_cast<size_t>(rowLength_[row]);
     }
+    pixelsLeft_ -= static_cast<int64_t>(pixels);
+    if (matchPixelsLeft_) *matchPixelsLeft_ -= static_cast<int64_t>(pixels);
     decoded_++;
     return true;
 }

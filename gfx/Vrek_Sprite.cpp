@@ -450,12 +450,13 @@ Vrek_Sprite::Vrek_Sprite() : frames(nullptr), frameCount(0) {}
 
 Vrek_Sprite::~Vrek_Sprite() { release(); }
 
-bool Vrek_Sprite::load(const char* fileName, const SDL_PixelFormat* format) {
+bool Vrek_Sprite::load(const char* fileName, const SDL_PixelFormat* format,
+                       int64_t* matchPixelsLeft) {
     if (!fileName || !format) return false;
     FILE* file = std::fopen(fileName, "rb");
     if (!file) return false;
     release();
-    SpriteDecoder decoder(file);
+    SpriteDecoder decoder(file, matchPixelsLeft);
     const char* why = nullptr;
     uint32_t slots = decoder.frameRoom();
     if (slots > 0) frames = new (std::nothrow) SpriteFrame[slots];

@@ -22,7 +22,10 @@ public:
 
     // Reads a bank file; false only when it cannot be opened. A damaged file keeps the frames
     // decoded before the damage. Loading into a bank that holds frames replaces them.
-    bool load(const char* fileName, const SDL_PixelFormat* format);
+    // matchPixelsLeft, when given, is what the match the bank is for may still decode (borrowed;
+    // the kept frames take their pixels off it); a frame beyond it is damage like any other.
+    bool load(const char* fileName, const SDL_PixelFormat* format,
+              int64_t* matchPixelsLeft = nullptr);
     bool drawFrame(SDL_Surface* dest, int x, int y, unsigned frame);
     bool drawFramePart(SDL_Surface* dest, int x, int y, int w, int h, unsigned frame);
     // Copies the w x h part at (sx, sy) of a frame to (x, y) of dest, the hot spot playing no part,

@@ -1,6 +1,7 @@
 // NetClientSession: connecting, the lobby and lockstep play on a joining machine.
 #include "net/NetClientSession.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "net/HashLedger.h"
@@ -142,6 +143,22 @@ void NetClientSession::service(int timeoutMs) {
         return;
     }
     sendDueTickStream();
+}
+
+uint32_t NetClientSession::msUntilServiceDue() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (!client_) return netIdleServiceMs;
+    const uint32_t now = netNowMs();
+    const bool busy = state_ == NetClientState::connecting || state_ == NetClientState::playing;
+    uint32_t due = busy ? netMatchServiceMs : netIdleServiceMs;
+    if (state_ == NetClientState::joined || state_ == NetClientState::playing) {
+        // The same deadlines as sendDueTickStream and the silence check of service.
+        due = std::min(due, msUntil(lastSentMs_ + netKeepAliveMs, now));
+        if (!unconfirmed_.empty() || owesConfirmation_)
+            due = std::min(due, msUntil(lastSentMs_ + static_cast<uint32_t>(tickMs_ * 3 / 2), now));
+        due = std::min(due, msUntil(lastHeardMs_ + netSilenceLimitMs + 1, now));
+    }
+    return std::min(due, enetServiceDueMs(client_, now));
 }
 
 bool NetClientSession::beginHandshake() {

@@ -54,6 +54,9 @@ public:
     void leave();
     // Waits up to timeoutMs for network events and handles all that came.
     void service(int timeoutMs) override;
+    // Until the next keep-alive, owed tick stream, silence check or ENet timer; at most
+    // netIdleServiceMs, and netMatchServiceMs while connecting or playing.
+    uint32_t msUntilServiceDue() const override;
 
     // A match start that came since the last call (the banks and level to be checked by the
     // caller like files); the session then plays that match.
@@ -79,6 +82,8 @@ public:
         return locked(mutex_, [&] { return lobby_; });
     }
     uint32_t lobbyVersion() const { return locked(mutex_, [&] { return lobbyVersion_; }); }
+    // A match start came that takeMatchStart has not taken yet.
+    bool matchStartWaiting() const { return locked(mutex_, [&] { return startPending_; }); }
     bool paused() const override { return locked(mutex_, [&] { return paused_; }); }
     std::string pauserName() const override { return locked(mutex_, [&] { return pauser_; }); }
     int pauseSeconds() const override { return locked(mutex_, [&] { return pauseSeconds_; }); }

@@ -1,6 +1,7 @@
 // NetHostSession: admission, match start, the lockstep relay and the hash checks of the host.
 #include "net/NetHostSession.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -155,6 +156,24 @@ void NetHostSession::service(int timeoutMs) {
         raiseDelayForRoundTrip();
     }
     sendDueTickStreams();
+}
+
+uint32_t NetHostSession::msUntilServiceDue() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (!host_) return netIdleServiceMs;
+    const uint32_t now = netNowMs();
+    uint32_t due = running_ ? netMatchServiceMs : netIdleServiceMs;
+    for (const NetRemotePeer& remote : peers_) {
+        // The same deadlines as sendDueTickStreams and dropSilentPeers.
+        if (remote.joined) {
+            due = std::min(due, msUntil(remote.lastSentMs + netKeepAliveMs, now));
+            if (remote.inMatch && remote.bundlesHeld < relay_.nextTick())
+                due = std::min(due, msUntil(remote.lastSentMs + static_cast<uint32_t>(tickMs_ * 3 / 2), now));
+        }
+        const uint32_t limit = remote.streaming ? netSilenceLimitMs : netJoinLimitMs;
+        due = std::min(due, msUntil(remote.lastHeardMs + limit + 1, now));
+    }
+    return std::min(due, enetServiceDueMs(host_, now));
 }
 
 void NetHostSession::dropSilentPeers() {
@@ -474,6 +493,8 @@ int NetHostSession::socketDescriptor() const {
 void NetHostSession::broadcast(const NetMessage& message) {
     for (NetRemotePeer& remote : peers_)
         if (remote.joined) sendNetMessage(remote.peer, message);
+    // At once: the service thread may sleep until the next keep-alive.
+    enet_host_flush(host_);
 }
 
 void NetHostSession::broadcastToMatch(const NetMessage& message) {
@@ -558,6 +579,7 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     }
     // The commands of the first ticks go out at once, before the first tick is played.
     sendOwnCommands(0);
+    enet_host_flush(host_);
     return true;
 }
 

@@ -92,6 +92,9 @@ public:
     void setLobby(const std::vector<NetMessage::LobbySlot>& rows);
     // Waits up to timeoutMs for network events and handles all that came.
     void service(int timeoutMs) override;
+    // Until the next keep-alive, owed tick stream, silence check or ENet timer; at most
+    // netIdleServiceMs, and netMatchServiceMs while a match runs.
+    uint32_t msUntilServiceDue() const override;
 
     // Starts a match on every machine. start.players lists every player in order; the rows held
     // by joiners are steered there, the other human players here. False when not open.

@@ -24,6 +24,9 @@ public:
 
     // Waits up to timeoutMs for network events and handles all that came.
     virtual void service(int timeoutMs) = 0;
+    // How long the link may be left alone unless traffic comes: until its next resend,
+    // keep-alive or timeout check is due. A link that cannot tell is serviced on a short beat.
+    virtual uint32_t msUntilServiceDue() const { return 50; }
     // A command of a player steered on this machine.
     virtual void queueLocal(int player, int command) = 0;
     // Every player's commands for `tick`, once they are all known here.

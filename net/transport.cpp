@@ -126,3 +126,36 @@ void capResendWaits(ENetHost* host) {
         }
     }
 }
+
+uint32_t msUntil(uint32_t when, uint32_t now) {
+    const int32_t left = static_cast<int32_t>(when - now);
+    return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
+uint32_t enetServiceDueMs(ENetHost* host, uint32_t now) {
+    uint32_t due = UINT32_MAX;
+    if (!host) return due;
+    // A packet ENet could not send yet (its window is full) goes when acknowledgements come,
+    // which wake the socket; the short wait only keeps that from hanging on a lost one.
+    constexpr uint32_t queuedMs = 10;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& peer = host->peers[i];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+        if (peer.state != ENET_PEER_STATE_CONNECTED) due = std::min(due, netMatchServiceMs);
+        if (!enet_list_empty(&peer.acknowledgements)) return 0;
+        if (!enet_list_empty(&peer.outgoingCommands)) due = std::min(due, queuedMs);
+        // Each reliable packet in flight is resent when its own wait is over (ENet's nextTimeout
+        // only says when it will look again, and can lie in the past while none is due).
+        ENetList& sent = peer.sentReliableCommands;
+        for (ENetListIterator it = enet_list_begin(&sent); it != enet_list_end(&sent);
+             it = enet_list_next(it)) {
+            const ENetOutgoingCommand* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+            due = std::min(due, msUntil(command->sentTime + command->roundTripTimeout, now));
+        }
+        // A ping, for a peer silent past ENet's ping interval, goes at the next service; ENet
+        // does not mark it done, so a due one is not allowed to keep the thread awake.
+        due = std::min(due, std::max(msUntil(peer.lastReceiveTime + peer.pingInterval, now),
+                                     netMatchServiceMs));
+    }
+    return due;
+}

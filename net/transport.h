@@ -46,6 +46,17 @@ constexpr uint8_t netLossyMissed = 2;
 // The longest wait before a reliable packet is sent again (at least twice the round trip).
 constexpr uint32_t netResendCapMs = 1000;
 
+// A session with nothing due is still serviced this often (checks with no timer of their own run
+// then), and a running match this often at least, as its tick streams and waits want.
+constexpr uint32_t netIdleServiceMs = 1000;
+constexpr uint32_t netMatchServiceMs = 50;
+
+// How long ENet's host may be left unserviced: until a peer's next resend, acknowledgement, ping
+// or queued packet is due; UINT32_MAX when nothing is.
+uint32_t enetServiceDueMs(ENetHost* host, uint32_t now);
+// The milliseconds from now until `when` (a netNowMs value), 0 when it has passed.
+uint32_t msUntil(uint32_t when, uint32_t now);
+
 // Starts ENet once for the process; false when it cannot start.
 bool netStart();
 // Raises ENet's timeouts of a peer past the game's own silence rule.

@@ -8,11 +8,10 @@
 
 namespace {
 
-bool decodeFile(FILE* file, BankContents* contents, std::string* error, bool keepPixels) {
+bool decodeFile(FILE* file, BankContents* contents, bool keepPixels) {
     SpriteDecoder decoder(file);
     BankContents read;
     read.declared = decoder.declaredCount();
-    size_t pixels = 0;
     DecodedFrame decoded;
     while (decoder.next(&decoded)) {
         BankFrame frame;
@@ -21,14 +20,9 @@ bool decodeFile(FILE* file, BankContents* contents, std::string* error, bool kee
         frame.extra = decoded.extra;
         frame.hotX = decoded.hotX;
         frame.hotY = decoded.hotY;
-        if (keepPixels) {
-            pixels += decoded.pixels.size();
-            if (pixels > bankMaxPixels) {
-                if (error) *error = "the frames hold more pixels than the tool keeps in memory";
-                return false;
-            }
-            frame.pixels = std::move(decoded.pixels);
-        }
+        // The decoder holds a bank to what the game may decode, so this copy is bounded too.
+        if (keepPixels)
+            frame.pixels.assign(decoded.pixels.data(), decoded.pixels.data() + decoded.pixels.size());
         read.frames.push_back(std::move(frame));
     }
     if (decoder.damage()) read.damage = decoder.damage();
@@ -45,7 +39,7 @@ bool readBankAsGame(const std::string& path, BankContents* contents, std::string
         if (error) *error = "cannot open " + path;
         return false;
     }
-    bool ok = decodeFile(file, contents, error, keepPixels);
+    bool ok = decodeFile(file, contents, keepPixels);
     std::fclose(file);
     return ok;
 }
@@ -61,7 +55,7 @@ bool decodeBankAsGame(const std::vector<uint8_t>& bytes, BankContents* contents,
         if (error) *error = "cannot read the bank from memory";
         return false;
     }
-    bool ok = decodeFile(file, contents, error, true);
+    bool ok = decodeFile(file, contents, true);
     std::fclose(file);
     return ok;
 }

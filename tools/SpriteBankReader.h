@@ -8,10 +8,6 @@
 
 #include "tools/SpriteBankWriter.h"
 
-// The most pixels, over all frames, that the tool keeps in memory for unpack and sheet; a real
-// bank stays far below. A bank beyond it is refused as a whole.
-constexpr size_t bankMaxPixels = 64u * 1024 * 1024;
-
 // What the game keeps of a bank: the frames before any damage, in file order, the count the file
 // states and, when the game keeps fewer, the game's own words for why.
 struct BankContents {
@@ -20,9 +16,9 @@ struct BankContents {
     std::string damage;  // empty when every stated frame is kept
 };
 
-// Reads a bank through the game's own decoder. False only when the file cannot be opened, or
-// when keepPixels is set and the kept frames exceed bankMaxPixels; without keepPixels the
-// frames carry their sizes and header values only.
+// Reads a bank through the game's own decoder, which holds it to the pixels the game may decode
+// (a bank beyond them is damaged from the frame that passes them). False only when the file
+// cannot be opened; without keepPixels the frames carry their sizes and header values only.
 bool readBankAsGame(const std::string& path, BankContents* contents, std::string* error,
                     bool keepPixels = true);
 bool decodeBankAsGame(const std::vector<uint8_t>& bytes, BankContents* contents,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -74,6 +75,13 @@ bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs) {
         sleepMs(100);
     }
     return false;
+}
+
+bool noticeHasDetailLine(const Screenshot& shot) {
+    auto near = [](Rgb c, Rgb want) {
+        return std::abs(c.r - want.r) <= 8 && std::abs(c.g - want.g) <= 8 && std::abs(c.b - want.b) <= 8;
+    };
+    return near(shot.at(100, 229), {143, 143, 159}) && near(shot.at(539, 229), {32, 32, 64});
 }
 
 void dismissNoticeAndQuit(GameProcess& game) {

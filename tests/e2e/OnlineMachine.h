@@ -33,6 +33,10 @@ bool waitForText(GameProcess& game, const std::string& text, int timeoutMs);
 // screens are tiled there.
 bool panelCorner(const Screenshot& shot);
 bool waitForMatchScreen(GameProcess& game, bool shown, int timeoutMs);
+// Whether the notice box on the screen has a detail line under its title: the box is a line
+// taller, so its bottom edge (from the frame's middle colour to its dark one) lies 30 pixels
+// lower than a one-line box's.
+bool noticeHasDetailLine(const Screenshot& shot);
 // A notice the game shows after an online failure stays until a key, then the main menu comes;
 // from there the game quits with status 0.
 void dismissNoticeAndQuit(GameProcess& game);

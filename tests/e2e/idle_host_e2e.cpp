@@ -2,6 +2,8 @@
 // comes, and the joiner then shows in its row without any input on the host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/OnlineMachine.h"
 #include "tests/support/ThreadState.h"
@@ -19,6 +21,14 @@ int changedNamePixels(const Screenshot& before, const Screenshot& after) {
     return changed;
 }
 
+// The wake-ups of every thread of process pid over the next ten seconds.
+long wakeUpsInTenSeconds(pid_t pid) {
+    const long before = processVoluntarySwitches(pid);
+    sleepMs(10000);
+    const long after = processVoluntarySwitches(pid);
+    return before < 0 || after < 0 ? -1 : after - before;
+}
+
 TEST(IdleHost, TheSetupScreenSleepsUntilAJoinerComesAndThenShowsThem) {
     const std::string port = std::to_string(freePort());
     OnlineMachine host;
@@ -26,12 +36,18 @@ TEST(IdleHost, TheSetupScreenSleepsUntilAJoinerComesAndThenShowsThem) {
     sleepMs(500);
     const pid_t pid = host.game.processId();
     const long before = voluntarySwitches(pid, pid);
+    const long processBefore = processVoluntarySwitches(pid);
     ASSERT_GE(before, 0);
+    ASSERT_GE(processBefore, 0);
     sleepMs(10000);
     const long woken = voluntarySwitches(pid, pid) - before;
+    const long processWoken = processVoluntarySwitches(pid) - processBefore;
     // A screen that looks at the session four times a second wakes at least 40 times in these
     // ten seconds; one that sleeps until a change wakes for SDL's five-second pump alone.
     EXPECT_LT(woken, 15);
+    // With nobody joined the network thread wakes about once a second; on a 50 ms beat it
+    // would wake 200 times.
+    EXPECT_LT(processWoken, 30) << "the main thread woke " << woken << " times";
 
     const Screenshot alone = host.game.screenshot();
     OnlineMachine joe;
@@ -43,6 +59,20 @@ TEST(IdleHost, TheSetupScreenSleepsUntilAJoinerComesAndThenShowsThem) {
         changed = changedNamePixels(alone, host.game.screenshot());
     }
     EXPECT_GT(changed, 0) << "the host's row does not show the joiner";
+
+    // A joiner waiting for the match and its host: each side sends a keep-alive every half
+    // second and hears the other's, about four wake-ups a second. The joiner's waiting screen
+    // once looked at the session ten times a second and both threads woke twenty.
+    const long joinerWoken = wakeUpsInTenSeconds(joe.game.processId());
+    EXPECT_GE(joinerWoken, 0);
+    EXPECT_LT(joinerWoken, 80);
+    const long hostWoken = wakeUpsInTenSeconds(pid);
+    EXPECT_GE(hostWoken, 0);
+    EXPECT_LT(hostWoken, 80);
+    std::printf("wake-ups in 10 s: host alone %ld (main thread %ld), joiner waiting %ld, its host %ld\n",
+                processWoken, woken, joinerWoken, hostWoken);
+    // Still joined: the keep-alives kept the link.
+    EXPECT_EQ(joe.game.errors().find("does not answer"), std::string::npos) << joe.game.errors();
     host.game.closeWindow();
     EXPECT_EQ(host.game.waitForExit(), 0) << host.game.errors();
 }

@@ -65,14 +65,8 @@ TEST(ProtocolVersion, AJoinerRefusedByAHostOfAnotherVersionSaysSoAndReturnsToThe
                                  ourVersion + "\n");
     // The message stays on screen, in the notice box's frame, until a key; then the main menu.
     ASSERT_TRUE(waitForDialog(joe.game)) << joe.game.errors();
-    // A line under it says which game must be updated: the box is a line taller, so its bottom
-    // edge (from the frame's middle colour to its dark one) lies 30 pixels lower.
-    const Screenshot notice = joe.game.screenshot();
-    auto near = [](Rgb c, Rgb want) {
-        return std::abs(c.r - want.r) <= 8 && std::abs(c.g - want.g) <= 8 && std::abs(c.b - want.b) <= 8;
-    };
-    EXPECT_TRUE(near(notice.at(100, 229), {143, 143, 159}) && near(notice.at(539, 229), {32, 32, 64}))
-        << "no detail line under the notice";
+    // A line under it says which game must be updated.
+    EXPECT_TRUE(noticeHasDetailLine(joe.game.screenshot())) << "no detail line under the notice";
     dismissNoticeAndQuit(joe.game);
 }
 

@@ -1,5 +1,5 @@
 // Fuzz target: the sprite bank loader fed arbitrary file contents, then every frame drawn; the
-// bank tool's reader must keep the same frames.
+// bank tool's reader must keep the same frames, and a match's pixel limit must hold.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -41,6 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!display || !writeBank(data, size)) return 0;
     Vrek_Sprite bank;
     bank.load(bankPath().c_str(), display->format);
+    // Within a match's limit (here one the input's first byte picks) the bank keeps some of the
+    // same frames, and the limit is never overdrawn.
+    int64_t matchLeft = size > 0 ? int64_t(data[0]) * 64 : 0;
+    Vrek_Sprite shared;
+    shared.load(bankPath().c_str(), display->format, &matchLeft);
+    if (matchLeft < 0 || shared.frameCount > bank.frameCount) __builtin_trap();
+    for (uint32_t i = 0; i < shared.frameCount; i++)
+        if (shared.frames[i].surface->w != bank.frames[i].surface->w ||
+            shared.frames[i].surface->h != bank.frames[i].surface->h)
+            __builtin_trap();
     // Removed at once: libFuzzer may end the process without running exit handlers.
     std::remove(bankPath().c_str());
     // The bank tool keeps exactly the frames the game keeps, of the same sizes.

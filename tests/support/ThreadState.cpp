@@ -7,8 +7,11 @@
 #include <string>
 #include <thread>
 
+#include <dirent.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -50,4 +53,18 @@ long voluntarySwitches(pid_t pid, pid_t tid) {
     while (std::getline(status, line))
         if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
     return -1;
+}
+
+long processVoluntarySwitches(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return -1;
+    long total = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const long switches = voluntarySwitches(pid, static_cast<pid_t>(std::atol(entry->d_name)));
+        if (switches > 0) total += switches;
+    }
+    closedir(dir);
+    return total;
 }

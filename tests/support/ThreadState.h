@@ -16,3 +16,7 @@ bool waitUntilThreadSleeps(pid_t pid, pid_t tid, int timeoutMs);
 // How often thread tid of process pid gave up the processor of its own accord so far: its
 // wake-ups, as the kernel counts them. Negative when the thread cannot be read.
 long voluntarySwitches(pid_t pid, pid_t tid);
+
+// The same summed over every thread process pid has now: the process's wake-ups (those of
+// threads that already ended are not counted). Negative when the process cannot be read.
+long processVoluntarySwitches(pid_t pid);

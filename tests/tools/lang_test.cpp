@@ -191,6 +191,8 @@ const std::vector<KeyUse>& keyUses() {
         {"[SOUND]", {{Medium, soundButton}, {Big, soundDialog}}},
         {"[MUSICVOL]", {{Medium, soundLabel}}},
         {"[EFFECTVOL]", {{Medium, soundLabel}}},
+        {"[NETPORTTAKEN]", {{Medium, noticeLine}}},
+        {"[NETPLAYSLOCAL]", {{Medium, noticeLine}}},
     };
     return uses;
 }
