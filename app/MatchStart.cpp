@@ -121,6 +121,7 @@ void playMatchFromSetup() {
         showNoticeBox(strings.getText(reason), nullptr);
     } else if (hostingOnline()) {
         playHostedMatch();
+        setupKeysFrom = SDL_GetTicks() + setupDeafAfterMatchMs;
     } else {
         match = createMatchFromSetup();
         ReplayWriter replay;
@@ -135,6 +136,7 @@ void playMatchFromSetup() {
         match = nullptr;
         // The key that ended the winner screen may still be down on the game-setup screen.
         heldKeys.armFromKeyboard();
+        setupKeysFrom = SDL_GetTicks() + setupDeafAfterMatchMs;
     }
     screenDrawn = false;
     drawCurrentScreen();

@@ -24,6 +24,7 @@ GameOptions optionsBackup;
 MatchState* match = nullptr;
 LevelEditor* editor = nullptr;
 KeyGate heldKeys;
+Uint32 setupKeysFrom = 0;
 
 namespace {
 
@@ -118,7 +119,11 @@ void redrawPreview(int spinner) {
     updateDisplay();
 }
 
+// Signed, so that the wrap of SDL's clock after 49 days does not shut the keys out for good.
+bool setupTakesKeys() { return static_cast<Sint32>(SDL_GetTicks() - setupKeysFrom) >= 0; }
+
 void handleSetup(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && !setupTakesKeys()) return;
     setupScreen->handleEvent(event, screen);
     const int activated = setupScreen->activated;
     if (activated < 0) {

@@ -58,26 +58,6 @@ void appendLittleEndian(std::vector<uint8_t>& bytes, int32_t value) {
         bytes.push_back(static_cast<uint8_t>(bits >> shift));
 }
 
-// Reads up to `capacity` bytes of a file; false when it cannot be opened or read (a directory
-// of that name opens, but every read fails), which counts as having no file at all.
-bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_t* got) {
-    FILE* file = std::fopen(fileName, "rb");
-    if (!file) return false;
-    *got = std::fread(bytes, 1, capacity, file);
-    const bool readable = !std::ferror(file);
-    std::fclose(file);
-    return readable;
-}
-
-bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
-    int reason = 0;
-    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
-    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
-                 fileName, std::strerror(reason));
-    if (error) *error = reason;
-    return false;
-}
-
 const char* const defaultPlayerNames[setupSlotCount] = {
     "Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6", "Player 7", "Player 8",
 };
@@ -120,6 +100,24 @@ int readPlayerRecords(FILE* file) {
 }
 
 }  // namespace
+
+bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_t* got) {
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) return false;
+    *got = std::fread(bytes, 1, capacity, file);
+    const bool readable = !std::ferror(file);
+    std::fclose(file);
+    return readable;
+}
+
+bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
+    int reason = 0;
+    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
+    std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
+                 fileName, std::strerror(reason));
+    if (error) *error = reason;
+    return false;
+}
 
 void setDefaultOptions() {
     for (int k = 0; k < gameOptionCount; ++k)

@@ -2,6 +2,10 @@
 // directory.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "app/GameOptions.h"
 #include "app/PlayerControls.h"
 
@@ -39,3 +43,9 @@ void loadPlayerSetup();
 int defaultSnakeChoice(int slot);
 // Writes the eight slots of the game-setup screen to "pname.ctl", as the two above do theirs.
 bool savePlayerSetup(int* error = nullptr);
+
+// Reads up to `capacity` bytes of a file; false when it cannot be opened or read (a directory
+// of that name opens, but every read fails), which counts as having no file at all.
+bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_t* got);
+// Writes a settings file whole or not at all, as the saves above do.
+bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error);

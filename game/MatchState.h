@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/ComputerSkill.h"
 #include "game/ItemSet.h"
 #include "game/LevelMap.h"
 #include "game/PlayerState.h"
@@ -63,6 +64,7 @@ public:
     int pointsPerBodyHit;  // to the owner of a body another snake crashed into
     int crashPenalty;
     int hitPenalty;         // to the player whose snake a shot cut or killed
+    ComputerSkill computerSkill;  // how every computer player of the match plays
     const char* levelFile;  // borrowed, or null: the reset arena
     const char* themeFile;  // borrowed, or null: an empty theme
     // When set, the arena is these arenaCellCount codes (a replay's level as it was played)
@@ -91,6 +93,7 @@ private:
     void advanceRelocationTimers();
     void carryOutCommand(int i, SDL_Surface* screen);
     void steerComputer(int i, SDL_Surface* screen);
+    void aimAtNearestMeal(Snake& snake);
     void fire(int i, SDL_Surface* screen);
     void resolveCollisions(SDL_Surface* screen);
     void killSnake(int i, SDL_Surface* screen);
