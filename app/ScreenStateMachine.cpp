@@ -10,6 +10,9 @@
 #include "app/OptionsScreen.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
+#include "app/HowToPlay.h"
+#include "app/SetupChoices.h"
+#include "app/SetupHelp.h"
 #include "app/SetupScreen.h"
 #include "editor/LevelEditor.h"
 #include "gfx/DisplayPresenter.h"
@@ -67,6 +70,9 @@ void handleMainMenu(const SDL_Event& event) {
     switch (mainMenuScreen->activated) {
         case mainMenuGame:
             loadPlayerSetup();
+            // The lists are read again: a level saved in the editor is there at once.
+            applySetupChoices();
+            setupRowsLoaded = true;
             showScreen(GameSetup);
             break;
         case mainMenuControls:
@@ -107,6 +113,8 @@ void handleControls(const SDL_Event& event) {
     }
 }
 
+void handleSetupWidgets(const SDL_Event& event);
+
 void redrawPreview(int spinner) {
     CUIArea* area;
     if (spinner == setupLevelSpinner) {
@@ -124,6 +132,11 @@ bool setupTakesKeys() { return static_cast<Sint32>(SDL_GetTicks() - setupKeysFro
 
 void handleSetup(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !setupTakesKeys()) return;
+    handleSetupWidgets(event);
+    if (currentScreen == GameSetup) drawSetupHelp(false);
+}
+
+void handleSetupWidgets(const SDL_Event& event) {
     setupScreen->handleEvent(event, screen);
     const int activated = setupScreen->activated;
     if (activated < 0) {
@@ -135,11 +148,19 @@ void handleSetup(const SDL_Event& event) {
     switch (activated) {
         case setupCancel: {
             int error = 0;
-            const bool saved = savePlayerSetup(&error);
+            const char* failed = saveSetupRows(&error);
             showScreen(MainMenu);
-            if (!saved) showSaveFailure(playerSetupFileName, error);
+            if (failed) showSaveFailure(failed, error);
             break;
         }
+        case setupSkill:
+            cycleComputerSkill();
+            redrawCurrentScreen();
+            break;
+        case setupHowTo:
+            showHowToPlay();
+            redrawCurrentScreen();
+            break;
         case setupPlay:
             playMatchFromSetup();
             break;

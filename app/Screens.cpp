@@ -6,6 +6,7 @@
 #include "app/OptionsScreen.h"
 #include "app/OnlinePlay.h"
 #include "app/Settings.h"
+#include "app/SetupHelp.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "gfx/StringTable.h"
@@ -101,6 +102,9 @@ void buildSetupScreen() {
     setupScreen->setWidget(setupThemeSpinner, fileSpinner(450, "thm"));
     setupScreen->setWidget(setupLevelPreview, new CUIArea(25, 7, 160, 112, uiStyle));
     setupScreen->setWidget(setupThemePreview, new CUIArea(450, 7, 160, 112, uiStyle));
+    // In the free band under the title; the caption comes from refreshSkillButton.
+    setupScreen->setWidget(setupSkill, button(205, 110, 230, 22, mediumFont, ""));
+    setupScreen->setWidget(setupHowTo, button(205, 135, 230, 22, mediumFont, text("[HOWTO]")));
 }
 
 void buildOptionsScreen() {
@@ -148,6 +152,7 @@ void buildScreens() {
     buildSetupScreen();
     buildOptionsScreen();
     refreshOptionLabels();
+    refreshSkillButton();
     buildPauseButtons();
 }
 
@@ -201,6 +206,7 @@ void drawSetupScreen() {
     for (int i = 0; i < setupSlotCount; ++i) frame((i % 2) * 320 + 20, (i / 2) * 60 + 160, 280, 50);
     setupScreen->draw(screen);
     drawSetupPreviews();
+    drawSetupHelp(true);
 }
 
 void drawOptionsScreen() {

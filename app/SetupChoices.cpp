@@ -6,7 +6,12 @@
 #include <sstream>
 #include <vector>
 
+#include "app/AppGlobals.h"
 #include "app/Settings.h"
+#include "app/SetupScreen.h"
+#include "gfx/List.h"
+#include "ui/CUIFileSpinner.h"
+#include "ui/CUISkinSpinner.h"
 
 SetupChoices setupChoices;
 
@@ -105,4 +110,61 @@ void loadSetupChoices() {
 bool saveSetupChoices(int* error) {
     const std::string text = formatSetupChoices(setupChoices);
     return saveBytes(setupChoicesFileName, std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+bool setupRowsLoaded = false;
+
+namespace {
+
+// Chooses the spinner's entry of that file name; false when it lists none of that name.
+bool chooseFile(CUIFileSpinner* spinner, const std::string& name) {
+    int k = 0;
+    for (ListNode* node = spinner->names.head; node; node = node->next, ++k) {
+        if (name == static_cast<const char*>(node->data)) {
+            spinner->value = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+int bankIndexOf(const std::string& name) {
+    for (size_t k = 0; k < snakeBankFiles.size(); ++k)
+        if (snakeBankFiles[k] == name) return static_cast<int>(k);
+    return -1;
+}
+
+}  // namespace
+
+void applySetupChoices() {
+    levelSpinner()->fillFromDirectory("arn");
+    themeSpinner()->fillFromDirectory("thm");
+    chooseFile(levelSpinner(), setupChoices.level);
+    chooseFile(themeSpinner(), setupChoices.theme);
+    for (int i = 0; i < setupSlotCount; ++i) {
+        const int bank = bankIndexOf(setupChoices.snake[i]);
+        CUISkinSpinner* snake = slotSnake(i);
+        if (bank >= snake->min && bank <= snake->max) snake->value = bank;
+    }
+}
+
+void takeSetupChoices() {
+    const char* level = currentLevelName();
+    const char* theme = currentThemeName();
+    if (level) setupChoices.level = level;
+    if (theme) setupChoices.theme = theme;
+    for (int i = 0; i < setupSlotCount; ++i) {
+        const int value = slotSnake(i)->value;
+        setupChoices.snake[i] = value >= 0 && static_cast<size_t>(value) < snakeBankFiles.size()
+                                    ? snakeBankFiles[static_cast<size_t>(value)]
+                                    : std::string();
+    }
+}
+
+const char* saveSetupRows(int* error) {
+    if (!setupRowsLoaded) return nullptr;
+    takeSetupChoices();
+    if (!savePlayerSetup(error)) return playerSetupFileName;
+    if (!saveSetupChoices(error)) return setupChoicesFileName;
+    return nullptr;
 }

@@ -34,3 +34,16 @@ bool parseSetupChoices(const std::string& text, SetupChoices* choices, std::stri
 void loadSetupChoices();
 // Writes setupChoices, as the other settings files are written.
 bool saveSetupChoices(int* error = nullptr);
+
+// The game-setup screen and the files. setupRowsLoaded tells whether the rows hold what
+// "pname.ctl" gave this run (they are read when the screen is first entered), so that the end of
+// the game never writes rows the player has not seen.
+extern bool setupRowsLoaded;
+// Refills the level and theme lists from the working directory and chooses the remembered
+// level and theme, and each row's snake by its bank's file name, where they still exist.
+void applySetupChoices();
+// The shown level, theme and rows' snakes into setupChoices.
+void takeSetupChoices();
+// Writes "pname.ctl" and "setup.cfg" when the rows were loaded; the name of a file that could
+// not be written (and its errno reason in *error), or null.
+const char* saveSetupRows(int* error);

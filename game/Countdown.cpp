@@ -24,12 +24,6 @@ const char* textOf(const MatchContext& context, const char* key) {
     return context.strings ? context.strings->getText(key) : "";
 }
 
-// A damaged "control.ctl" can hold any number; SDL knows names only for its own key range.
-std::string keyName(int32_t symbol) {
-    if (symbol < 0 || symbol >= SDLK_LAST) return "?";
-    return SDL_GetKeyName(static_cast<SDLKey>(symbol));
-}
-
 // The height of a line of the font: its glyphs' height, 10 for a font without glyphs.
 int lineHeight(Vrek_Sprite* font) {
     if (!font || font->frameCount < 34 || !font->frames[33].surface) return 10;
@@ -39,12 +33,6 @@ int lineHeight(Vrek_Sprite* font) {
 int deviceOf(const MatchContext& context, const PlayerState& player) {
     if (player.slot < 0 || player.slot >= matchSlotCount) return matchDeviceComputer;
     return context.slotDevice[player.slot];
-}
-
-std::string steeringKeys(const int32_t* keys, bool relative) {
-    if (relative) return keyName(keys[commandTurnLeft]) + "  " + keyName(keys[commandTurnRight]);
-    return keyName(keys[commandUp]) + "  " + keyName(keys[commandLeft]) + "  " +
-           keyName(keys[commandDown]) + "  " + keyName(keys[commandRight]);
 }
 
 int labelWidth(const MatchContext& context, Vrek_Sprite* small, const PlayerState& player,
@@ -82,6 +70,18 @@ void drawLabel(MatchState& match, const MatchContext& context, const PlayerState
 }
 
 }  // namespace
+
+// A damaged "control.ctl" can hold any number; SDL knows names only for its own key range.
+std::string keyName(int32_t symbol) {
+    if (symbol < 0 || symbol >= SDLK_LAST) return "?";
+    return SDL_GetKeyName(static_cast<SDLKey>(symbol));
+}
+
+std::string steeringKeys(const int32_t* keys, bool relative) {
+    if (relative) return keyName(keys[commandTurnLeft]) + "  " + keyName(keys[commandTurnRight]);
+    return keyName(keys[commandUp]) + "  " + keyName(keys[commandLeft]) + "  " +
+           keyName(keys[commandDown]) + "  " + keyName(keys[commandRight]);
+}
 
 int countdownNumber(Uint32 elapsed, Uint32 length) {
     if (elapsed >= length || length == 0) return 0;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 class MatchState;
@@ -23,6 +24,12 @@ constexpr Uint8 countdownLabelFrameB = 0;
 // The number the count shows `elapsed` ms after it began, in a count of `length` ms:
 // 3, 2, 1 in equal parts, then 0 once it is over.
 int countdownNumber(Uint32 elapsed, Uint32 length);
+
+// A key's name as SDL gives it; "?" for a number outside SDL's keys.
+std::string keyName(int32_t symbol);
+// The steering keys of a key set (seven symbols in command order): up, left, down, right, or the
+// two turns.
+std::string steeringKeys(const int32_t* keys, bool relative);
 
 // What a human player's box says besides the name: the steering keys and the fire key, in the
 // game's language. Empty lines for a computer player.

@@ -223,9 +223,18 @@ MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context
 bool pauseMenu(const MatchContext& context) {
     pauseSaver.save(context.screen, pauseX, pauseY, pauseW, pauseH);
     drawPauseMenu(context);
+    // The Escape that opened the menu, held, must not close it by its repeats.
+    KeyGate held;
+    held.armFromKeyboard();
     SDL_Event event;
     while (waitForEvent(&event)) {
-        if (handleSoundEvent(event)) continue;
+        if (handleSoundEvent(event) || !held.passes(event)) continue;
+        // Escape leaves the menu the way it came: the match goes on.
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            pauseSaver.restore(context.screen);
+            presentRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+            return true;
+        }
         pauseScreen.handleEvent(event, context.screen);
         if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
             pauseSaver.restore(context.screen);

@@ -361,7 +361,9 @@ TEST_F(WithTheme, PlayWithNoTickedSlotRunsAnEmptyMatchUntilItIsQuit) {
     EXPECT_EQ(currentScreen, GameSetup);
     EXPECT_EQ(match, nullptr);
     EXPECT_TRUE(screenDrawn);
-    EXPECT_FALSE(fileExists("pname.ctl")) << "a match must not write the player setup";
+    // The rows are saved whenever a match starts, not only when the screen is left.
+    EXPECT_TRUE(fileExists("pname.ctl")) << "a match start must save the player setup";
+    EXPECT_TRUE(fileExists("setup.cfg")) << "a match start must save the setup choices";
 }
 
 TEST_F(WithTheme, AMatchWithPlayersIsQuitFromThePauseMenu) {

@@ -38,6 +38,8 @@ const int helpLine = 640 - 450 - 2;         // the editor's help line, small fon
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
 const int noticeLine = 440 - 16;            // a notice box's lines
+const int setupHelp = (640 - 10) / 2;       // the setup help line, room for a warning beside
+const int howToLine = 600 - 30 - 30;        // the how-to text's lines, room for the value
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -128,6 +130,42 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
         {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
         {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
+        // The get-ready count's key boxes, the setup screen's skill and how-to buttons, its help
+        // line (which may carry a warning in front), the how-to text (a value follows each
+        // line) and the controls screen's capture box.
+        {"[GRSTEER]", {{Small, 80}}},
+        {"[GRFIRE]", {{Small, 80}}},
+        {"[GRSTICK]", {{Small, 80}}},
+        {"[SKILLEASY]", {{Medium, 230 - 4}}},
+        {"[SKILLNORMAL]", {{Medium, 230 - 4}}},
+        {"[HOWTO]", {{Medium, 230 - 4}, {Big, 600}}},
+        {"[HLPTICK]", {{Small, setupHelp}}},
+        {"[HLPNAME]", {{Small, setupHelp}}},
+        {"[HLPSTEER]", {{Small, setupHelp}}},
+        {"[HLPDEVICE]", {{Small, setupHelp}}},
+        {"[HLPSNAKE]", {{Small, setupHelp}}},
+        {"[HLPLEVEL]", {{Small, setupHelp}}},
+        {"[HLPTHEME]", {{Small, setupHelp}}},
+        {"[HLPPLAY]", {{Small, setupHelp}}},
+        {"[HLPCANCEL]", {{Small, setupHelp}}},
+        {"[HLPCTRLS]", {{Small, setupHelp}}},
+        {"[HLPOPTS]", {{Small, setupHelp}}},
+        {"[HLPSKILL]", {{Small, setupHelp}}},
+        {"[HLPHOWTO]", {{Small, setupHelp}}},
+        {"[WARNKEYS]", {{Small, setupHelp}}},
+        {"[WARNJOY]", {{Small, setupHelp}}},
+        {"[WARNSNAKE]", {{Small, setupHelp}}},
+        {"[HTMEAL]", {{Small, howToLine}}},
+        {"[HTBONUS]", {{Small, howToLine}}},
+        {"[HTSHOT]", {{Small, howToLine}}},
+        {"[HTHIT]", {{Small, howToLine}}},
+        {"[HTREMAIN]", {{Small, howToLine}}},
+        {"[HTCRASH]", {{Small, howToLine}}},
+        {"[HTBODY]", {{Small, howToLine}}},
+        {"[HTWIN]", {{Small, howToLine}}},
+        {"[HTPAUSE]", {{Small, howToLine}}},
+        {"[KEYTAKEN]", {{Medium, noticeLine}}},
+        {"[KEYESC]", {{Medium, 440 - 16}}},
     };
     return uses;
 }
