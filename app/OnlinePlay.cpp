@@ -129,6 +129,7 @@ NetMessage::MatchStart describeHostedMatch(const MatchState& match) {
     optionsToWire(gameOptions, start.options);
     start.gameSpeed = gameOptions.gameSpeed;
     start.inputDelay = netMinInputDelay;
+    start.computerSkill = static_cast<uint8_t>(match.computerSkill);
     LevelMap level;
     if (const char* name = currentLevelName()) level.loadLevel(name);
     level.cleanForMatch();
@@ -302,6 +303,7 @@ MatchState* createJoinedMatch(const NetMessage::MatchStart& start, PrivateDir& d
     match->themeFile = themeFile->empty() ? nullptr : themeFile->c_str();
     match->levelFile = levelFile->empty() ? nullptr : levelFile->c_str();
     match->seed = start.seed;
+    match->computerSkill = skillFromNumber(start.computerSkill);
     match->maxAmmo = matchMaxAmmo;
     match->sounds = soundEffects;
     match->setupMatch(static_cast<int>(start.players.size()), screen);

@@ -8,13 +8,14 @@
 
 // The layout of each message is documented in docs/NETWORK.md; a change of any layout raises the
 // version, and a peer of another version is refused with both versions named.
-constexpr uint8_t netProtocolVersion = 3;
+constexpr uint8_t netProtocolVersion = 4;
 constexpr uint16_t netDefaultPort = 26420;
 constexpr int netMaxPlayers = 8;
 constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
 constexpr int netMaxCommand = 6;        // commands are 0 (right) to 6 (fire)
 constexpr int netOptionCount = 13;      // the game options a match copies
 constexpr int netLevelCells = 4480;     // 80 x 56 cell codes
+constexpr int netLastComputerSkill = 1;  // the skills a match start may name, 0 to this
 constexpr int netMinInputDelay = 2;     // ticks between a key and the tick that carries it
 constexpr int netMaxInputDelay = 30;
 constexpr size_t netMaxBankBytes = 512 * 1024;  // a bank file larger than this is not sent
@@ -94,6 +95,7 @@ struct NetMessage {
         int32_t options[netOptionCount] = {};
         int32_t gameSpeed = 12;
         uint8_t inputDelay = netMinInputDelay;
+        uint8_t computerSkill = 1;  // 0 easy, 1 normal (see game/ComputerSkill.h)
         std::vector<MatchPlayer> players;
         int8_t level[netLevelCells] = {};
         Bank theme;
