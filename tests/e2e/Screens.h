@@ -17,6 +17,8 @@ constexpr Point game{325, 62}, controls{325, 142}, options{325, 222}, editor{325
 }
 namespace setupScreen {
 constexpr Point cancel{105, 442}, play{535, 442}, controls{320, 422}, options{320, 457};
+// The computer skill and "How to play" buttons under the title.
+constexpr Point skill{320, 121}, howTo{320, 146};
 }
 namespace optionsScreen {
 constexpr Point save{535, 442}, cancel{105, 442}, defaults{320, 442};
