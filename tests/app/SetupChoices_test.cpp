@@ -101,6 +101,11 @@ protected:
         setupKeysFrom = 0;
         AppWorld::TearDown();
     }
+    static std::vector<std::string> warnings() {
+        std::vector<std::string> keys;
+        for (const char* key : setupWarningKeys()) keys.push_back(key);
+        return keys;
+    }
     static std::string fileText(const char* name) {
         std::vector<uint8_t> bytes;
         if (!readBinaryFile(name, &bytes)) return "";
@@ -190,12 +195,12 @@ TEST_F(SetupMemory, TheHelpLineNamesWhatIsUnderThePointerAndWarnsOfSharedDevices
     }
     slotSnake(4)->value = slotSnake(5)->value = 0;
     slotSnake(0)->value = 1;
-    EXPECT_EQ(setupWarningKeys(), (std::vector<const char*>{"[WARNKEYS]", "[WARNJOY]", "[WARNSNAKE]"}));
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"[WARNKEYS]", "[WARNJOY]", "[WARNSNAKE]"}));
     slotDevice(1)->index = deviceKeySet2;
     slotSnake(4)->value = 2;
     slotSnake(5)->value = 3;
     slotSnake(0)->value = 3;  // the same as row 5's
-    EXPECT_EQ(setupWarningKeys(), (std::vector<const char*>{"[WARNJOY]", "[WARNSNAKE]"}));
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"[WARNJOY]", "[WARNSNAKE]"}));
     EXPECT_EQ(setupHelpLine(), "stick shared  snake shared  skill help");
 }
 

@@ -95,6 +95,7 @@ protected:
         const int arrows[7] = {SDLK_RIGHT, SDLK_UP, SDLK_LEFT, SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT,
                                SDLK_RETURN};
         const int letters[7] = {'f', 'e', 's', 'd', 'f', 's', ' '};
+        context = MatchContext{};
         context.screen = screen;
         context.style = &style;
         context.bigFont = &font;
