@@ -3,13 +3,18 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "app/AppGlobals.h"
 #include "app/KeyLabel.h"
+#include "app/NoticeBox.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
 #include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
+#include "gfx/StringTable.h"
+#include "game/PlayerState.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "sound/sound.h"
@@ -42,7 +47,32 @@ void drawCaptureBox() {
                       uiStyle->colour3);
     // A fixed text, the same in every language.
     drawText(screen, bigFont, 200, 120, "Press a key");
+    drawTextCentred(screen, mediumFont, 100, 170, 440, strings.getText("[KEYESC]"));
     presentRect(screen, 0, 0, 0, 0);
+}
+
+// "Player 2 - Fire" for the button that has the key.
+std::string takenNotice(int holder) {
+    static const char* const rowKeys[controlsKeyRows] = {
+        "[ABSLEFT]", "[ABSRIGHT]", "[ABSUP]", "[ABSDOWN]", "[RELLEFT]", "[RELRIGHT]", "[ACTION]"};
+    const int set = (holder - controlsFirstKey) / controlsKeyRows;
+    const int row = (holder - controlsFirstKey) % controlsKeyRows;
+    return std::string(strings.getText(set == 0 ? "[PLAYER1]" : "[PLAYER2]")) + " - " +
+           strings.getText(rowKeys[row]);
+}
+
+// Whether the two buttons' commands can both act at one press: the same command of the two key
+// sets, or two commands of one set that one steering uses together. The absolute and the
+// relative steering of a set share keys on purpose (right is also turn right).
+bool commandsMeet(int a, int b) {
+    const int setA = (a - controlsFirstKey) / controlsKeyRows;
+    const int setB = (b - controlsFirstKey) / controlsKeyRows;
+    if (setA != setB) return true;
+    const int rowA = rowCommand[(a - controlsFirstKey) % controlsKeyRows];
+    const int rowB = rowCommand[(b - controlsFirstKey) % controlsKeyRows];
+    const bool relativeA = rowA == commandTurnLeft || rowA == commandTurnRight;
+    const bool relativeB = rowB == commandTurnLeft || rowB == commandTurnRight;
+    return relativeA == relativeB || rowA == commandFire || rowB == commandFire;
 }
 
 }  // namespace
@@ -62,6 +92,12 @@ void refreshKeyLabels() {
     }
 }
 
+int keyHolder(int button, int32_t symbol) {
+    for (int b = controlsFirstKey; b < controlsFirstKey + 2 * controlsKeyRows; ++b)
+        if (b != button && *keyFieldOfButton(b) == symbol && commandsMeet(button, b)) return b;
+    return -1;
+}
+
 void captureKey(int button) {
     int32_t* field = keyFieldOfButton(button);
     if (!field) return;
@@ -69,8 +105,15 @@ void captureKey(int button) {
     SDL_Event event;
     const bool gotKey = waitForKey(&event);
     screenDrawn = false;
-    if (gotKey) *field = event.key.keysym.sym;
+    // Escape pauses every match: it cancels the capture and is never bound.
+    const int32_t symbol = event.key.keysym.sym;
+    const int holder = gotKey && symbol != SDLK_ESCAPE ? keyHolder(button, symbol) : -1;
+    if (gotKey && symbol != SDLK_ESCAPE && holder < 0) *field = symbol;
     refreshKeyLabels();
     drawCurrentScreen();
     presentRect(screen, 0, 0, 0, 0);
+    if (holder >= 0) {
+        const std::string notice = takenNotice(holder);
+        showNoticeBox(strings.getText("[KEYTAKEN]"), notice.c_str());
+    }
 }

@@ -10,6 +10,7 @@
 #include "app/OnlinePlay.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Settings.h"
+#include "app/SetupChoices.h"
 #include "app/SetupScreen.h"
 #include "game/LevelMap.h"
 #include "game/LiveTickInput.h"
@@ -106,6 +107,7 @@ MatchState* createMatchFromSetup() {
     state->themeFile = currentThemeName();
     state->levelFile = currentLevelName();
     state->seed = static_cast<int>(std::time(nullptr));
+    state->computerSkill = setupChoices.skill;
     state->maxAmmo = matchMaxAmmo;
     state->sounds = soundEffects;
     state->setupMatch(tickedSlotCount(), screen);
@@ -117,11 +119,17 @@ MatchState* createMatchFromSetup() {
 }
 
 void playMatchFromSetup() {
+    // The rows are saved as the match starts, so a crash or a closed window keeps them.
+    int saveError = 0;
     if (const char* reason = matchRefusal()) {
         showNoticeBox(strings.getText(reason), nullptr);
     } else if (hostingOnline()) {
+        const char* failed = saveSetupRows(&saveError);
         playHostedMatch();
+        if (failed) showSaveFailure(failed, saveError);
+        setupKeysFrom = SDL_GetTicks() + setupDeafAfterMatchMs;
     } else {
+        const char* failed = saveSetupRows(&saveError);
         match = createMatchFromSetup();
         ReplayWriter replay;
         const bool recorded = startMatchReplay(*match, &replay);
@@ -135,6 +143,8 @@ void playMatchFromSetup() {
         match = nullptr;
         // The key that ended the winner screen may still be down on the game-setup screen.
         heldKeys.armFromKeyboard();
+        setupKeysFrom = SDL_GetTicks() + setupDeafAfterMatchMs;
+        if (failed) showSaveFailure(failed, saveError);
     }
     screenDrawn = false;
     drawCurrentScreen();

@@ -134,6 +134,7 @@ NetMessage::MatchStart describeHostedMatch(const MatchState& match) {
     optionsToWire(gameOptions, start.options);
     start.gameSpeed = gameOptions.gameSpeed;
     start.inputDelay = netMinInputDelay;
+    start.computerSkill = static_cast<uint8_t>(match.computerSkill);
     LevelMap level;
     if (const char* name = currentLevelName()) level.loadLevel(name);
     level.cleanForMatch();
@@ -278,6 +279,7 @@ MatchState* createJoinedMatch(const NetMessage::MatchStart& start, const Receive
     match->themePixelsLeft = pixelsLeft;
     match->levelFile = files.levelPath().empty() ? nullptr : files.levelPath().c_str();
     match->seed = start.seed;
+    match->computerSkill = skillFromNumber(start.computerSkill);
     match->maxAmmo = matchMaxAmmo;
     match->sounds = soundEffects;
     match->setupMatch(static_cast<int>(start.players.size()), screen);
@@ -323,7 +325,7 @@ uint64_t bytesHash(const std::vector<uint8_t>& bytes) {
 void describeJoinedMatch(const NetMessage::MatchStart& start, const MatchState& match,
                          const MatchContext& context, ReplayHeader* header) {
     describeMatch(match, header);
-    header->formatVersion = replayOnlineFormatVersion;
+    header->formatVersion = replayNewestFormatVersion;
     header->gameVersion = gameVersionText;
     header->options[0] = *context.gameSpeed;
     header->themeName = start.theme.fileName;
@@ -343,7 +345,7 @@ void describeJoinedMatch(const NetMessage::MatchStart& start, const MatchState& 
 // The host's replay: the setup's, with the joiners' rows as remote players.
 void describeHostedReplay(const MatchState& match, ReplayHeader* header) {
     describeSetupMatch(match, header);
-    header->formatVersion = replayOnlineFormatVersion;
+    header->formatVersion = replayNewestFormatVersion;
     for (ReplayPlayer& p : header->players)
         if (isRemoteRow(p.slot)) p.device = p.computer ? deviceComputer : replayDeviceRemote;
 }

@@ -11,6 +11,9 @@
 #include "app/OptionsScreen.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
+#include "app/HowToPlay.h"
+#include "app/SetupChoices.h"
+#include "app/SetupHelp.h"
 #include "app/SetupScreen.h"
 #include "app/SoundSettings.h"
 #include "editor/LevelEditor.h"
@@ -26,6 +29,7 @@ GameOptions optionsBackup;
 MatchState* match = nullptr;
 LevelEditor* editor = nullptr;
 KeyGate heldKeys;
+Uint32 setupKeysFrom = 0;
 
 namespace {
 
@@ -68,6 +72,9 @@ void handleMainMenu(const SDL_Event& event) {
     switch (mainMenuScreen->activated) {
         case mainMenuGame:
             loadPlayerSetup();
+            // The lists are read again: a level saved in the editor is there at once.
+            applySetupChoices();
+            setupRowsLoaded = true;
             showScreen(GameSetup);
             break;
         case mainMenuControls:
@@ -111,6 +118,8 @@ void handleControls(const SDL_Event& event) {
     }
 }
 
+void handleSetupWidgets(const SDL_Event& event);
+
 void redrawPreview(int spinner) {
     CUIArea* area;
     if (spinner == setupLevelSpinner) {
@@ -123,7 +132,16 @@ void redrawPreview(int spinner) {
     updateDisplay();
 }
 
+// Signed, so that the wrap of SDL's clock after 49 days does not shut the keys out for good.
+bool setupTakesKeys() { return static_cast<Sint32>(SDL_GetTicks() - setupKeysFrom) >= 0; }
+
 void handleSetup(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && !setupTakesKeys()) return;
+    handleSetupWidgets(event);
+    if (currentScreen == GameSetup) drawSetupHelp(false);
+}
+
+void handleSetupWidgets(const SDL_Event& event) {
     setupScreen->handleEvent(event, screen);
     const int activated = setupScreen->activated;
     if (activated < 0) {
@@ -135,7 +153,7 @@ void handleSetup(const SDL_Event& event) {
     switch (activated) {
         case setupCancel: {
             int error = 0;
-            const bool saved = savePlayerSetup(&error);
+            const char* failed = saveSetupRows(&error);
             if (hostingFromOnlineScreen()) {
                 // Hosting began on the Online screen: it ends with the setup, back there.
                 stopHostingFromOnlineScreen();
@@ -143,9 +161,17 @@ void handleSetup(const SDL_Event& event) {
             } else {
                 showScreen(MainMenu);
             }
-            if (!saved) showSaveFailure(playerSetupFileName, error);
+            if (failed) showSaveFailure(failed, error);
             break;
         }
+        case setupSkill:
+            cycleComputerSkill();
+            redrawCurrentScreen();
+            break;
+        case setupHowTo:
+            showHowToPlay();
+            redrawCurrentScreen();
+            break;
         case setupPlay:
             playMatchFromSetup();
             break;

@@ -30,6 +30,10 @@ extern LevelEditor* editor;               // owned; exists while the editor is s
 // Keys held when a match, its winner screen or a notice ended: the screens ignore them (and
 // their repeats) until they are released, so a held fire key cannot start the next match.
 extern KeyGate heldKeys;
+// The game-setup screen reached after a match takes no key until this SDL_GetTicks() value: a
+// fire pressed just after the results must not start the next match from the focused "[PLAY]".
+constexpr Uint32 setupDeafAfterMatchMs = 1000;
+extern Uint32 setupKeysFrom;
 
 // One event from the main loop (never SDL_QUIT): the current screen handles it and the machine
 // acts on what it activated. A whole match or a modal wait may run inside.

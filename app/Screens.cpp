@@ -8,6 +8,7 @@
 #include "app/OnlinePlay.h"
 #include "app/OnlineScreen.h"
 #include "app/Settings.h"
+#include "app/SetupHelp.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "gfx/StringTable.h"
@@ -107,6 +108,9 @@ void buildSetupScreen() {
     setupScreen->setWidget(setupThemeSpinner, fileSpinner(450, "thm"));
     setupScreen->setWidget(setupLevelPreview, new CUIArea(25, 7, 160, 112, uiStyle));
     setupScreen->setWidget(setupThemePreview, new CUIArea(450, 7, 160, 112, uiStyle));
+    // In the free band under the title; the caption comes from refreshSkillButton.
+    setupScreen->setWidget(setupSkill, button(205, 110, 230, 22, mediumFont, ""));
+    setupScreen->setWidget(setupHowTo, button(205, 135, 230, 22, mediumFont, text("[HOWTO]")));
 }
 
 void buildOptionsScreen() {
@@ -160,6 +164,7 @@ void buildScreens() {
     buildOptionsScreen();
     buildOnlineScreen();
     refreshOptionLabels();
+    refreshSkillButton();
     buildPauseButtons();
 }
 
@@ -217,6 +222,7 @@ void drawSetupScreen() {
     setupScreen->draw(screen);
     drawSetupPreviews();
     drawHostAddressLine();
+    drawSetupHelp(true);
 }
 
 void drawOptionsScreen() {

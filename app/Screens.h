@@ -34,7 +34,9 @@ enum SetupWidget {
     setupThemeSpinner = 45,
     setupLevelPreview = 46,
     setupThemePreview = 47,
-    setupWidgetCount = 48,
+    setupSkill = 48,  // cycles the computer players' skill
+    setupHowTo = 49,  // shows how to play
+    setupWidgetCount = 50,
 };
 
 // Options screen: sliders 2 + k and value labels 15 + k belong to option k.

@@ -64,18 +64,6 @@ void appendLittleEndian(std::vector<uint8_t>& bytes, int32_t value) {
         bytes.push_back(static_cast<uint8_t>(bits >> shift));
 }
 
-// Reads up to `capacity` bytes of a file; false when it cannot be opened or read (a directory
-// of that name opens, but every read fails), which counts as having no file at all.
-bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_t* got) {
-    FILE* file = std::fopen(fileName, "rb");
-    if (!file) return false;
-    *got = std::fread(bytes, 1, capacity, file);
-    const bool readable = !std::ferror(file);
-    std::fclose(file);
-    return readable;
-}
-
-
 // "Player 1" to "Player 8" in the player's language. In a language the file lacks the names
 // stay English, since they are saved with the setup and would keep an error text for good.
 std::string defaultPlayerName(int slot) {
@@ -121,6 +109,15 @@ int readPlayerRecords(FILE* file) {
 }
 
 }  // namespace
+
+bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_t* got) {
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) return false;
+    *got = std::fread(bytes, 1, capacity, file);
+    const bool readable = !std::ferror(file);
+    std::fclose(file);
+    return readable;
+}
 
 void setDefaultOptions() {
     for (int k = 0; k < gameOptionCount; ++k)

@@ -2,6 +2,7 @@
 // directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,3 +45,7 @@ void loadPlayerSetup();
 int defaultSnakeChoice(int slot);
 // Writes the eight slots of the game-setup screen to "pname.ctl", as the two above do theirs.
 bool savePlayerSetup(int* error = nullptr);
+
+// Reads up to `capacity` bytes of a file; false when it cannot be opened or read (a directory
+// of that name opens, but every read fails), which counts as having no file at all.
+bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_t* got);

@@ -14,6 +14,7 @@
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
+#include "app/SetupChoices.h"
 #include "editor/LevelEditor.h"
 #include "gfx/DisplayPresenter.h"
 #include "gfx/EventWait.h"
@@ -129,6 +130,8 @@ void startSdl() {
     else
         std::printf("SDL : SDL correctly initialized with audio support\n");
     std::atexit(SDL_Quit);
+    // Task bars and window lists name the window by it.
+    SDL_WM_SetCaption("Tavrin", "Tavrin");
     SDL_EnableUNICODE(1);
     SDL_EnableKeyRepeat(500, 30);
 }
@@ -183,7 +186,9 @@ void runLoadingSteps() {
     showLoadingStep(screen, mediumFont, 5, "Loading multilanguage support");
     loadLanguage();
     showLoadingStep(screen, mediumFont, 6, "Creating User Interface");
+    loadSetupChoices();
     buildScreens();
+    applySetupChoices();
 }
 
 void showMainMenu() {

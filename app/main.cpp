@@ -5,6 +5,7 @@
 #include "app/LoadingScreen.h"
 #include "app/MatchReplays.h"
 #include "app/OnlinePlay.h"
+#include "app/SetupChoices.h"
 #include "app/StartUp.h"
 #include "app/AppGlobals.h"
 #include "replay/ReplayReader.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
         showMainMenu();
     }
     runMainLoop();
+    // The rows as the player left them, whichever way the game ends.
+    int error = 0;
+    saveSetupRows(&error);
     stopOnlinePlay();
     shutDown();
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/Countdown.h"
 #include "game/LiveTickInput.h"
 #include "game/MatchState.h"
 #include "game/PlayerState.h"
@@ -107,6 +108,37 @@ bool takeTickEvent(const MatchState& match, const MatchContext& context, TickInp
     return gatherMatchEvent(match, context, event, local) != matchQuit;
 }
 
+// The get-ready count before the first tick: no tick is stepped, the events are taken as a
+// tick's are, so a steering key pressed now is its player's command for the first tick. False
+// when the match ends during it (the pause menu's quit, the end of a replay being watched).
+bool playCountdown(MatchState& match, const MatchContext& context, TickInput& input,
+                   TickCommands* local) {
+    if (context.countdownMs == 0) return true;
+    Vrek_RegionSaver arena;
+    arena.save(context.screen, 0, arenaTop, arenaWidth * cellSize, arenaHeight * cellSize);
+    drawCountdownLabels(match, context);
+    presentRect(context.screen, 0, 0, 0, 0);
+    const Uint32 start = SDL_GetTicks();
+    int shown = -1;
+    for (;;) {
+        const Uint32 elapsed = SDL_GetTicks() - start;
+        const int number = countdownNumber(elapsed, context.countdownMs);
+        if (number == 0) break;
+        if (number != shown) drawCountdownNumber(context, number);
+        shown = number;
+        // Wakes at the next step of the count or at the next event, whichever comes first.
+        const Uint32 stepEnd =
+            start + context.countdownMs * static_cast<Uint32>(countdownSteps - number + 1) /
+                        countdownSteps;
+        SDL_Event event;
+        if (waitForEventUntil(&event, stepEnd, eventWaitInput) != eventWaitGotEvent) continue;
+        if (!takeTickEvent(match, context, input, event, local)) return false;
+    }
+    arena.restore(context.screen);
+    presentRect(context.screen, 0, 0, 0, 0);
+    return true;
+}
+
 }  // namespace
 
 int keyCommands(const int32_t keys[matchKeyCommands], bool relative, bool waiting, int symbol,
@@ -191,9 +223,18 @@ MatchEventResult handleMatchEvent(MatchState& match, const MatchContext& context
 bool pauseMenu(const MatchContext& context) {
     pauseSaver.save(context.screen, pauseX, pauseY, pauseW, pauseH);
     drawPauseMenu(context);
+    // The Escape that opened the menu, held, must not close it by its repeats.
+    KeyGate held;
+    held.armFromKeyboard();
     SDL_Event event;
     while (waitForEvent(&event)) {
-        if (handleSoundEvent(event)) continue;
+        if (handleSoundEvent(event) || !held.passes(event)) continue;
+        // Escape leaves the menu the way it came: the match goes on.
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            pauseSaver.restore(context.screen);
+            presentRect(context.screen, pauseX, pauseY, pauseW, pauseH);
+            return true;
+        }
         pauseScreen.handleEvent(event, context.screen);
         if (pauseScreen.activated == 0 || pauseScreen.activated == 1) {
             pauseSaver.restore(context.screen);
@@ -205,13 +246,28 @@ bool pauseMenu(const MatchContext& context) {
 }
 
 void showWinnerScreen(const MatchState& match, int winner, const MatchContext& context) {
-    drawWinnerScreen(match, winner, context);
-    // The fire key may still be held as the match ends; only a fresh press goes on.
+    drawWinnerScreen(match, winner, context, false);
+    // A fire pressed as the match ends must not skip the results: the screen listens only after
+    // a while, and says so by showing its prompt then. The music plays on meanwhile; the input
+    // of that time is dropped with the rest when the wait for a fresh press begins.
+    const Uint32 listenAt = SDL_GetTicks() + winnerScreenDeafMs;
+    SDL_Event event;
+    while (waitForEventUntil(&event, listenAt, eventWaitPosted) == eventWaitGotEvent)
+        handleSoundEvent(event);
+    drawWinnerPrompt(context);
+    // The fire key may still be held; only a fresh press goes on.
     FreshPress press;
     press.wait(SDLK_RETURN, false);
 }
 
-void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context) {
+void drawWinnerPrompt(const MatchContext& context) {
+    drawTextCentred(context.screen, context.mediumFont, 0, 420, 640,
+                    textOf(context, "[PRESSENTER]"));
+    presentRect(context.screen, 0, 0, 0, 0);
+}
+
+void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context,
+                      bool listening) {
     SDL_ShowCursor(1);
     SDL_Surface* screen = context.screen;
     if (context.style) {
@@ -239,8 +295,10 @@ void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& c
         std::snprintf(line, sizeof line, "%s has %d points\n", name.c_str(), player.score);
         drawText(screen, context.mediumFont, scoreLineX, 130 + 35 * k, line);
     }
-    drawTextCentred(screen, context.mediumFont, 0, 420, 640, textOf(context, "[PRESSENTER]"));
-    presentRect(screen, 0, 0, 0, 0);
+    if (listening)
+        drawWinnerPrompt(context);
+    else
+        presentRect(screen, 0, 0, 0, 0);
 }
 
 void runMatch(MatchState& match, const MatchContext& context) {
@@ -254,6 +312,10 @@ void runMatch(MatchState& match, const MatchContext& context, TickInput& input) 
     TickCommands local;
     TickCommands commands;
     int tick = 0;
+    if (!playCountdown(match, context, input, &local)) {
+        input.matchEnded(tick, -1);
+        return;
+    }
     for (;;) {
         // Asleep until the tick is over; only the program's own events (the music) come in
         // before. The input of the tick is gathered at its end, as one batch.

@@ -25,6 +25,8 @@ constexpr int matchSteeringRelative = 1;  // any other steering choice is absolu
 // Stick positions closer to the centre than this count as the centre, so the noise of an analog
 // stick at rest does not steer.
 constexpr int joystickDeadZone = 8000;
+constexpr Uint32 matchCountdownMs = 2000;  // the get-ready count, 3, 2, 1
+constexpr Uint32 winnerScreenDeafMs = 1500;  // the winner screen takes no input at first
 
 // Everything the match loop needs from the application, which owns all of it.
 struct MatchContext {
@@ -39,6 +41,8 @@ struct MatchContext {
     // The steering and device choices of each setup row, by row.
     int slotSteering[matchSlotCount];
     int slotDevice[matchSlotCount];
+    // The get-ready count before the first tick; every match has it, a test may shorten it.
+    Uint32 countdownMs = matchCountdownMs;
 };
 
 // The pause menu: its two buttons ("[RESGM]" 0, "[QUITGM]" 1) are put in by the application when
@@ -53,11 +57,15 @@ void runMatch(MatchState& match, const MatchContext& context);
 void runMatch(MatchState& match, const MatchContext& context, TickInput& input);
 // The modal pause menu; true to go on with the match, false to quit it.
 bool pauseMenu(const MatchContext& context);
-// The winner screen for player `winner`; returns after Return or a mouse button press made
-// after it appeared (a key held then must be released first, so key repeat never skips it).
+// The winner screen for player `winner`; it takes no key or click in its first
+// winnerScreenDeafMs, then shows its prompt and returns after Return or a mouse button press
+// made after that (a key held then must be released first, so key repeat never skips it).
 void showWinnerScreen(const MatchState& match, int winner, const MatchContext& context);
-// Its picture alone: the background, the winner's line, the scores and the prompt, shown.
-void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context);
+// Its picture alone: the background, the winner's line, the scores and, once it listens, the
+// prompt; shown.
+void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context,
+                      bool listening = true);
+void drawWinnerPrompt(const MatchContext& context);
 
 // What the loop does after one event of a tick.
 enum MatchEventResult { matchContinues, matchQuit };

@@ -25,6 +25,7 @@ MatchState::MatchState()
       pointsPerBodyHit(0),
       crashPenalty(0),
       hitPenalty(0),
+      computerSkill(skillNormal),
       levelFile(nullptr),
       themeFile(nullptr),
       themePixelsLeft(nullptr),

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/ComputerSkill.h"
 #include "game/ItemSet.h"
 #include "game/LevelMap.h"
 #include "game/PlayerState.h"
@@ -64,6 +65,7 @@ public:
     int pointsPerBodyHit;  // to the owner of a body another snake crashed into
     int crashPenalty;
     int hitPenalty;         // to the player whose snake a shot cut or killed
+    ComputerSkill computerSkill;  // how every computer player of the match plays
     const char* levelFile;  // borrowed, or null: the reset arena
     const char* themeFile;  // borrowed, or null: an empty theme
     // What the theme may still decode to when its pictures share a match-wide limit with the
@@ -95,6 +97,7 @@ private:
     void advanceRelocationTimers();
     void carryOutCommand(int i, SDL_Surface* screen);
     void steerComputer(int i, SDL_Surface* screen);
+    void aimAtNearestMeal(Snake& snake);
     void fire(int i, SDL_Surface* screen);
     void resolveCollisions(SDL_Surface* screen);
     void killSnake(int i, SDL_Surface* screen);

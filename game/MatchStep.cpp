@@ -150,41 +150,51 @@ void MatchState::fire(int i, SDL_Surface* screen) {
     playSound(soundFire);
 }
 
+// Easy computer players look for the meals only now and then and fire seldom, so that a
+// player new to the game has a fair chance; their extra draws come from the match's generator,
+// so a replay plays them as they were.
+constexpr int easyAimsOneIn = 6;  // an easy player looks for the meals one tick in six
+constexpr int normalFiresOneIn = 16;
+constexpr int easyFiresOneIn = 64;
+
 void MatchState::steerComputer(int i, SDL_Surface* screen) {
     PlayerState& player = players[i];
     Snake& snake = player.snake;
     if (snake.waiting) startSnakeOf(i, screen);
-    if (meals) {
-        CellPos head = snake.length > 0 ? snake.segments[0] : CellPos{snake.spawnX, snake.spawnY};
-        long long best = 2000000000LL;
-        int bestDx = 0;
-        int bestDy = 0;
-        bool found = false;
-        for (int m = 0; m < meals->count; m++) {
-            if (!meals->isPlaced(m)) continue;
-            int dx = meals->positions[static_cast<size_t>(m)].x - head.x;
-            int dy = meals->positions[static_cast<size_t>(m)].y - head.y;
-            long long distance = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
-            if (distance < best) {
-                best = distance;
-                bestDx = dx;
-                bestDy = dy;
-                found = true;
-            }
-        }
-        // Signed comparisons: a meal up and to the right is approached rightwards only while it
-        // lies further right than down.
-        if (found && bestDx > 0)
-            snake.setDirection(bestDx > bestDy ? directionRight : directionDown);
-        if (found && bestDx < 0) snake.setDirection(bestDx < bestDy ? directionLeft : directionUp);
-    }
+    const bool easy = computerSkill == skillEasy;
+    if (meals && (!easy || matchRand() % easyAimsOneIn == 0)) aimAtNearestMeal(snake);
     int r = matchRand() % 2;
     for (int turn = 0; turn < 4; turn++) {
         if (cellCodeAt(snake.nextCell()) == cellFree) break;
         snake.direction =
             r == 0 ? turnedCounterClockwise(snake.direction) : turnedClockwise(snake.direction);
     }
-    if (player.ammo > 0 && matchRand() % 16 == 0) fire(i, screen);
+    if (player.ammo > 0 && matchRand() % (easy ? easyFiresOneIn : normalFiresOneIn) == 0)
+        fire(i, screen);
+}
+
+void MatchState::aimAtNearestMeal(Snake& snake) {
+    CellPos head = snake.length > 0 ? snake.segments[0] : CellPos{snake.spawnX, snake.spawnY};
+    long long best = 2000000000LL;
+    int bestDx = 0;
+    int bestDy = 0;
+    bool found = false;
+    for (int m = 0; m < meals->count; m++) {
+        if (!meals->isPlaced(m)) continue;
+        int dx = meals->positions[static_cast<size_t>(m)].x - head.x;
+        int dy = meals->positions[static_cast<size_t>(m)].y - head.y;
+        long long distance = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+        if (distance < best) {
+            best = distance;
+            bestDx = dx;
+            bestDy = dy;
+            found = true;
+        }
+    }
+    // Signed comparisons: a meal up and to the right is approached rightwards only while it
+    // lies further right than down.
+    if (found && bestDx > 0) snake.setDirection(bestDx > bestDy ? directionRight : directionDown);
+    if (found && bestDx < 0) snake.setDirection(bestDx < bestDy ? directionLeft : directionUp);
 }
 
 void MatchState::killSnake(int i, SDL_Surface* screen) {

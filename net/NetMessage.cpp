@@ -97,6 +97,7 @@ void writeStart(ByteWriter& out, const NetMessage::MatchStart& start) {
     for (int32_t option : start.options) out.i32(option);
     out.i32(start.gameSpeed);
     out.u8(start.inputDelay);
+    out.u8(start.computerSkill);
     out.u8(static_cast<uint8_t>(start.players.size()));
     for (const NetMessage::MatchPlayer& player : start.players) {
         out.u8(player.slot);
@@ -134,6 +135,8 @@ bool readStart(ByteReader& in, NetMessage::MatchStart& start) {
     start.inputDelay = in.u8();
     if (start.inputDelay < netMinInputDelay || start.inputDelay > netMaxInputDelay) return false;
     if (start.gameSpeed < 1 || start.gameSpeed > netMaxGameSpeed) return false;
+    start.computerSkill = in.u8();
+    if (!in.ok() || start.computerSkill > netLastComputerSkill) return false;
     const uint8_t playerCount = in.u8();
     if (!in.ok() || playerCount < 1 || playerCount > netMaxPlayers) return false;
     start.players.assign(playerCount, NetMessage::MatchPlayer());

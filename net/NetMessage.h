@@ -15,6 +15,7 @@ constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
 constexpr int netMaxCommand = 6;        // commands are 0 (right) to 6 (fire)
 constexpr int netOptionCount = 13;      // the game options a match copies
 constexpr int netLevelCells = 4480;     // 80 x 56 cell codes
+constexpr int netLastComputerSkill = 1;  // the skills a match start may name, 0 to this
 constexpr int netMinInputDelay = 2;     // ticks between a key and the tick that carries it
 constexpr int netMaxInputDelay = 30;
 // A match start's game speed, in ticks per second: the joiner times its stream's resends by it,
@@ -99,6 +100,7 @@ struct NetMessage {
         int32_t options[netOptionCount] = {};
         int32_t gameSpeed = 12;
         uint8_t inputDelay = netMinInputDelay;
+        uint8_t computerSkill = 1;  // 0 easy, 1 normal (see game/ComputerSkill.h)
         std::vector<MatchPlayer> players;
         int8_t level[netLevelCells] = {};
         Bank theme;

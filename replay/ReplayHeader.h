@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "game/ComputerSkill.h"
 #include "game/LevelMap.h"
 
-// A match on one machine is written in version 1. Version 2, for online matches, adds the
-// record of a player handed to the computer mid-match and the device of a remote player.
+// Version 1 is a match on one machine. Version 2, for online matches, adds the record of a
+// player handed to the computer mid-match and the device of a remote player. Version 4 adds the
+// computer players' skill, and is what every match is written in; an older replay plays as
+// "normal", the only skill there was.
 constexpr int replayFormatVersion = 1;
 constexpr int replayOnlineFormatVersion = 2;
-constexpr int replayNewestFormatVersion = replayOnlineFormatVersion;
+constexpr int replaySkillFormatVersion = 4;
+constexpr int replayNewestFormatVersion = replaySkillFormatVersion;
 constexpr int replayOptionCount = 13;  // the game options, match speed first
 constexpr int replayMaxPlayers = 8;
 constexpr int replayLastLocalDevice = 4;
@@ -42,4 +46,5 @@ struct ReplayHeader {
     std::string themeName;
     uint64_t themeHash = 0;
     std::vector<ReplayPlayer> players;
+    int computerSkill = skillNormal;  // version 4: one byte after the players
 };

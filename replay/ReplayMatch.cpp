@@ -10,6 +10,8 @@
 #include "replay/StateHash.h"
 
 void describeMatch(const MatchState& m, ReplayHeader* h) {
+    h->formatVersion = replayNewestFormatVersion;
+    h->computerSkill = m.computerSkill;
     h->seed = m.seed;
     const int32_t options[replayOptionCount - 1] = {
         m.defaultSnakeLength, m.snakeLengthIncrease, m.mealCount,    m.mealChangeTime,
@@ -39,6 +41,7 @@ void setUpReplayMatch(const ReplayHeader& h, MatchState& m, SDL_Surface* screen,
     for (int k = 0; k < replayOptionCount - 1; ++k) *fields[k] = h.options[k + 1];
     m.maxAmmo = h.maxAmmo;
     m.seed = h.seed;
+    m.computerSkill = skillFromNumber(h.computerSkill);
     m.levelCells = h.cells;
     m.levelFile = nullptr;
     m.themeFile = themeFile;

@@ -136,6 +136,19 @@ bool ReplayReader::readHeader() {
     header_.players.resize(static_cast<size_t>(count));
     for (ReplayPlayer& player : header_.players)
         if (!readPlayer(&player)) return false;
+    return readSkill();
+}
+
+bool ReplayReader::readSkill() {
+    header_.computerSkill = skillNormal;
+    if (header_.formatVersion < replaySkillFormatVersion) return true;
+    int skill;
+    if (!readByte(&skill, "the computer skill")) return false;
+    if (skill > skillLastValue) {
+        --at_;
+        return fail("the unknown computer skill " + std::to_string(skill));
+    }
+    header_.computerSkill = skill;
     return true;
 }
 

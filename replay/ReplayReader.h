@@ -59,6 +59,7 @@ private:
     bool readLevel();
     bool readPackedLevel();
     bool readPlayer(ReplayPlayer* player);
+    bool readSkill();
     ReplayTickResult readTickRecord(TickCommands* out);
     ReplayTickResult readHandOver(TickCommands* out);
     ReplayTickResult readCommands(size_t count, TickCommands* out, int single);

@@ -96,6 +96,11 @@ void encodeReplayHeader(const ReplayHeader& h, std::vector<uint8_t>* out) {
         putString(out, p.snakeBank);
         putU64(out, p.snakeHash);
     }
+    encodeReplaySkill(h, out);
+}
+
+void encodeReplaySkill(const ReplayHeader& h, std::vector<uint8_t>* out) {
+    if (h.formatVersion >= replaySkillFormatVersion) putByte(out, h.computerSkill);
 }
 
 void encodeReplayTick(const TickCommands& commands, std::vector<uint8_t>* out) {

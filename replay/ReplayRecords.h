@@ -40,6 +40,8 @@ int replayCellNumber(int code);
 
 // Appends the header's bytes.
 void encodeReplayHeader(const ReplayHeader& header, std::vector<uint8_t>* out);
+// Its last field from version 4 on: the computer players' skill, one byte.
+void encodeReplaySkill(const ReplayHeader& header, std::vector<uint8_t>* out);
 // Appends the record of one tick with at least one command (at most replayMaxTickCommands).
 void encodeReplayTick(const TickCommands& commands, std::vector<uint8_t>* out);
 // Appends a record of n (1 to replayMaxEmptyRun) ticks without commands.

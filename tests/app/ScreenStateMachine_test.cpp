@@ -126,14 +126,17 @@ TEST_F(StateMachine, ControlsSavedWriteTheKeySetsAndReturnToTheMainMenu) {
                                                              101, 115, 'j', 102, 115, 32}));
 }
 
-TEST_F(StateMachine, AKeyCaptureAssignsEvenEscape) {
+// Escape pauses every match: it cancels the capture and is never bound.
+TEST_F(StateMachine, AKeyCaptureIsCancelledByEscape) {
     click(mainMenuScreen, mainMenuControls);
     pushKey(SDLK_ESCAPE);
     click(controlsScreen, controlsFirstKey);  // "left" of key set 1
-    EXPECT_EQ(keySets[0].absLeft, SDLK_ESCAPE);
-    EXPECT_STREQ(keyLabel(controlsFirstKey), "escape");
+    EXPECT_EQ(keySets[0].absLeft, SDLK_LEFT);
+    EXPECT_STREQ(keyLabel(controlsFirstKey), "left");
     EXPECT_EQ(currentScreen, ControlsScreen);
     EXPECT_TRUE(screenDrawn);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0) << "the capture left its Escape";
 }
 
 TEST_F(StateMachine, AKeyCaptureDropsEverythingButAKeyPressIncludingACloseRequest) {
@@ -361,7 +364,9 @@ TEST_F(WithTheme, PlayWithNoTickedSlotRunsAnEmptyMatchUntilItIsQuit) {
     EXPECT_EQ(currentScreen, GameSetup);
     EXPECT_EQ(match, nullptr);
     EXPECT_TRUE(screenDrawn);
-    EXPECT_FALSE(fileExists("pname.ctl")) << "a match must not write the player setup";
+    // The rows are saved whenever a match starts, not only when the screen is left.
+    EXPECT_TRUE(fileExists("pname.ctl")) << "a match start must save the player setup";
+    EXPECT_TRUE(fileExists("setup.cfg")) << "a match start must save the setup choices";
 }
 
 TEST_F(WithTheme, AMatchWithPlayersIsQuitFromThePauseMenu) {

@@ -202,6 +202,14 @@ int GameProcess::windowWidth() { return windowAttributes().width; }
 
 int GameProcess::windowHeight() { return windowAttributes().height; }
 
+std::string GameProcess::windowTitle() {
+    char* name = nullptr;
+    if (!display || !topWindow || !XFetchName(display, topWindow, &name) || !name) return "";
+    const std::string title = name;
+    XFree(name);
+    return title;
+}
+
 // The attributes of the game's window, looked up again each time: in full screen SDL maps its
 // window over the first one a moment later, and sdl12-compat may replace its window.
 XWindowAttributes GameProcess::windowAttributes() {

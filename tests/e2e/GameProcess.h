@@ -76,6 +76,8 @@ public:
     // The size of the game's window.
     int windowWidth();
     int windowHeight();
+    // The window's name as task bars and window lists show it (WM_NAME).
+    std::string windowTitle();
 
     // Player input, in game pixels (window coordinates at scale 1).
     void moveTo(int x, int y);

@@ -22,6 +22,8 @@ inline Point game(int i) { return {320, 142 + 25 * i + 12}; }
 }  // namespace onlineScreen
 namespace setupScreen {
 constexpr Point cancel{105, 442}, play{535, 442}, controls{320, 422}, options{320, 457};
+// The computer skill and "How to play" buttons under the title.
+constexpr Point skill{320, 121}, howTo{320, 146};
 }
 namespace optionsScreen {
 constexpr Point save{535, 442}, cancel{105, 442}, defaults{320, 442};
@@ -47,6 +49,10 @@ namespace dialog {
 constexpr Point ok{210, 282}, cancel{430, 282}, saveEntry{320, 244};
 inline Point row(int i) { return {200, 130 + 16 * i + 8}; }
 }  // namespace dialog
+// The get-ready count's number box in the middle of the arena, framed like the pause menu.
+namespace countdown {
+constexpr Point corner{280, 216};
+}
 namespace pauseMenu {
 constexpr Point resume{320, 205}, quit{320, 275};
 }
@@ -81,4 +87,24 @@ inline bool waitForEditor(GameProcess& game) {
 }
 inline bool waitForDialog(GameProcess& game) {
     return game.waitForPixel(100, 100, {255, 255, 255}, 8);
+}
+
+// The get-ready count before a match's first tick: its box appears, then goes when the first
+// tick comes, about two seconds later.
+inline bool waitForCountdown(GameProcess& game) {
+    return game.waitForPixel(countdown::corner.x, countdown::corner.y, {0, 0, 255}, 8);
+}
+inline bool waitForCountdownEnd(GameProcess& game) {
+    if (!waitForCountdown(game)) return false;
+    for (int i = 0; i < 300; i++) {
+        Rgb c = game.screenshot().at(countdown::corner.x, countdown::corner.y);
+        if (!(c.r < 8 && c.g < 8 && c.b > 247)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+// The winner screen takes no key or click in its first 1.5 s: a test that has just seen it
+// appear waits that long before it presses on.
+inline void waitUntilTheResultsListen() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
 }

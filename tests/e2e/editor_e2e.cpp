@@ -258,7 +258,8 @@ TEST_F(EditorTest, DrawSaveReloadAndPlayALevel) {
     ASSERT_TRUE(waitForSetupScreen(game));
     game.click(174, 131);  // the level spinner's right arrow: open, then mine
     game.click(setupScreen::play.x, setupScreen::play.y);
-    sleepMs(500);
+    ASSERT_TRUE(waitForCountdownEnd(game));
+    sleepMs(100);
     Screenshot match = game.screenshot();
     EXPECT_LT(differences(drawn, match, 0, 32, 640, 480), 40 * 40) << "the match shows another arena";
     game.pressKey("Escape");

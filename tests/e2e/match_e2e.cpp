@@ -160,6 +160,8 @@ TEST_F(MatchTest, DefaultFourPlayersPauseResumeAndQuit) {
     game.pressKey("f");
     game.pressKey("Return");
     game.pressKey("space");
+    // Pressed during the get-ready count, the keys are the first tick's commands.
+    ASSERT_TRUE(waitForCountdownEnd(game));
     sleepMs(400);
     Screenshot before = game.screenshot();
     sleepMs(400);
@@ -221,6 +223,7 @@ TEST_F(MatchTest, KeyboardPlayerSteersItsSnake) {
     start();
     game.click(setupScreen::play.x, setupScreen::play.y);
     ASSERT_TRUE(waitForMatch(game));
+    ASSERT_TRUE(waitForCountdownEnd(game));
     sleepMs(300);
     Screenshot waiting = game.screenshot();
     Box marker = spawnMarker(waiting, dir.file("meadow.thm").c_str(), x.windowDepth());
@@ -288,6 +291,7 @@ TEST_F(MatchTest, MatchPlayedToItsWinnerScreen) {
             }
         EXPECT_GT(text, 50) << "score line " << k;
     }
+    waitUntilTheResultsListen();
     game.pressKey("Return");
     leaveToMainMenuAndQuit();
 }
@@ -317,6 +321,7 @@ TEST_F(MatchTest, AFireKeyHeldAsTheMatchEndsLeavesTheResultsUp) {
 TEST_F(MatchTest, TheClickThatEndsTheResultsStartsNoNewMatch) {
     startQuickMatch(false);
     ASSERT_TRUE(waitForWinnerScreen()) << "no winner screen after a minute";
+    waitUntilTheResultsListen();
     game.click(setupScreen::play.x, setupScreen::play.y);
     ASSERT_TRUE(waitForSetupScreen(game));
     EXPECT_TRUE(setupScreenStaysUp()) << "a new match started";

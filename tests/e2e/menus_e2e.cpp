@@ -69,12 +69,17 @@ TEST_F(MenusTest, QuitEndsTheProgramWithoutWritingSettings) {
     EXPECT_EQ(log.substr(log.size() - 19), "MIX : Audio closed\n");
 }
 
-TEST_F(MenusTest, ClosingTheWindowEndsTheProgramWithoutWritingSettings) {
+// The setup rows are kept whichever way the game ends; the options and keys are written only
+// when the player saves them.
+TEST_F(MenusTest, ClosingTheWindowEndsTheProgramKeepingOnlyTheSetupRows) {
     game.click(mainMenu::game.x, mainMenu::game.y);
     ASSERT_TRUE(waitForSetupScreen(game));
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
-    EXPECT_FALSE(dir.exists("pname.ctl"));
+    EXPECT_TRUE(dir.exists("pname.ctl"));
+    EXPECT_TRUE(dir.exists("setup.cfg"));
+    EXPECT_FALSE(dir.exists("options.ctl"));
+    EXPECT_FALSE(dir.exists("control.ctl"));
 }
 
 TEST_F(MenusTest, OptionsChangedAndSavedAreWrittenToOptionsFile) {
@@ -113,7 +118,7 @@ TEST_F(MenusTest, OptionsLeftWithCancelWriteNothing) {
 TEST_F(MenusTest, KeyCapturedOnTheControlsScreenIsSavedToControlFile) {
     game.click(mainMenu::controls.x, mainMenu::controls.y);
     ASSERT_TRUE(waitForControlsScreen(game));
-    // Key set 1's "left" becomes a, key set 2's "action" becomes Escape.
+    // Key set 1's "left" becomes a; Escape cancels the capture of key set 2's "action".
     Point left = controlsScreen::key(0, 0), action = controlsScreen::key(1, 6);
     game.click(left.x, left.y);
     ASSERT_TRUE(game.waitForPixel(100, 100, {255, 255, 255}, 8));  // the "Press a key" box
@@ -127,7 +132,7 @@ TEST_F(MenusTest, KeyCapturedOnTheControlsScreenIsSavedToControlFile) {
     game.click(controlsScreen::save.x, controlsScreen::save.y);
     ASSERT_TRUE(waitForMainMenu(game));
     EXPECT_EQ(dir.read("control.ctl"),
-              littleEndian({275, 273, 97, 274, 275, 276, 13, 102, 101, 115, 100, 102, 115, 27}));
+              littleEndian({275, 273, 97, 274, 275, 276, 13, 102, 101, 115, 100, 102, 115, 32}));
     EXPECT_NE(game.errors().find("Control Screen OK\n"), std::string::npos);
     game.click(mainMenu::quit.x, mainMenu::quit.y);
     EXPECT_EQ(game.waitForExit(), 0);

@@ -182,6 +182,7 @@ TEST_F(ReplayTest, ALiveMatchIsRecordedCheckedAndWatchedAgainTheSame) {
     ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 10000)) << "no winner screen";
     const std::vector<uint8_t> liveArena = lastArena(dir.file("live"));
     ASSERT_FALSE(liveArena.empty());
+    waitUntilTheResultsListen();
     game.pressKey("Return");
     ASSERT_TRUE(waitForSetupScreen(game));
     game.click(setupScreen::cancel.x, setupScreen::cancel.y);
@@ -207,6 +208,7 @@ TEST_F(ReplayTest, ALiveMatchIsRecordedCheckedAndWatchedAgainTheSame) {
         writeBinaryFile("e2e-failure-live-arena.bmp", std::vector<uint8_t>(liveArena));
         writeBinaryFile("e2e-failure-watched-arena.bmp", watchedArena);
     }
+    waitUntilTheResultsListen();
     watch.pressKey("Return");
     EXPECT_EQ(watch.waitForExit(), 0) << watch.errors();
     EXPECT_EQ(summaryIn(watch.output(), "RPL : watched "), live) << watch.output();

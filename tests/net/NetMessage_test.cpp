@@ -25,6 +25,7 @@ NetMessage sampleStart() {
     for (int k = 0; k < netOptionCount; ++k) m.start.options[k] = k * 7 - 3;
     m.start.gameSpeed = 12;
     m.start.inputDelay = 3;
+    m.start.computerSkill = 0;  // easy, not the default
     NetMessage::MatchPlayer first;
     first.slot = 0;
     first.name = "Ann";
@@ -168,6 +169,7 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
         EXPECT_EQ(0, std::memcmp(a.start.options, b.start.options, sizeof a.start.options));
         EXPECT_EQ(a.start.gameSpeed, b.start.gameSpeed);
         EXPECT_EQ(a.start.inputDelay, b.start.inputDelay);
+        EXPECT_EQ(a.start.computerSkill, b.start.computerSkill);
         ASSERT_EQ(a.start.players.size(), b.start.players.size());
         for (size_t p = 0; p < a.start.players.size(); ++p) {
             EXPECT_EQ(a.start.players[p].slot, b.start.players[p].slot);
@@ -344,6 +346,12 @@ const Damage damages[] = {
          m.start.players[1].slot = m.start.players[0].slot;
          return m;
      }},
+    {"computer skill 2",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.computerSkill = 2;
+         return m;
+     }},
     {"a player's bank that was not sent",
      [] {
          NetMessage m = sampleStart();
@@ -463,8 +471,9 @@ TEST(NetMessageTest, StreamTickBytesAddUpToTheEncodedSize) {
 TEST(NetMessageTest, ABankLengthBeyondTheMessageIsCaughtBeforeAnyAllocation) {
     std::vector<uint8_t> bytes = encodeNetMessage(sampleStart());
     // The theme's length field follows the level; claim 4 GB.
-    const size_t themeName = 4 + 1 + 4 + 4 * netOptionCount + 4 + 1 + 1 + (3 + 4 + 1) + (3 + 4 + 1) +
-                             netLevelCells;
+    // Header, serial, seed, options, speed, input delay, skill, player count, two players.
+    const size_t themeName = 4 + 1 + 4 + 4 * netOptionCount + 4 + 1 + 1 + 1 + (3 + 4 + 1) +
+                             (3 + 4 + 1) + netLevelCells;
     ASSERT_EQ(bytes[themeName], std::strlen("meadow.thm"));
     const size_t length = themeName + 1 + bytes[themeName];
     ASSERT_EQ(bytes[length], 300 & 255);

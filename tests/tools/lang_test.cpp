@@ -48,6 +48,8 @@ const int gameRow = 580 - 4;                // a row of the games found on the n
 const int soundButton = 110 - 4;            // the options screen's sound button
 const int soundDialog = 440 - 16;           // the sound settings' title
 const int soundLabel = 230 - 15 - 5;        // the sound settings' labels, up to the sliders
+const int setupHelp = (640 - 10) / 2;       // the setup help line, room for a warning beside
+const int howToLine = 600 - 30 - 30;        // the how-to text's lines, room for the value
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -193,6 +195,42 @@ const std::vector<KeyUse>& keyUses() {
         {"[EFFECTVOL]", {{Medium, soundLabel}}},
         {"[NETPORTTAKEN]", {{Medium, noticeLine}}},
         {"[NETPLAYSLOCAL]", {{Medium, noticeLine}}},
+        // The get-ready count's key boxes, the setup screen's skill and how-to buttons, its help
+        // line (which may carry a warning in front), the how-to text (a value follows each
+        // line) and the controls screen's capture box.
+        {"[GRSTEER]", {{Small, 80}}},
+        {"[GRFIRE]", {{Small, 80}}},
+        {"[GRSTICK]", {{Small, 80}}},
+        {"[SKILLEASY]", {{Medium, 230 - 4}}},
+        {"[SKILLNORMAL]", {{Medium, 230 - 4}}},
+        {"[HOWTO]", {{Medium, 230 - 4}, {Big, 600}}},
+        {"[HLPTICK]", {{Small, setupHelp}}},
+        {"[HLPNAME]", {{Small, setupHelp}}},
+        {"[HLPSTEER]", {{Small, setupHelp}}},
+        {"[HLPDEVICE]", {{Small, setupHelp}}},
+        {"[HLPSNAKE]", {{Small, setupHelp}}},
+        {"[HLPLEVEL]", {{Small, setupHelp}}},
+        {"[HLPTHEME]", {{Small, setupHelp}}},
+        {"[HLPPLAY]", {{Small, setupHelp}}},
+        {"[HLPCANCEL]", {{Small, setupHelp}}},
+        {"[HLPCTRLS]", {{Small, setupHelp}}},
+        {"[HLPOPTS]", {{Small, setupHelp}}},
+        {"[HLPSKILL]", {{Small, setupHelp}}},
+        {"[HLPHOWTO]", {{Small, setupHelp}}},
+        {"[WARNKEYS]", {{Small, setupHelp}}},
+        {"[WARNJOY]", {{Small, setupHelp}}},
+        {"[WARNSNAKE]", {{Small, setupHelp}}},
+        {"[HTMEAL]", {{Small, howToLine}}},
+        {"[HTBONUS]", {{Small, howToLine}}},
+        {"[HTSHOT]", {{Small, howToLine}}},
+        {"[HTHIT]", {{Small, howToLine}}},
+        {"[HTREMAIN]", {{Small, howToLine}}},
+        {"[HTCRASH]", {{Small, howToLine}}},
+        {"[HTBODY]", {{Small, howToLine}}},
+        {"[HTWIN]", {{Small, howToLine}}},
+        {"[HTPAUSE]", {{Small, howToLine}}},
+        {"[KEYTAKEN]", {{Medium, noticeLine}}},
+        {"[KEYESC]", {{Medium, 440 - 16}}},
     };
     return uses;
 }

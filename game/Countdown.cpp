@@ -1,0 +1,148 @@
+// Countdown: the get-ready count shown over the arena before a match's first tick.
+#include "game/Countdown.h"
+
+#include <algorithm>
+
+#include "game/LevelMap.h"
+#include "game/MatchLoop.h"
+#include "game/MatchState.h"
+#include "game/PlayerState.h"
+#include "gfx/DisplayPresenter.h"
+#include "gfx/StringTable.h"
+#include "gfx/Vrek_Sprite.h"
+#include "gfx/draw.h"
+#include "gfx/text.h"
+#include "ui/UiStyle.h"
+
+namespace {
+
+constexpr int labelPadding = 4;
+constexpr int labelNameWidth = 150;  // a longer name is cut at its end
+constexpr int labelGap = 12;         // between the spawn point and the box
+
+const char* textOf(const MatchContext& context, const char* key) {
+    return context.strings ? context.strings->getText(key) : "";
+}
+
+// The height of a line of the font: its glyphs' height, 10 for a font without glyphs.
+int lineHeight(Vrek_Sprite* font) {
+    if (!font || font->frameCount < 34 || !font->frames[33].surface) return 10;
+    return font->frames[33].surface->h + 2;
+}
+
+int deviceOf(const MatchContext& context, const PlayerState& player) {
+    if (player.slot < 0 || player.slot >= matchSlotCount) return matchDeviceComputer;
+    return context.slotDevice[player.slot];
+}
+
+int labelWidth(const MatchContext& context, Vrek_Sprite* small, const PlayerState& player,
+               const PlayerKeyLines& lines) {
+    int w = 44 + textWidth(context.mediumFont, fitText(context.mediumFont, player.name,
+                                                       labelNameWidth).c_str());
+    w = std::max(w, textWidth(small, lines.steer.c_str()));
+    w = std::max(w, textWidth(small, lines.fire.c_str()));
+    return w + 2 * labelPadding;
+}
+
+void drawLabel(MatchState& match, const MatchContext& context, const PlayerState& player) {
+    Vrek_Sprite* small = match.panelFont ? match.panelFont : context.mediumFont;
+    const PlayerKeyLines lines = playerKeyLines(context, player);
+    const int nameHeight = std::max(lineHeight(context.mediumFont), 10);
+    const int h = nameHeight + 2 * lineHeight(small) + 2 * labelPadding;
+    const SDL_Rect box = countdownLabelBox(player.snake.spawnX, player.snake.spawnY,
+                                           labelWidth(context, small, player, lines), h);
+    fillRect(context.screen, box.x, box.y, box.w, box.h, SDL_Color{0, 0, 0, 0});
+    drawRect(context.screen, box.x, box.y, box.w, box.h,
+             SDL_Color{countdownLabelFrameR, countdownLabelFrameG, countdownLabelFrameB, 0});
+    const int x = box.x + labelPadding;
+    int y = box.y + labelPadding;
+    if (player.snake.bank) {
+        // The snake as the score panel shows it: head, three segments, tail.
+        player.snake.bank->drawFrame(context.screen, x, y + 2, 14);
+        for (int k = 1; k <= 3; k++) player.snake.bank->drawFrame(context.screen, x + 8 * k, y + 2, 2);
+        player.snake.bank->drawFrame(context.screen, x + 32, y + 2, 18);
+    }
+    drawText(context.screen, context.mediumFont, x + 44, y,
+             fitText(context.mediumFont, player.name, labelNameWidth).c_str());
+    y += nameHeight;
+    drawText(context.screen, small, x, y, lines.steer.c_str());
+    drawText(context.screen, small, x, y + lineHeight(small), lines.fire.c_str());
+}
+
+}  // namespace
+
+// A damaged "control.ctl" can hold any number; SDL knows names only for its own key range.
+std::string keyName(int32_t symbol) {
+    if (symbol < 0 || symbol >= SDLK_LAST) return "?";
+    return SDL_GetKeyName(static_cast<SDLKey>(symbol));
+}
+
+std::string steeringKeys(const int32_t* keys, bool relative) {
+    if (relative) return keyName(keys[commandTurnLeft]) + "  " + keyName(keys[commandTurnRight]);
+    return keyName(keys[commandUp]) + "  " + keyName(keys[commandLeft]) + "  " +
+           keyName(keys[commandDown]) + "  " + keyName(keys[commandRight]);
+}
+
+int countdownNumber(Uint32 elapsed, Uint32 length) {
+    if (elapsed >= length || length == 0) return 0;
+    return countdownSteps - static_cast<int>(elapsed * countdownSteps / length);
+}
+
+PlayerKeyLines playerKeyLines(const MatchContext& context, const PlayerState& player) {
+    PlayerKeyLines lines;
+    if (player.isComputer) return lines;
+    const int device = deviceOf(context, player);
+    const bool relative = player.slot >= 0 && player.slot < matchSlotCount &&
+                          context.slotSteering[player.slot] == matchSteeringRelative;
+    const std::string steer = std::string(textOf(context, "[GRSTEER]")) + " ";
+    const std::string fire = std::string(textOf(context, "[GRFIRE]")) + " ";
+    if (device == matchDeviceKeySet1 || device == matchDeviceKeySet2) {
+        lines.steer = steer + steeringKeys(context.keys[device], relative);
+        lines.fire = fire + keyName(context.keys[device][commandFire]);
+    } else if (device >= matchDeviceJoystick1) {
+        const std::string stick =
+            std::string(textOf(context, "[GRSTICK]")) + " " +
+            std::to_string(device - matchDeviceJoystick1 + 1);
+        lines.steer = steer + stick;
+        lines.fire = fire + stick;
+    }
+    return lines;
+}
+
+SDL_Rect countdownLabelBox(int spawnX, int spawnY, int w, int h) {
+    const int cellX = spawnX * cellSize;
+    const int cellY = spawnY * cellSize + arenaTop;
+    int x = cellX + cellSize + labelGap;
+    if (x + w > arenaWidth * cellSize) x = cellX - labelGap - w;
+    if (x < 0) x = 0;
+    int y = cellY + cellSize / 2 - h / 2;
+    const int bottom = arenaTop + arenaHeight * cellSize;
+    if (y + h > bottom) y = bottom - h;
+    if (y < arenaTop) y = arenaTop;
+    return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                    static_cast<Uint16>(h)};
+}
+
+void drawCountdownLabels(MatchState& match, const MatchContext& context) {
+    for (int i = 0; i < match.playerCount; ++i) {
+        const Snake& snake = match.players[i].snake;
+        if (snake.waiting && !snake.absent) snake.drawSpawnMarker(context.screen);
+    }
+    for (int i = 0; i < match.playerCount; ++i) {
+        const PlayerState& player = match.players[i];
+        if (!player.isComputer && !player.snake.absent) drawLabel(match, context, player);
+    }
+}
+
+void drawCountdownNumber(const MatchContext& context, int number) {
+    SDL_Surface* screen = context.screen;
+    fillRect(screen, countdownBoxX, countdownBoxY, countdownBoxW, countdownBoxH,
+             SDL_Color{0, 0, 0, 0});
+    if (context.style)
+        drawGradientFrame(screen, countdownBoxX, countdownBoxY, countdownBoxW, countdownBoxH,
+                          context.style->colour4, context.style->colour5, context.style->colour6);
+    const std::string digit = std::to_string(number);
+    drawTextCentred(screen, context.bigFont, countdownBoxX, countdownBoxY + 12, countdownBoxW,
+                    digit.c_str());
+    presentRect(screen, countdownBoxX, countdownBoxY, countdownBoxW, countdownBoxH);
+}
