@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/AppGlobals.h"
-#include "app/KeyLabel.h"
 #include "app/NoticeBox.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
@@ -21,6 +20,7 @@
 #include "ui/CUIButton.h"
 #include "ui/CUIScreen.h"
 #include "ui/JoystickKeys.h"
+#include "ui/KeyLabel.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -88,7 +88,7 @@ int32_t* keyFieldOfButton(int button) {
 void refreshKeyLabels() {
     for (int b = controlsFirstKey; b < controlsFirstKey + 2 * controlsKeyRows; ++b) {
         CUIButton* key = static_cast<CUIButton*>(controlsScreen->widgetAt(b));
-        key->setText(keyLabel(*keyFieldOfButton(b)));
+        key->setText(keyLabel(&strings, *keyFieldOfButton(b)));
     }
 }
 

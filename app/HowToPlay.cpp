@@ -11,6 +11,7 @@
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "ui/FreshPress.h"
+#include "ui/KeyLabel.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -30,8 +31,9 @@ std::string withValue(const char* key, int value) { return text(key) + " " + std
 std::string keySetLine(int set, const char* playerKey) {
     int32_t keys[playerControlCount];
     for (int c = 0; c < playerControlCount; ++c) keys[c] = controlField(keySets[set], c);
-    return text(playerKey) + ":  " + text("[GRSTEER]") + " " + steeringKeys(keys, false) + "  (" +
-           steeringKeys(keys, true) + ")   " + text("[GRFIRE]") + " " + keyName(keys[commandFire]);
+    return text(playerKey) + ":  " + text("[GRSTEER]") + " " + steeringKeys(&strings, keys, false) +
+           "  (" + steeringKeys(&strings, keys, true) + ")   " + text("[GRFIRE]") + " " +
+           keyLabel(&strings, keys[commandFire]);
 }
 
 }  // namespace

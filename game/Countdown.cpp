@@ -12,6 +12,7 @@
 #include "gfx/Vrek_Sprite.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
+#include "ui/KeyLabel.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -71,16 +72,11 @@ void drawLabel(MatchState& match, const MatchContext& context, const PlayerState
 
 }  // namespace
 
-// A damaged "control.ctl" can hold any number; SDL knows names only for its own key range.
-std::string keyName(int32_t symbol) {
-    if (symbol < 0 || symbol >= SDLK_LAST) return "?";
-    return SDL_GetKeyName(static_cast<SDLKey>(symbol));
-}
-
-std::string steeringKeys(const int32_t* keys, bool relative) {
-    if (relative) return keyName(keys[commandTurnLeft]) + "  " + keyName(keys[commandTurnRight]);
-    return keyName(keys[commandUp]) + "  " + keyName(keys[commandLeft]) + "  " +
-           keyName(keys[commandDown]) + "  " + keyName(keys[commandRight]);
+std::string steeringKeys(const StringTable* strings, const int32_t* keys, bool relative) {
+    auto name = [strings](int32_t symbol) { return std::string(keyLabel(strings, symbol)); };
+    if (relative) return name(keys[commandTurnLeft]) + "  " + name(keys[commandTurnRight]);
+    return name(keys[commandUp]) + "  " + name(keys[commandLeft]) + "  " + name(keys[commandDown]) +
+           "  " + name(keys[commandRight]);
 }
 
 int countdownNumber(Uint32 elapsed, Uint32 length) {
@@ -97,8 +93,8 @@ PlayerKeyLines playerKeyLines(const MatchContext& context, const PlayerState& pl
     const std::string steer = std::string(textOf(context, "[GRSTEER]")) + " ";
     const std::string fire = std::string(textOf(context, "[GRFIRE]")) + " ";
     if (device == matchDeviceKeySet1 || device == matchDeviceKeySet2) {
-        lines.steer = steer + steeringKeys(context.keys[device], relative);
-        lines.fire = fire + keyName(context.keys[device][commandFire]);
+        lines.steer = steer + steeringKeys(context.strings, context.keys[device], relative);
+        lines.fire = fire + keyLabel(context.strings, context.keys[device][commandFire]);
     } else if (device >= matchDeviceJoystick1) {
         const std::string stick =
             std::string(textOf(context, "[GRSTICK]")) + " " +

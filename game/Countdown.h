@@ -8,6 +8,7 @@
 
 class MatchState;
 class PlayerState;
+class StringTable;
 struct MatchContext;
 
 constexpr int countdownSteps = 3;         // 3, 2, 1
@@ -25,11 +26,9 @@ constexpr Uint8 countdownLabelFrameB = 0;
 // 3, 2, 1 in equal parts, then 0 once it is over.
 int countdownNumber(Uint32 elapsed, Uint32 length);
 
-// A key's name as SDL gives it; "?" for a number outside SDL's keys.
-std::string keyName(int32_t symbol);
 // The steering keys of a key set (seven symbols in command order): up, left, down, right, or the
-// two turns.
-std::string steeringKeys(const int32_t* keys, bool relative);
+// two turns, named as the controls screen names them (see keyLabel).
+std::string steeringKeys(const StringTable* strings, const int32_t* keys, bool relative);
 
 // What a human player's box says besides the name: the steering keys and the fire key, in the
 // game's language. Empty lines for a computer player.

@@ -1,5 +1,5 @@
 // Tests of the key names on the controls screen: SDL's in English, translated in other languages.
-#include "app/KeyLabel.h"
+#include "ui/KeyLabel.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -39,25 +39,25 @@ protected:
 
 TEST_F(KeyLabelTest, GermanNamesTheKeysTheFileTranslates) {
     strings.language = 1;
-    EXPECT_STREQ(keyLabel(SDLK_LEFT), "links");
-    EXPECT_STREQ(keyLabel(SDLK_BACKSPACE),
+    EXPECT_STREQ(keyLabel(&strings, SDLK_LEFT), "links");
+    EXPECT_STREQ(keyLabel(&strings, SDLK_BACKSPACE),
                  "R\xFC"
                  "cktaste");
-    EXPECT_STREQ(keyLabel(SDLK_UNKNOWN), "unbekannt");
-    EXPECT_STREQ(keyLabel(-5), "unbekannt");  // a damaged control.ctl
-    EXPECT_STREQ(keyLabel(SDLK_LAST), "unbekannt");
+    EXPECT_STREQ(keyLabel(&strings, SDLK_UNKNOWN), "unbekannt");
+    EXPECT_STREQ(keyLabel(&strings, -5), "unbekannt");  // a damaged control.ctl
+    EXPECT_STREQ(keyLabel(&strings, SDLK_LAST), "unbekannt");
     // A key the file lacks shows its English name; letters keep SDL's name.
-    EXPECT_STREQ(keyLabel(SDLK_RIGHT), "right");
-    EXPECT_STREQ(keyLabel(SDLK_a), "a");
+    EXPECT_STREQ(keyLabel(&strings, SDLK_RIGHT), "right");
+    EXPECT_STREQ(keyLabel(&strings, SDLK_a), "a");
 }
 
 TEST_F(KeyLabelTest, EnglishAndALanguageTheFileLacksShowSdlsNames) {
     for (int language : {0, 2, -1}) {
         strings.language = language;
-        EXPECT_STREQ(keyLabel(SDLK_LEFT), SDL_GetKeyName(SDLK_LEFT)) << language;
-        EXPECT_STREQ(keyLabel(SDLK_RETURN), "return") << language;
-        EXPECT_STREQ(keyLabel(SDLK_f), "f") << language;
-        EXPECT_STREQ(keyLabel(-1), "unknown key") << language;
+        EXPECT_STREQ(keyLabel(&strings, SDLK_LEFT), SDL_GetKeyName(SDLK_LEFT)) << language;
+        EXPECT_STREQ(keyLabel(&strings, SDLK_RETURN), "return") << language;
+        EXPECT_STREQ(keyLabel(&strings, SDLK_f), "f") << language;
+        EXPECT_STREQ(keyLabel(&strings, -1), "unknown key") << language;
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(KeyLabelTest, EveryEnglishKeyNameIsSdlsName) {
     const FallbackText* texts = fallbackTexts(&count);
     int checked = 0;
     for (int symbol = 0; symbol < SDLK_LAST; ++symbol) {
-        const std::string label = keyLabel(symbol);
+        const std::string label = keyLabel(&strings, symbol);
         EXPECT_EQ(label, SDL_GetKeyName(static_cast<SDLKey>(symbol))) << symbol;
         for (int i = 0; i < count; ++i)
             checked += std::string(texts[i].key).rfind("[KEY", 0) == 0 && label == texts[i].english;

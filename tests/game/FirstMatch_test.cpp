@@ -15,7 +15,9 @@
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "game/TickRecorder.h"
+#include "gfx/StringTable.h"
 #include "gfx/Vrek_Sprite.h"
+#include "tests/support/ScopedTempDir.h"
 #include "tests/support/TestSurface.h"
 #include "ui/CUIButton.h"
 #include "ui/UiStyle.h"
@@ -135,6 +137,25 @@ TEST_F(FirstMatch, KeyBoxesNameEachHumanPlayersKeysAndNoneForTheComputer) {
     EXPECT_EQ(playerKeyLines(context, match.players[1]).fire, "  2") << "joystick 2";
     const PlayerKeyLines computer = playerKeyLines(context, match.players[2]);
     EXPECT_TRUE(computer.steer.empty() && computer.fire.empty());
+}
+
+TEST_F(FirstMatch, KeyBoxesNameTheKeysInThePlayersLanguage) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(writeTextFile("lang.txt",
+                              "2\n4\n"
+                              "[GRSTEER]\nSteer\nLenken\n"
+                              "[GRFIRE]\nFire\nFeuer\n"
+                              "[KEYLEFT]\nleft\nlinks\n"
+                              "[KEYRETURN]\nreturn\nEingabe\n"));
+    StringTable german;
+    ASSERT_TRUE(german.load("lang.txt"));
+    german.language = 1;
+    context.strings = &german;
+    const PlayerKeyLines lines = playerKeyLines(context, match.players[0]);
+    EXPECT_EQ(lines.steer, "Lenken up  links  down  right");
+    EXPECT_EQ(lines.fire, "Feuer Eingabe");
+    context.strings = nullptr;
 }
 
 // Notes when each tick is recorded and quits the match through the pause menu after two.

@@ -1,11 +1,10 @@
 // KeyLabel: the name of a keyboard key as the controls screen shows it, in the player's language.
-#include "app/KeyLabel.h"
+#include "ui/KeyLabel.h"
 
 #include <SDL.h>
 
 #include <cstring>
 
-#include "app/AppGlobals.h"
 #include "gfx/StringTable.h"
 
 namespace {
@@ -43,15 +42,15 @@ const TranslatedKey translatedKeys[] = {
 
 }  // namespace
 
-const char* keyLabel(int32_t symbol) {
+const char* keyLabel(const StringTable* strings, int32_t symbol) {
     // A damaged "control.ctl" can hold any number; SDL knows names only for its own key range.
     if (symbol < 0 || symbol >= SDLK_LAST) symbol = SDLK_UNKNOWN;
     const char* name = SDL_GetKeyName(static_cast<SDLKey>(symbol));
-    if (!strings.hasLanguage()) return name;
+    if (!strings || !strings->hasLanguage()) return name;
     for (const TranslatedKey& key : translatedKeys)
-        if (key.symbol == symbol) return strings.getText(key.textKey);
+        if (key.symbol == symbol) return strings->getText(key.textKey);
     // Every number SDL has no name for gets the same one.
     if (std::strcmp(name, SDL_GetKeyName(SDLK_UNKNOWN)) == 0)
-        return strings.getText("[KEYUNKNOWN]");
+        return strings->getText("[KEYUNKNOWN]");
     return name;
 }
