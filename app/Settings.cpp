@@ -71,7 +71,12 @@ bool readFilePrefix(const char* fileName, uint8_t* bytes, size_t capacity, size_
 
 bool saveBytes(const char* fileName, const std::vector<uint8_t>& bytes, int* error) {
     int reason = 0;
-    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) return true;
+    if (writeFileAtomically(fileName, bytes.data(), bytes.size(), &reason)) {
+        if (reason != 0)
+            std::fprintf(stderr, "SET : saved %s, but a crash may still undo it: %s\n", fileName,
+                         std::strerror(reason));
+        return true;
+    }
     std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
                  fileName, std::strerror(reason));
     if (error) *error = reason;
