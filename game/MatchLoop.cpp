@@ -208,7 +208,7 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
     drawWinnerScreen(match, winner, context);
     // The fire key may still be held as the match ends; only a fresh press goes on.
     FreshPress press;
-    press.wait(SDLK_RETURN, false);
+    press.wait(SDLK_RETURN, context.closeEndsWinnerScreen);
 }
 
 void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context) {

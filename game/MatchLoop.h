@@ -39,6 +39,9 @@ struct MatchContext {
     // The steering and device choices of each setup row, by row.
     int slotSteering[matchSlotCount];
     int slotDevice[matchSlotCount];
+    // A close request (the window's close, SIGTERM) ends the winner screen and stays queued; a
+    // live match's winner screen waits for Return whatever comes.
+    bool closeEndsWinnerScreen = false;
 };
 
 // The pause menu: its two buttons ("[RESGM]" 0, "[QUITGM]" 1) are put in by the application when
@@ -54,7 +57,8 @@ void runMatch(MatchState& match, const MatchContext& context, TickInput& input);
 // The modal pause menu; true to go on with the match, false to quit it.
 bool pauseMenu(const MatchContext& context);
 // The winner screen for player `winner`; returns after Return or a mouse button press made
-// after it appeared (a key held then must be released first, so key repeat never skips it).
+// after it appeared (a key held then must be released first, so key repeat never skips it), or
+// at a close request when the context says so.
 void showWinnerScreen(const MatchState& match, int winner, const MatchContext& context);
 // Its picture alone: the background, the winner's line, the scores and the prompt, shown.
 void drawWinnerScreen(const MatchState& match, int winner, const MatchContext& context);

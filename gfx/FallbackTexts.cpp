@@ -32,6 +32,7 @@ const FallbackText texts[] = {
     {"[NETMISMATCH]", "The machines no longer agree"},
     {"[NETHOSTNEWER]", "The host's game is newer: update this one"},
     {"[NETHOSTOLDER]", "The host's game is older: the host must update"},
+    {"[RPLDAMAGED]", "The replay is damaged here"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

@@ -8,11 +8,14 @@
 
 #include "game/LevelMap.h"
 
-// A match on one machine is written in version 1. Version 2, for online matches, adds the
+// Version 1 was written for a match on one machine. Version 2, for online matches, adds the
 // record of a player handed to the computer mid-match and the device of a remote player.
+// Version 3 has version 2's records and checksums over the header and every write of tick
+// records (replay/ReplayBlocks.h); every match is written in it. All three are read.
 constexpr int replayFormatVersion = 1;
 constexpr int replayOnlineFormatVersion = 2;
-constexpr int replayNewestFormatVersion = replayOnlineFormatVersion;
+constexpr int replayChecksumFormatVersion = 3;
+constexpr int replayNewestFormatVersion = replayChecksumFormatVersion;
 constexpr int replayOptionCount = 13;  // the game options, match speed first
 constexpr int replayMaxPlayers = 8;
 constexpr int replayLastLocalDevice = 4;
@@ -22,7 +25,7 @@ constexpr int replayDeviceRemote = 5;  // steered on another machine of an onlin
 struct ReplayPlayer {
     std::string name;
     int slot = 0;      // setup row, 0 to 7
-    int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks; 5 remote (version 2)
+    int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks; 5 remote (version 2 on)
     int steering = 0;  // 1 relative, 0 absolute
     bool computer = false;
     std::string snakeBank;   // the bank's file name
@@ -30,7 +33,7 @@ struct ReplayPlayer {
 };
 
 struct ReplayHeader {
-    int formatVersion = replayFormatVersion;
+    int formatVersion = replayNewestFormatVersion;
     std::string gameVersion;
     int32_t seed = 0;
     // Speed, default length, length increase, meal count, meal change time, bonus count, bonus

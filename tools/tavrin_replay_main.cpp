@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
     printRun(reader, run, ticks);
     if (!run.problem.empty()) {
-        std::fprintf(stderr, "RPL : %s: %s\n", file, run.problem.c_str());
+        std::fprintf(stderr, "RPL : %s\n", run.problem.c_str());
         return 1;
     }
     if (run.end == replayCut)

@@ -74,7 +74,7 @@ TEST(ReplayTool, BadFilesGiveOneLineAndStatusOneACutFilePlaysOn) {
     };
     const Case cases[] = {
         {"short.rpl", 1, "RPL : short.rpl: the file ends inside the options at byte 58\n"},
-        {"v9.rpl", 1, "RPL : v9.rpl: format version 9, this game reads versions 1 to 2 at byte 8\n"},
+        {"v9.rpl", 1, "RPL : v9.rpl: format version 9, this game reads versions 1 to 3 at byte 8\n"},
         {"none.rpl", 1, "RPL : none.rpl: cannot open it: No such file or directory\n"},
         {"", 1, "usage: tavrin-replay FILE [--ticks]\n"},
         {"a.rpl b.rpl", 1, "usage: tavrin-replay FILE [--ticks]\n"},
