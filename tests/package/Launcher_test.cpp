@@ -3,6 +3,7 @@
 // the per-user directory, the shipped files untouched, dangling links dropped after an upgrade,
 // and a player's own file of a shipped name winning.
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -154,6 +155,15 @@ TEST_F(LauncherTest, LinksLeftDanglingByAnUpgradeAreDroppedAndNewFilesLinked) {
     ASSERT_EQ(unlink((shipped + "/zigzag.arn").c_str()), 0);
     ASSERT_TRUE(copyTree(shipped + "/maze.arn", shipped + "/spiral.arn"));
     ASSERT_EQ(symlink("/nonexistent/mine.arn", (userDir() + "/away.arn").c_str()), 0);
+    // Links an older install under another prefix left: one of a name this package still ships
+    // (linked again to this one), one of a name it no longer ships.
+    ASSERT_EQ(unlink((userDir() + "/maze.arn").c_str()), 0);
+    ASSERT_EQ(symlink("/opt/old-prefix/share/games/tavrin/maze.arn",
+                      (userDir() + "/maze.arn").c_str()),
+              0);
+    ASSERT_EQ(symlink("/opt/old-prefix/share/games/tavrin/gone.arn",
+                      (userDir() + "/gone.arn").c_str()),
+              0);
     {
         // A relative XDG_DATA_HOME is no base directory; the default stands.
         GameProcess game;
@@ -161,6 +171,11 @@ TEST_F(LauncherTest, LinksLeftDanglingByAnUpgradeAreDroppedAndNewFilesLinked) {
         quit(game);
     }
     EXPECT_FALSE(lexists(userDir() + "/zigzag.arn"));
+    EXPECT_FALSE(lexists(userDir() + "/gone.arn"));
+    ASSERT_TRUE(isLink(userDir() + "/maze.arn"));
+    char target[4096] = {};
+    ASSERT_GT(readlink((userDir() + "/maze.arn").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), shipped + "/maze.arn");
     EXPECT_TRUE(isLink(userDir() + "/spiral.arn"));
     EXPECT_TRUE(isLink(userDir() + "/away.arn"));
     EXPECT_EQ(folderEntries(elsewhere.path()),
@@ -258,6 +273,32 @@ TEST_F(LauncherTest, ThePictureFitsTheDesktopUnlessThePlayerGivesAScale) {
         ASSERT_TRUE(game.waitForWindow(30000, c.width, c.height)) << game.errors();
         game.closeWindow();
         EXPECT_EQ(game.waitForExit(30000), 0) << game.errors();
+    }
+}
+
+// Without a usable audio device the game ends with status 2; the launcher starts it again with
+// -n, so the player gets a game without sound. A SIGTERM to the launcher reaches the game.
+TEST_F(LauncherTest, NoAudioDeviceStartsTheGameAgainWithoutSound) {
+    for (const bool bySignal : {false, true}) {
+        GameProcess game;
+        game.setProgram(root + "/usr/games/tavrin");
+        ASSERT_TRUE(game.start(elsewhere.path(), x.display(), {},
+                               {"HOME=" + home.path(), "XDG_DATA_HOME=", "SDL_AUDIODRIVER=none"}));
+        ASSERT_TRUE(game.waitForOutput("VID : Screen set", 30000)) << game.errors();
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+        ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+        EXPECT_NE(game.errors().find("MIX : Couldn't open audio"), std::string::npos)
+            << game.errors();
+        EXPECT_NE(game.errors().find("tavrin: the game could not open a sound device; it starts "
+                                     "again without sound (-n)"),
+                  std::string::npos)
+            << game.errors();
+        if (bySignal) {
+            kill(game.processId(), SIGTERM);
+            EXPECT_EQ(game.waitForExit(10000), 0) << game.errors();
+        } else {
+            quit(game);
+        }
     }
 }
 
