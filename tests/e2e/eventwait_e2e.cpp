@@ -22,6 +22,7 @@
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/XvfbServer.h"
 #include "tests/support/ThreadState.h"
+#include "tests/support/WakeStress.h"
 
 namespace {
 
@@ -210,6 +211,33 @@ TEST_F(EventWaitX11Test, WaitingWithNothingToDoHardlyWakesTheThread) {
     ASSERT_GE(before, 0);
     // A 10 ms polling wait wakes about 200 times in these two seconds.
     EXPECT_LT(woken, 20);
+}
+
+// With a display the wait sleeps on the X connection for up to seconds at a time; a deadline
+// still ends it on time, and a post at any moment around it still wakes it at once.
+TEST_F(EventWaitX11Test, ATimedWaitEndsAtItsDeadlineAndNoPostAroundItIsLost) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    for (const Uint32 wanted : {30u, 250u, 1200u}) {
+        const Uint32 start = SDL_GetTicks();
+        const Uint32 deadline = start + wanted;
+        EventWaitResult result = eventWaitGotEvent;
+        // Events of the window's own (focus, expose) may come; the wait goes on to its deadline.
+        while ((result = waitForEventUntil(&event, deadline, eventWaitInput)) == eventWaitGotEvent) {
+        }
+        const Uint32 end = SDL_GetTicks();
+        EXPECT_EQ(result, eventWaitTimedOut) << wanted;
+        EXPECT_GE(end - start, wanted);
+        EXPECT_LE(end - deadline, 100u) << "a wait of " << wanted << " ms ended late";
+    }
+    const WakeStressResult stress = postAroundWaits(3000, [](SDL_Event* got) {
+        return waitForEventUntil(got, SDL_GetTicks() + giveUpMs, eventWaitInput) ==
+               eventWaitGotEvent;
+    });
+    EXPECT_FALSE(stress.lost) << "after " << stress.rounds << " rounds";
+    EXPECT_EQ(stress.rounds, 3000);
+    EXPECT_LT(stress.slowestMs, promptMs);
 }
 
 }  // namespace
