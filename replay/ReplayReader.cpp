@@ -154,7 +154,7 @@ bool ReplayReader::readHeader() {
 }
 
 bool ReplayReader::readOptions() {
-    uint32_t value;
+    uint32_t value = 0;
     for (int k = 0; k <= replayOptionCount; ++k) {
         if (!readU32(&value, "the options")) return false;
         // Far beyond what the options screen offers, and small enough that no count of items,

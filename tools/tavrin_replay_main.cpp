@@ -5,13 +5,16 @@
 
 #include "replay/ReplayReader.h"
 #include "replay/ReplaySimulator.h"
+#include "tools/HelpOption.h"
 
 namespace {
 
 constexpr int checkEvery = 100;
 
+const char* const usageText = "usage: tavrin-replay FILE [--ticks]\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: tavrin-replay FILE [--ticks]\n");
+    std::fputs(usageText, stderr);
     return 1;
 }
 
@@ -41,6 +44,12 @@ void printRun(const ReplayReader& reader, const ReplayRun& run, bool ticks) {
 int main(int argc, char** argv) {
     const char* file = nullptr;
     bool ticks = false;
+    for (int i = 1; i < argc; ++i) {
+        if (asksForHelp(argv[i])) {
+            std::fputs(usageText, stdout);
+            return 0;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ticks") == 0)
             ticks = true;

@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <png.h>
@@ -136,6 +137,16 @@ Window GameProcess::findGameWindow(int minWidth, int minHeight) {
     Window found = 0;
     for (Window w : topLevelWindows(true, minWidth, minHeight)) found = w;
     return found;
+}
+
+std::string GameProcess::windowClass() {
+    XClassHint hint = {nullptr, nullptr};
+    if (display == nullptr || topWindow == 0 || !XGetClassHint(display, topWindow, &hint))
+        return "";
+    const std::string name = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return name;
 }
 
 std::vector<Window> GameProcess::topLevelWindows(bool viewableOnly, int minWidth, int minHeight) {

@@ -68,6 +68,9 @@ public:
 
     std::string output() const;
     std::string errors() const;
+    // The class of the game window's WM_CLASS (what a desktop entry's StartupWMClass names),
+    // once waitForWindow found it; empty when it has none.
+    std::string windowClass();
     pid_t processId() const { return pid; }
 
     // The game shows its picture scale times (-s); input and screenshots are then in game

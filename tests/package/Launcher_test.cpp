@@ -302,6 +302,22 @@ TEST_F(LauncherTest, NoAudioDeviceStartsTheGameAgainWithoutSound) {
     }
 }
 
+// A desktop shows the game's window as the started menu entry's when the entry's StartupWMClass
+// is the class of the window.
+TEST_F(LauncherTest, TheDesktopEntryNamesTheClassOfTheGamesWindow) {
+    const std::string entry =
+        readFileBytes(root + "/usr/share/applications/" TAVRIN_APP_ID ".desktop");
+    const std::string key = "\nStartupWMClass=";
+    const size_t at = entry.find(key);
+    ASSERT_NE(at, std::string::npos) << entry;
+    const size_t valueAt = at + key.size();
+    const std::string named = entry.substr(valueAt, entry.find('\n', valueAt) - valueAt);
+    GameProcess game;
+    start(game);
+    EXPECT_EQ(game.windowClass(), named);
+    quit(game);
+}
+
 TEST(LauncherRefusal, NoHomeOrNoInstalledGameEndsWithStatusOne) {
     GameDirectory away{{}, false};
     ASSERT_EQ(runCommand({"mkdir", "-p", away.path() + "/games"}, {}), 0);
