@@ -172,10 +172,18 @@ bool GameProcess::waitForWindow(int timeoutMs, int minWidth, int minHeight) {
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
         topWindow = findGameWindow(minWidth, minHeight);
-        if (topWindow) return true;
+        if (topWindow) break;
         pause(20);
     }
-    return false;
+    if (!topWindow) return false;
+    // The window is mapped inside SDL_SetVideoMode, before it returns: input is for later.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    return waitForScreenSet(left.count() > 0 ? static_cast<int>(left.count()) : 0);
+}
+
+bool GameProcess::waitForScreenSet(int timeoutMs) {
+    if (!screenSet) screenSet = waitForOutput("VID : Screen set", timeoutMs);
+    return screenSet;
 }
 
 int GameProcess::waitForExit(int timeoutMs) {
@@ -241,6 +249,7 @@ void GameProcess::toRoot(int x, int y, int& rootX, int& rootY) {
 }
 
 void GameProcess::moveTo(int x, int y) {
+    waitForScreenSet(screenSetWaitMs);
     int rootX = 0, rootY = 0;
     toRoot(x, y, rootX, rootY);
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
@@ -254,6 +263,7 @@ void GameProcess::pressButton(int x, int y) {
 }
 
 void GameProcess::releaseButton() {
+    waitForScreenSet(screenSetWaitMs);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     sync();
 }
@@ -264,12 +274,14 @@ void GameProcess::click(int x, int y) {
 }
 
 void GameProcess::keyDown(const char* keysymName) {
+    waitForScreenSet(screenSetWaitMs);
     KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     sync();
 }
 
 void GameProcess::keyUp(const char* keysymName) {
+    waitForScreenSet(screenSetWaitMs);
     KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName));
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     sync();
@@ -310,6 +322,7 @@ void sendWindowClose(Display* display, Window window) {
 }
 
 void GameProcess::closeWindow() {
+    waitForScreenSet(screenSetWaitMs);
     // SDL's first toplevel window is the one that speaks the window-manager protocols; the
     // full-screen window above it does not.
     for (Window w : topLevelWindows(false)) {

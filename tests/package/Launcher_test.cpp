@@ -284,15 +284,21 @@ TEST_F(LauncherTest, NoAudioDeviceStartsTheGameAgainWithoutSound) {
         game.setProgram(root + "/usr/games/tavrin");
         ASSERT_TRUE(game.start(elsewhere.path(), x.display(), {},
                                {"HOME=" + home.path(), "XDG_DATA_HOME=", "SDL_AUDIODRIVER=none"}));
-        ASSERT_TRUE(game.waitForOutput("VID : Screen set", 30000)) << game.errors();
-        ASSERT_TRUE(game.waitForWindow()) << game.errors();
-        ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+        // The first game opens its window, fails to open the sound and ends; the second plays.
+        const std::string restart =
+            "tavrin: the game could not open a sound device; it starts again without sound (-n)";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (game.errors().find(restart) == std::string::npos &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_NE(game.errors().find("MIX : Couldn't open audio"), std::string::npos)
             << game.errors();
-        EXPECT_NE(game.errors().find("tavrin: the game could not open a sound device; it starts "
-                                     "again without sound (-n)"),
-                  std::string::npos)
-            << game.errors();
+        ASSERT_NE(game.errors().find(restart), std::string::npos) << game.errors();
+        ASSERT_TRUE(game.waitForOutput("SDL : SDL correctly initialized without audio support",
+                                       30000))
+            << game.output();
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+        ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
         if (bySignal) {
             kill(game.processId(), SIGTERM);
             EXPECT_EQ(game.waitForExit(10000), 0) << game.errors();
