@@ -268,6 +268,15 @@ void GameProcess::releaseButton() {
     sync();
 }
 
+void GameProcess::quickClick(int x, int y, int holdMs) {
+    moveTo(x, y);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    pause(holdMs);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
 void GameProcess::click(int x, int y) {
     pressButton(x, y);
     releaseButton();

@@ -86,6 +86,9 @@ public:
     // Player input, in game pixels (window coordinates at scale 1).
     void moveTo(int x, int y);
     void click(int x, int y);
+    // A click whose release follows the press after holdMs, as fast as a player's; returns at
+    // once, without the pause the other inputs leave for the game.
+    void quickClick(int x, int y, int holdMs);
     void pressButton(int x, int y);
     void releaseButton();
     void pressKey(const char* keysymName);

@@ -191,8 +191,10 @@ TEST_P(ScaledPictureTest, MatchIsShownInWholeBlocksAndItsPauseMenuMatches) {
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledPictureTest, ::testing::Values(2, 3));
 
 // A click on an idle menu changes a small part of a scaled picture, which the game shows with a
-// partial update; sdl12-compat holds such an update back until SDL is next pumped, and an idle
-// menu sleeps for seconds. The changed picture must be on the screen at once on both libraries.
+// partial update; sdl12-compat holds such an update back until SDL is next pumped a frame's time
+// after it last showed one, and an idle menu sleeps for seconds. A quick click (its release 5 ms
+// after its press, each drawn and shown) left the release's picture for the menu's next pump,
+// five seconds later. The whole click must be on the screen at once on both libraries.
 TEST(ScaledClickTest, AClickOnAnIdleMenuShowsWithin300Milliseconds) {
     XvfbServer server;
     ASSERT_TRUE(server.start(24, 640 * 2 + 128, 480 * 2 + 96));
@@ -213,10 +215,10 @@ TEST(ScaledClickTest, AClickOnAnIdleMenuShowsWithin300Milliseconds) {
     Screenshot shown = game.screenshot();
     ASSERT_EQ(shown.width, 640);
     const Screenshot before = shown;
-    // The press and the release may each change the picture: the last change is the click's
-    // whole picture. Watched for as long as the menu's pump interval and more.
+    // The press and the release each change the picture: the last change is the click's whole
+    // picture. Watched for as long as the menu's pump interval and more.
     const auto clicked = std::chrono::steady_clock::now();
-    game.click(speed.x, speed.y);
+    game.quickClick(speed.x, speed.y, 5);
     auto lastChange = clicked;
     while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(6)) {
         const Screenshot now = game.screenshot();
