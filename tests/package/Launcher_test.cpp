@@ -282,8 +282,11 @@ TEST_F(LauncherTest, NoAudioDeviceStartsTheGameAgainWithoutSound) {
     for (const bool bySignal : {false, true}) {
         GameProcess game;
         game.setProgram(root + "/usr/games/tavrin");
+        // SDL's disk audio writing where no file can be made: a device that does not open, on
+        // SDL 1.2 and on sdl12-compat alike.
         ASSERT_TRUE(game.start(elsewhere.path(), x.display(), {},
-                               {"HOME=" + home.path(), "XDG_DATA_HOME=", "SDL_AUDIODRIVER=none"}));
+                               {"HOME=" + home.path(), "XDG_DATA_HOME=", "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=/nonexistent/folder/audio.raw"}));
         // The first game opens its window, fails to open the sound and ends; the second plays.
         const std::string restart =
             "tavrin: the game could not open a sound device; it starts again without sound (-n)";
