@@ -152,6 +152,16 @@ class ReplayViewer : public ReplayPlayback {
 public:
     ReplayViewer(ReplayReader& reader, MatchState& match) : ReplayPlayback(reader, match) {}
 
+    // A replay that turns out damaged (or ends unlike the match it played) says so in the window
+    // at once, before any winner screen.
+    void matchEnded(int ticks, int winner) override {
+        ReplayPlayback::matchEnded(ticks, winner);
+        if (problem().empty()) return;
+        std::fprintf(stderr, "RPL : %s\n", problem().c_str());
+        SDL_ShowCursor(1);
+        showNoticeBox(strings.getText("[RPLDAMAGED]"), nullptr);
+    }
+
 protected:
     void pauseChanged() override {
         if (paused()) {
@@ -167,12 +177,9 @@ private:
     Vrek_RegionSaver saver_;
 };
 
-int reportOutcome(const ReplayReader& reader, ReplayTickResult outcome) {
-    if (outcome == replayDamaged) {
-        std::fprintf(stderr, "RPL : %s\n", reader.error().c_str());
-        return 1;
-    }
-    if (outcome == replayCut) {
+int reportOutcome(const ReplayReader& reader, const ReplayViewer& viewer) {
+    if (!viewer.problem().empty()) return 1;  // said when it turned out
+    if (viewer.outcome() == replayCut) {
         std::fprintf(stderr,
                      "RPL : %s: the replay is cut off; played to its last complete tick, %d\n",
                      reader.fileName().c_str(), reader.ticksRead());
@@ -258,11 +265,13 @@ int watchReplay(ReplayReader& reader) {
     MatchContext context;
     fillMatchContext(context);
     context.gameSpeed = &header.options[0];
+    // Watching is no match to lose: closing the window ends the winner screen too.
+    context.closeEndsWinnerScreen = true;
     ReplayViewer viewer(reader, replayed);
     runMatch(replayed, context, viewer);
     std::printf("RPL : watched %s: %s\n", reader.fileName().c_str(),
                 matchEndSummary(replayed, reader.ticksRead()).c_str());
-    const int status = reportOutcome(reader, viewer.outcome());
+    const int status = reportOutcome(reader, viewer);
     replayed.teardownMatch();
     return status;
 }

@@ -325,7 +325,6 @@ uint64_t bytesHash(const std::vector<uint8_t>& bytes) {
 void describeJoinedMatch(const NetMessage::MatchStart& start, const MatchState& match,
                          const MatchContext& context, ReplayHeader* header) {
     describeMatch(match, header);
-    header->formatVersion = replayNewestFormatVersion;
     header->gameVersion = gameVersionText;
     header->options[0] = *context.gameSpeed;
     header->themeName = start.theme.fileName;
@@ -345,7 +344,6 @@ void describeJoinedMatch(const NetMessage::MatchStart& start, const MatchState& 
 // The host's replay: the setup's, with the joiners' rows as remote players.
 void describeHostedReplay(const MatchState& match, ReplayHeader* header) {
     describeSetupMatch(match, header);
-    header->formatVersion = replayNewestFormatVersion;
     for (ReplayPlayer& p : header->players)
         if (isRemoteRow(p.slot)) p.device = p.computer ? deviceComputer : replayDeviceRemote;
 }

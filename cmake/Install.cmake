@@ -1,5 +1,5 @@
 # Install rules: the game under lib/games/tavrin, its data under share/games/tavrin, the launcher
-# under games, the bank tool, the desktop entry, AppStream metadata, icons, manual pages and the
+# under games, the bank and replay tools, the desktop entry, AppStream metadata, icons, manual pages and the
 # licence notes, laid out as Debian lays out its games; any prefix and DESTDIR work.
 include(GNUInstallDirs)
 
@@ -21,18 +21,48 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/tavrin.sh.in ${staged}/tavrin @ONLY
 configure_file(${CMAKE_SOURCE_DIR}/packaging/${TAVRIN_APP_ID}.metainfo.xml
                ${staged}/${TAVRIN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${staged}/changelog @ONLY)
-# The licence notes: the project's own licence, then the fonts'.
+# The licence notes in Debian's machine-readable copyright format (DEP-5): the project's own
+# licence for everything, the fonts' for the three font banks drawn from DejaVu.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE.fonts)
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE project_licence)
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE.fonts fonts_licence)
+# A licence text as the body of a DEP-5 field: every line indented, empty lines as " .".
+function(tavrin_dep5_text file out)
+  file(READ ${file} text)
+  string(STRIP "${text}" text)
+  string(REPLACE "\n" "\n " text " ${text}")
+  string(REGEX REPLACE "\n +\n" "\n .\n" text "${text}")
+  string(REGEX REPLACE "\n +\n" "\n .\n" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+tavrin_dep5_text(${CMAKE_SOURCE_DIR}/LICENSE project_licence)
+tavrin_dep5_text(${CMAKE_SOURCE_DIR}/LICENSE.fonts fonts_licence)
+set(font_banks)
+foreach(bank fntbigb.spr fntmdlw.spr fntltlw.spr)
+  string(APPEND font_banks " usr/share/games/tavrin/${bank}")
+endforeach()
 file(WRITE ${staged}/copyright
-     "Tavrin\n\nThe project's code and everything its tools generate:\n\n${project_licence}\n"
-     "The fonts:\n\n${fonts_licence}")
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: Tavrin\n"
+     "Upstream-Contact: The Tavrin developers <tavrin@users.noreply.github.io>\n"
+     "Comment: The project's code and everything its tools generate are under the\n"
+     " MIT (Expat) licence; the three font banks are pictures of glyphs rendered at\n"
+     " build time from DejaVu Sans and DejaVu Sans Bold.\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: 2026 The Tavrin developers\n"
+     "License: Expat\n"
+     "\n"
+     "Files:${font_banks}\n"
+     "Copyright: 2003 Bitstream, Inc.\n"
+     "License: Bitstream-Vera\n"
+     "${fonts_licence}\n"
+     "\n"
+     "License: Expat\n"
+     "${project_licence}\n")
 
 # Manual pages and the changelog go compressed, without a time stamp, as Debian wants them.
 set(compressed)
-foreach(page docs/tavrin.6 docs/tavrin-bank.1 changelog)
+foreach(page docs/tavrin.6 docs/tavrin-bank.1 docs/tavrin-replay.1 changelog)
   get_filename_component(name ${page} NAME)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${page})
     set(source ${CMAKE_SOURCE_DIR}/${page})
@@ -48,7 +78,21 @@ add_custom_target(installdocs ALL DEPENDS ${compressed})
 
 install(TARGETS tavrin RUNTIME DESTINATION ${TAVRIN_INSTALL_GAMEDIR})
 install(PROGRAMS ${staged}/tavrin DESTINATION ${TAVRIN_INSTALL_LAUNCHERDIR})
-install(TARGETS tavrin-bank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tavrin-bank tavrin-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's notes in .comment, as Debian's own
+# packages have them dropped.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${TAVRIN_INSTALL_GAMEDIR}/tavrin ${CMAKE_INSTALL_BINDIR}/tavrin-bank
+                    ${CMAKE_INSTALL_BINDIR}/tavrin-replay)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                      RESULT_VARIABLE stripped)
+      if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR \"cannot remove .comment from \${program}\")
+      endif()
+    endforeach()
+  endif()")
 
 # Only the files the data generator lists: a game played in the data folder writes its
 # settings and levels there too.
@@ -72,5 +116,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TAVRIN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${staged}/${TAVRIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${staged}/tavrin.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${staged}/tavrin-bank.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${staged}/tavrin-bank.1.gz ${staged}/tavrin-replay.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${staged}/copyright ${staged}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

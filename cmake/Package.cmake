@@ -27,7 +27,8 @@ People play on two keyboard key sets and two joysticks, with absolute or
 relative steering, and any player can be steered by the computer. The game
 has thirteen settings, several snakes, levels and themes, tracker music,
 and a level editor. The bank tool tavrin-bank turns PNG pictures into
-snakes and themes of the player's own.")
+snakes and themes of the player's own; tavrin-replay plays a recorded
+match without a window and prints how it ended.")
 
 # Lintian reads the overrides, each with its reason, from usr/share/lintian/overrides/<package>.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides

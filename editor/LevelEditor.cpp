@@ -219,7 +219,12 @@ void LevelEditor::showNotice(SDL_Surface* surface, const char* message) {
 
 bool LevelEditor::saveAs(const char* name, SDL_Surface* surface) {
     int error = 0;
-    if (map->saveLevel(name, &error)) return true;
+    if (map->saveLevel(name, &error)) {
+        if (error != 0)
+            std::fprintf(stderr, "EDT : saved the level to %s, but a crash may still undo it: %s\n",
+                         name, std::strerror(error));
+        return true;
+    }
     const char* why = error != 0 ? std::strerror(error) : "it could not be written";
     std::fprintf(stderr, "EDT : the level was not saved to %s: %s\n", name, why);
     // A fixed label: the texts of the language file have no words for it.

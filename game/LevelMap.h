@@ -54,7 +54,8 @@ public:
     void readLevel(FILE* file);
     // Writes the cells with "%d\n" each, through writeFileAtomically (gfx/AtomicFile.h), so a
     // failed save never damages an existing level. False when the file cannot be written; then
-    // *error (when not null) holds the reason as an errno value.
+    // *error (when not null) holds the reason as an errno value. True when the level was saved;
+    // *error is then 0, or the reason it may not survive a crash (see writeFileAtomically).
     bool saveLevel(const char* fileName, int* error = nullptr) const;
     // Makes a loaded level safe to play: every code other than cellFree and the four wall codes
     // becomes cellFree, and every border cell that is not an unbreakable wall becomes

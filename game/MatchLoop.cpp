@@ -257,7 +257,7 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
     drawWinnerPrompt(context);
     // The fire key may still be held; only a fresh press goes on.
     FreshPress press;
-    press.wait(SDLK_RETURN, false);
+    press.wait(SDLK_RETURN, context.closeEndsWinnerScreen);
 }
 
 void drawWinnerPrompt(const MatchContext& context) {

@@ -43,6 +43,9 @@ struct MatchContext {
     int slotDevice[matchSlotCount];
     // The get-ready count before the first tick; every match has it, a test may shorten it.
     Uint32 countdownMs = matchCountdownMs;
+    // A close request (the window's close, SIGTERM) ends the winner screen and stays queued; a
+    // live match's winner screen waits for Return whatever comes.
+    bool closeEndsWinnerScreen = false;
 };
 
 // The pause menu: its two buttons ("[RESGM]" 0, "[QUITGM]" 1) are put in by the application when
@@ -59,7 +62,8 @@ void runMatch(MatchState& match, const MatchContext& context, TickInput& input);
 bool pauseMenu(const MatchContext& context);
 // The winner screen for player `winner`; it takes no key or click in its first
 // winnerScreenDeafMs, then shows its prompt and returns after Return or a mouse button press
-// made after that (a key held then must be released first, so key repeat never skips it).
+// made after that (a key held then must be released first, so key repeat never skips it), or
+// at a close request when the context says so.
 void showWinnerScreen(const MatchState& match, int winner, const MatchContext& context);
 // Its picture alone: the background, the winner's line, the scores and, once it listens, the
 // prompt; shown.

@@ -116,20 +116,20 @@ bool syncDirectory(const std::string& directory) {
     return synced;
 }
 
-// Everything after the temporary is open: write, flush, rename while still locked, close.
+// Everything after the temporary is open: write, flush, rename while still locked. False when
+// fileName was not replaced.
 bool fillAndRename(int fd, const std::string& temporary, const char* fileName, mode_t mode,
                    const uint8_t* bytes, size_t size) {
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes, size) && fsync(fd) == 0 &&
-              std::rename(temporary.c_str(), fileName) == 0;
-    int failure = errno;
-    if (close(fd) != 0 && ok) {
-        // The data was already synced and renamed; a late close error still means the file
-        // system could not keep it.
-        ok = false;
-        failure = errno;
-    }
-    errno = failure;
-    return ok;
+    return fchmod(fd, mode) == 0 && writeAll(fd, bytes, size) && fsync(fd) == 0 &&
+           std::rename(temporary.c_str(), fileName) == 0;
+}
+
+// The errno value of the steps after a successful rename that make it durable, 0 when all went
+// well: closing the temporary (a late error of the file system) and flushing the directory.
+int makeDurable(int fd, const std::string& directory) {
+    int failure = close(fd) == 0 ? 0 : errno;
+    if (!syncDirectory(directory) && failure == 0) failure = errno != 0 ? errno : EIO;
+    return failure;
 }
 
 }  // namespace
@@ -145,20 +145,31 @@ bool writeFileAtomically(const char* fileName, const uint8_t* bytes, size_t size
     const mode_t mode = modeFor(fileName);
     std::string temporary;
     int fd = createTemporary(directory, prefix, &temporary);
-    bool ok = fd >= 0 && fillAndRename(fd, temporary, fileName, mode, bytes, size);
-    int failure = errno;
-    if (fd >= 0 && !ok) unlink(temporary.c_str());
-    if (ok && !syncDirectory(directory)) {
-        ok = false;
-        failure = errno;
+    if (fd < 0) {
+        if (error) *error = errno != 0 ? errno : EIO;
+        return false;
     }
-    if (!ok && error) *error = failure != 0 ? failure : EIO;
-    return ok;
+    if (!fillAndRename(fd, temporary, fileName, mode, bytes, size)) {
+        const int failure = errno != 0 ? errno : EIO;
+        unlink(temporary.c_str());
+        close(fd);
+        if (error) *error = failure;
+        return false;
+    }
+    // Replaced: whatever follows can only make the new contents less certain to last.
+    const int failure = makeDurable(fd, directory);
+    if (error) *error = failure;
+    return true;
 }
 
 bool writeSettingsFile(const char* fileName, const uint8_t* bytes, size_t size, int* error) {
     int reason = 0;
-    if (writeFileAtomically(fileName, bytes, size, &reason)) return true;
+    if (writeFileAtomically(fileName, bytes, size, &reason)) {
+        if (reason != 0)
+            std::fprintf(stderr, "SET : saved %s, but a crash may still undo it: %s\n", fileName,
+                         std::strerror(reason));
+        return true;
+    }
     std::fprintf(stderr, "SET : could not write %s: %s; the settings stay as they are for this run\n",
                  fileName, std::strerror(reason));
     if (error) *error = reason;

@@ -16,8 +16,12 @@
 // mistaken for a player's file. While a save runs it holds a lock on its temporary; only unlocked
 // temporaries are taken for leftovers.
 //
-// On failure the temporary is removed, fileName keeps its old contents, false is returned and
-// *error (when not null) holds the errno value of the step that failed.
+// False when fileName keeps its old contents: the temporary is removed and *error (when not null)
+// holds the errno value of the step that failed. True once the new file has replaced it; *error
+// is then 0, or the errno value of the last step when the replacement could not be made durable
+// (the directory could not be flushed, say in a directory the player may write but not read, or
+// the file system reported a late error): the new contents are in place, but a crash soon after
+// may still bring back the old ones.
 bool writeFileAtomically(const char* fileName, const uint8_t* bytes, size_t size,
                          int* error = nullptr);
 

@@ -77,6 +77,27 @@ inline bool sameBytes(const Uint8* a, const Uint8* b, size_t length) {
     return true;
 }
 
+// sdl12-compat (SDL 1.2 on SDL 2, which says 1.2.50 or later) keeps a partial update of the
+// window back until SDL is next pumped, and then only when a frame's time has passed since it
+// last showed one; an idle menu sleeps for seconds between two pumps, so a second update soon
+// after a first (a button's press, then its release) waited that long. An update of the whole
+// window it shows at once, and it sends the whole window to the screen at every update anyway,
+// so there a partial update is followed by a whole one. Debian's SDL 1.2 shows a partial update
+// at once and only what it names.
+bool partialUpdatesWaitForThePump() {
+    static const bool waits = SDL_Linked_Version()->major == 1 && SDL_Linked_Version()->minor == 2 &&
+                              SDL_Linked_Version()->patch >= 50;
+    return waits;
+}
+
+// SDL_UpdateRects, on the screen at once on both libraries.
+void showRects(SDL_Surface* surface, int count, SDL_Rect* rects) {
+    if (partialUpdatesWaitForThePump())
+        SDL_UpdateRect(surface, 0, 0, 0, 0);
+    else
+        SDL_UpdateRects(surface, count, rects);
+}
+
 int clampTo(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
 }
@@ -141,7 +162,10 @@ SDL_Surface* DisplayPresenter::gameSurface() const { return game_ != nullptr ? g
 
 void DisplayPresenter::present(SDL_Surface* surface, int x, int y, int w, int h) {
     if (game_ == nullptr || surface != game_) {
-        SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+        if (partialUpdatesWaitForThePump())
+            SDL_UpdateRect(surface, 0, 0, 0, 0);
+        else
+            SDL_UpdateRect(surface, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
         return;
     }
     if (w == 0) w = gameWidth - x;
@@ -197,7 +221,7 @@ void DisplayPresenter::presentScaled(int x, int y, int w, int h, bool drawnOnly)
                                     static_cast<Uint16>(rect.w * scale_),
                                     static_cast<Uint16>(rect.h * scale_)});
     }
-    SDL_UpdateRects(window_, static_cast<int>(updates_.size()), updates_.data());
+    showRects(window_, static_cast<int>(updates_.size()), updates_.data());
 }
 
 bool DisplayPresenter::bandUnchanged(int x, int y, int w, int h) const {

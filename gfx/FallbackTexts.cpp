@@ -75,6 +75,7 @@ const FallbackText texts[] = {
     {"[SOUND]", "Sound"},
     {"[MUSICVOL]", "Music volume"},
     {"[EFFECTVOL]", "Effects volume"},
+    {"[RPLDAMAGED]", "The replay is damaged here"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

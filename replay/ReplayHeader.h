@@ -9,12 +9,15 @@
 #include "game/ComputerSkill.h"
 #include "game/LevelMap.h"
 
-// Version 1 is a match on one machine. Version 2, for online matches, adds the record of a
-// player handed to the computer mid-match and the device of a remote player. Version 4 adds the
-// computer players' skill, and is what every match is written in; an older replay plays as
-// "normal", the only skill there was.
+// Version 1 was written for a match on one machine. Version 2, for online matches, adds the
+// record of a player handed to the computer mid-match and the device of a remote player.
+// Version 3 has version 2's records and checksums over the header and every write of tick
+// records (replay/ReplayBlocks.h). Version 4 adds the computer players' skill to the header and
+// is what every match is written in; an older replay plays as "normal", the only skill there
+// was. All four are read.
 constexpr int replayFormatVersion = 1;
 constexpr int replayOnlineFormatVersion = 2;
+constexpr int replayChecksumFormatVersion = 3;
 constexpr int replaySkillFormatVersion = 4;
 constexpr int replayNewestFormatVersion = replaySkillFormatVersion;
 constexpr int replayOptionCount = 13;  // the game options, match speed first
@@ -26,7 +29,7 @@ constexpr int replayDeviceRemote = 5;  // steered on another machine of an onlin
 struct ReplayPlayer {
     std::string name;
     int slot = 0;      // setup row, 0 to 7
-    int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks; 5 remote (version 2)
+    int device = 0;    // 0, 1 key sets; 2 computer; 3, 4 joysticks; 5 remote (version 2 on)
     int steering = 0;  // 1 relative, 0 absolute
     bool computer = false;
     std::string snakeBank;   // the bank's file name
@@ -34,7 +37,7 @@ struct ReplayPlayer {
 };
 
 struct ReplayHeader {
-    int formatVersion = replayFormatVersion;
+    int formatVersion = replayNewestFormatVersion;
     std::string gameVersion;
     int32_t seed = 0;
     // Speed, default length, length increase, meal count, meal change time, bonus count, bonus

@@ -41,3 +41,18 @@ TickEventResult ReplayPlayback::handleEvent(const SDL_Event& event) {
 }
 
 int ReplayPlayback::ticksThisFrame() { return paused_ ? 0 : fast_ ? replayFastForwardTicks : 1; }
+
+void ReplayPlayback::matchEnded(int ticks, int winner) {
+    if (winner >= 0) {
+        TickCommands after;
+        outcome_ = reader_.nextTick(&after);
+        const std::string file = reader_.fileName() + ": ";
+        if (outcome_ == replayTickRead)
+            problem_ = file + "player " + std::to_string(winner) + " won after tick " +
+                       std::to_string(ticks) + " but the replay goes on";
+        else if (outcome_ == replayFinished && reader_.endWinner() != winner)
+            problem_ = file + "the replay ends with winner " + std::to_string(reader_.endWinner()) +
+                       ", the match it plays with " + std::to_string(winner);
+    }
+    if (outcome_ == replayDamaged) problem_ = reader_.error();
+}

@@ -1,6 +1,8 @@
 // ReplayPlayback: the match input that plays a replay's recorded commands, with its controls.
 #pragma once
 
+#include <string>
+
 #include "game/TickInput.h"
 #include "replay/ReplayReader.h"
 
@@ -23,11 +25,17 @@ public:
     // other key and stick is taken too, so nothing reaches the players' controls.
     TickEventResult handleEvent(const SDL_Event& event) override;
     int ticksThisFrame() override;
+    // After the tick a player won, the record after it is read too: it must be the end, naming
+    // that winner. The window and tavrin-replay both end a replay here, so they agree on it.
+    void matchEnded(int ticks, int winner) override;
 
     bool paused() const { return paused_; }
     // What ended the playback: replayFinished, replayCut or replayDamaged; replayTickRead while
-    // it plays or after Escape.
+    // it plays, after Escape, and when the replay goes on after the match was won.
     ReplayTickResult outcome() const { return outcome_; }
+    // Empty, or why the replay cannot be trusted: its damage, or an end that disagrees with the
+    // match it played. Known once the match has ended.
+    const std::string& problem() const { return problem_; }
 
 protected:
     // Called after Space changed the pause; the viewer shows it.
@@ -39,4 +47,5 @@ private:
     bool paused_;
     bool fast_;
     ReplayTickResult outcome_;
+    std::string problem_;
 };

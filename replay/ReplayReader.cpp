@@ -45,16 +45,30 @@ bool ReplayReader::openBytes(const uint8_t* data, size_t size, const char* name)
     handOver_ = 0;
     computers_ = 0;
     endWinner_ = -1;
+    error_.clear();
     header_ = ReplayHeader();
-    if (!readHeader()) return false;
+    blocks_ = ReplayBlockRecords();
+    if (!readHeader() || !takeBlocks()) return false;
     for (size_t p = 0; p < header_.players.size(); ++p)
         if (header_.players[p].computer) computers_ |= 1u << p;
     return true;
 }
 
 bool ReplayReader::fail(const std::string& what) {
-    if (error_.empty()) error_ = name_ + ": " + what + " at byte " + std::to_string(at_);
+    const size_t position = checksummed() ? replayBlockFilePosition(blocks_, at_) : at_;
+    if (error_.empty()) error_ = name_ + ": " + what + " at byte " + std::to_string(position);
     return false;
+}
+
+// From version 3 on: the header's checksum, then the records out of their blocks.
+bool ReplayReader::takeBlocks() {
+    if (!checksummed()) return true;
+    std::string what;
+    if (!takeReplayBlocks(bytes_, at_, &blocks_, &what)) return failWhole(what);
+    bytes_.swap(blocks_.records);
+    blocks_.records.clear();
+    at_ = 0;
+    return true;
 }
 
 bool ReplayReader::failWhole(const std::string& what) {
@@ -153,7 +167,7 @@ bool ReplayReader::readSkill() {
 }
 
 bool ReplayReader::readOptions() {
-    uint32_t value;
+    uint32_t value = 0;
     for (int k = 0; k <= replayOptionCount; ++k) {
         if (!readU32(&value, "the options")) return false;
         // Far beyond what the options screen offers, and small enough that no count of items,
@@ -243,6 +257,15 @@ bool ReplayReader::readPlayer(ReplayPlayer* p) {
 }
 
 ReplayTickResult ReplayReader::nextTick(TickCommands* out) {
+    const ReplayTickResult read = readNextTick(out);
+    // The records of a version 3 file stop before its first damaged block: what looks cut there
+    // is the damage.
+    if (read != replayCut || blocks_.damage.empty()) return read;
+    failWhole(blocks_.damage);
+    return replayDamaged;
+}
+
+ReplayTickResult ReplayReader::readNextTick(TickCommands* out) {
     out->clear();
     handOver_ = 0;
     if (!error_.empty()) return replayDamaged;
@@ -356,8 +379,9 @@ ReplayTickResult ReplayReader::readEnd() {
         return replayDamaged;
     }
     ++at_;
-    if (left() > 0) {
-        fail(std::to_string(left()) + " bytes after the end");
+    const size_t after = left() + blocks_.trailing;
+    if (after > 0) {
+        fail(std::to_string(after) + " bytes after the end");
         return replayDamaged;
     }
     finished_ = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/TickCommand.h"
+#include "replay/ReplayBlocks.h"
 #include "replay/ReplayHeader.h"
 
 // A replay is small (a long match a few tens of kilobytes); a bigger file is not one.
@@ -28,7 +29,10 @@ public:
     ReplayReader();
 
     // Reads the whole file and its header. False with error() set for a file that cannot be
-    // read, is too big, is no replay, has another format version or a damaged header.
+    // read, is too big, is no replay, has another format version or a damaged header (from
+    // version 3 on: one whose checksum does not match). A version 3 file's blocks are checked
+    // here too; a damaged one is reported by nextTick when play reaches it, so the ticks before
+    // it play.
     bool open(const char* fileName);
     // The same on bytes in memory (copied); `name` stands for the file in messages.
     bool openBytes(const uint8_t* data, size_t size, const char* name);
@@ -60,15 +64,21 @@ private:
     bool readPackedLevel();
     bool readPlayer(ReplayPlayer* player);
     bool readSkill();
+    ReplayTickResult readNextTick(TickCommands* out);
     ReplayTickResult readTickRecord(TickCommands* out);
     ReplayTickResult readHandOver(TickCommands* out);
     ReplayTickResult readCommands(size_t count, TickCommands* out, int single);
     ReplayTickResult readEnd();
+    bool takeBlocks();
     size_t left() const { return bytes_.size() - at_; }
+    bool checksummed() const { return header_.formatVersion >= replayChecksumFormatVersion; }
 
     std::string name_;
+    // The bytes being read: the whole file, and from version 3 on, once the header is read, the
+    // records of its blocks (blocks_ then maps their positions back to the file's).
     std::vector<uint8_t> bytes_;
     size_t at_;
+    ReplayBlockRecords blocks_;
     ReplayHeader header_;
     int ticks_;
     int emptyTicks_;  // ticks left of the empty run being read

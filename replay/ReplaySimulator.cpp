@@ -6,23 +6,6 @@
 #include "replay/ReplayPlayback.h"
 #include "replay/StateHash.h"
 
-namespace {
-
-void checkTheEnd(const ReplayReader& reader, ReplayRun* run) {
-    if (run->end == replayDamaged) {
-        run->problem = reader.error();
-        return;
-    }
-    if (run->end == replayFinished && reader.endWinner() != run->winner)
-        run->problem = "the replay ends with winner " + std::to_string(reader.endWinner()) +
-                       ", the simulation with " + std::to_string(run->winner);
-    else if (run->winner >= 0 && run->end == replayTickRead)
-        run->problem = "player " + std::to_string(run->winner) + " won after tick " +
-                       std::to_string(run->ticks) + " but the replay goes on";
-}
-
-}  // namespace
-
 void simulateReplay(ReplayReader& reader, int every, ReplayRun* run) {
     *run = ReplayRun();
     MatchState match;
@@ -41,17 +24,10 @@ void simulateReplay(ReplayReader& reader, int every, ReplayRun* run) {
         if (every > 0 && run->ticks % every == 0)
             run->checks.push_back(ReplayCheck{run->ticks, matchStateHash(match)});
     }
-    if (run->winner >= 0) {
-        // The end record comes right after the winning tick.
-        commands.clear();
-        if (playback.commandsForTick(run->ticks, none, &commands) == tickReady)
-            run->end = replayTickRead;
-        else
-            run->end = playback.outcome();
-    } else {
-        run->end = playback.outcome();
-    }
-    checkTheEnd(reader, run);
+    // The same verdict as the window's: the record after a winning tick must be the end.
+    playback.matchEnded(run->ticks, run->winner);
+    run->end = playback.outcome();
+    run->problem = playback.problem();
     for (int i = 0; i < match.playerCount; ++i) run->scores.push_back(match.players[i].score);
     run->hash = matchStateHash(match);
     match.teardownMatch();

@@ -26,7 +26,7 @@ struct ReplayRun {
     uint64_t hash = 0;                      // state hash after the last tick
     std::vector<ReplayCheck> checks;        // the state hash every `every` ticks, if asked
     std::vector<ReplayHandOver> handOvers;  // in tick order
-    // Empty, or why the simulation and the file disagree (or the file's damage).
+    // Empty, or why the replay cannot be trusted (ReplayPlayback::problem): "FILE: what".
     std::string problem;
 };
 

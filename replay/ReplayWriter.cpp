@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "replay/ReplayBlocks.h"
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayRecords.h"
 
 ReplayWriter::ReplayWriter()
-    : file_(nullptr), emptyRun_(0), ticksUnflushed_(0), ticks_(0),
+    : file_(nullptr), chain_(0), emptyRun_(0), ticksUnflushed_(0), ticks_(0),
       formatVersion_(replayFormatVersion), handOverRefused_(false) {}
 
 ReplayWriter::~ReplayWriter() { close(); }
@@ -28,8 +29,11 @@ bool ReplayWriter::open(const char* fileName, const ReplayHeader& header) {
     ticks_ = 0;
     formatVersion_ = header.formatVersion;
     handOverRefused_ = false;
-    encodeReplayHeader(header, &pending_);
-    flush();
+    std::vector<uint8_t> headerBytes;
+    encodeReplayHeader(header, &headerBytes);
+    if (formatVersion_ >= replayChecksumFormatVersion)
+        chain_ = appendReplayHeaderChecksum(&headerBytes);
+    writeBytes(headerBytes);
     return file_ != nullptr;
 }
 
@@ -79,10 +83,20 @@ void ReplayWriter::flush() {
     closeEmptyRun();
     ticksUnflushed_ = 0;
     if (pending_.empty()) return;
-    const bool written =
-        std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size() &&
-        std::fflush(file_) == 0;
+    if (formatVersion_ >= replayChecksumFormatVersion) {
+        framed_.clear();
+        chain_ = appendReplayBlocks(chain_, pending_.data(), pending_.size(), &framed_);
+        writeBytes(framed_);
+    } else {
+        writeBytes(pending_);
+    }
     pending_.clear();
+}
+
+// One write, flushed; a failed one says so on stderr and closes the file.
+void ReplayWriter::writeBytes(const std::vector<uint8_t>& bytes) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() &&
+                         std::fflush(file_) == 0;
     if (!written) {
         std::fprintf(stderr,
                      "RPL : %s: cannot write the replay (%s); the match goes on unrecorded\n",

@@ -40,11 +40,14 @@ public:
 private:
     void closeEmptyRun();
     void flush();
+    void writeBytes(const std::vector<uint8_t>& bytes);
     void close();
 
     std::string name_;
     FILE* file_;  // owned, null when closed or after a failed write
-    std::vector<uint8_t> pending_;
+    std::vector<uint8_t> pending_;  // records not written yet
+    std::vector<uint8_t> framed_;   // from version 3 on: the blocks they are written as
+    uint64_t chain_;                // from version 3 on: the checksum chain so far
     int emptyRun_;        // ticks without commands not encoded yet
     int ticksUnflushed_;  // ticks since the last write
     int ticks_;

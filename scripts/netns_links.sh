@@ -7,33 +7,71 @@
 # vde_switch hub; every other machine k (192.0.2.<k+1>) has a hub of its own, joined to machine
 # 0's through a wirefilter that delays both directions by DELAY +- JITTER ms, and nftables drops
 # LOSS % of the packets between it and machine 0, each way. The addresses exist only inside the
-# namespaces. What it starts is recorded in /tmp/tavrin-links-<TAG>; "down" ends the
-# wirefilters' whole process groups, the switches and anything else still running in the
-# namespaces, and deletes the namespaces (their taps go with them). OWNER-PID (the caller's
+# namespaces. What it starts is recorded in /run/tavrin-links/<TAG>/, a directory only root can
+# write (made with mode 700 and checked to be root's own before anything in it is believed);
+# "down" ends the wirefilters' whole process groups, the switches and anything else still
+# running in the namespaces, and deletes the namespaces (their taps go with them). It only ever
+# kills from files in that directory, written by root, holding one process id above 1. OWNER-PID (the caller's
 # parent unless given) is the process the links serve: a watcher takes them down when it ends
 # without a "down"; "up" also first takes down what owners no longer running left behind, and
 # takes down what it made itself when a step fails.
 set -euo pipefail
 
 netns_prefix=tv
-state_root=/tmp/tavrin-links-
+# TAVRIN_LINKS_STATE moves the state directory, for the script's own test; it is checked the same.
+state_base=${TAVRIN_LINKS_STATE:-/run/tavrin-links}
+state_root=$state_base/
 
 usage() {
   echo "usage: netns_links.sh up TAG COUNT DELAY-MS JITTER-MS LOSS-PERCENT [OWNER-PID] | down TAG" >&2
   exit 2
 }
 
+# A directory that only root can change: root's own, a real directory (no link), writable by
+# nobody else. Whatever a state directory holds is believed only when it and its parent are so.
+root_only() {
+  local path=$1
+  [[ -d "$path" && ! -L "$path" ]] || return 1
+  [[ "$(stat -c '%u' -- "$path")" == 0 ]] || return 1
+  (( ($(stat -c '%#a' -- "$path") & 022) == 0 ))
+}
+
+# Makes the state directory's parent, or refuses one that someone else could have made.
+make_state_base() {
+  if [[ ! -e "$state_base" && ! -L "$state_base" ]]; then
+    mkdir -m 700 -- "$state_base" 2>/dev/null || true
+  fi
+  root_only "$state_base" || {
+    echo "netns_links.sh: $state_base is not a directory only root can write; not using it" >&2
+    exit 1
+  }
+}
+
+# The process id a state file holds, when the file is root's own plain file in a root-only
+# directory and holds one number above 1 (kill -- -1 would end every process); else nothing.
+trusted_id() {
+  local file=$1 id
+  [[ -f "$file" && ! -L "$file" ]] || return 1
+  [[ "$(stat -c '%u' -- "$file")" == 0 ]] || return 1
+  id=$(head -c 32 -- "$file")
+  id=${id%$'\n'}
+  [[ "$id" =~ ^[0-9]+$ ]] && ((id > 1)) || return 1
+  echo "$id"
+}
+
 down() {
-  local tag=$1 dir=$state_root$1 file ns pid
-  if [[ -d "$dir" ]]; then
+  local tag=$1 dir=$state_root$1 file ns pid id
+  if root_only "$state_base" && root_only "$dir"; then
     # A filter runs as "sleep | wirefilter" under a shell of its own session: the whole group
     # goes, or wirefilter outlives its sockets and spins on them.
     for file in "$dir"/*.pgid; do
-      [[ -f "$file" ]] && kill -- -"$(cat "$file")" 2>/dev/null || true
+      id=$(trusted_id "$file") && kill -- -"$id" 2>/dev/null || true
     done
     for file in "$dir"/*.pid; do
-      [[ -f "$file" ]] && kill "$(cat "$file")" 2>/dev/null || true
+      id=$(trusted_id "$file") && kill "$id" 2>/dev/null || true
     done
+  elif [[ -e "$dir" || -L "$dir" ]]; then
+    echo "netns_links.sh: $dir is not a directory only root can write; nothing killed from it" >&2
   fi
   for ns in $(ip netns list 2>/dev/null | awk '{print $1}'); do
     [[ "$ns" == "$netns_prefix${tag}n"* ]] || continue
@@ -41,17 +79,17 @@ down() {
     for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
     ip netns del "$ns" 2>/dev/null || true
   done
-  rm -rf "$dir"
+  if [[ -d "$dir" && ! -L "$dir" ]] && root_only "$state_base"; then rm -rf -- "$dir"; fi
 }
 
 # What callers that no longer run left behind (a test killed by its timeout, say).
 sweep_dead_owners() {
-  local dir owner
+  local dir owner tag
   for dir in "$state_root"*; do
-    [[ -f "$dir/owner" ]] || continue
-    owner=$(cat "$dir/owner")
-    [[ "$owner" =~ ^[0-9]+$ ]] && kill -0 "$owner" 2>/dev/null && continue
-    down "${dir#"$state_root"}"
+    tag=${dir#"$state_root"}
+    [[ "$tag" =~ ^[A-Za-z0-9]+$ ]] && root_only "$dir" || continue
+    owner=$(trusted_id "$dir/owner") && kill -0 "$owner" 2>/dev/null && continue
+    down "$tag"
   done
 }
 
@@ -119,10 +157,11 @@ up() {
   number OWNER-PID "$owner"
   ((count >= 2 && count <= 8)) || { echo "netns_links.sh: COUNT must be 2 to 8" >&2; exit 2; }
   ((loss <= 100)) || { echo "netns_links.sh: LOSS-PERCENT must be 0 to 100" >&2; exit 2; }
+  make_state_base
   sweep_dead_owners
   down "$tag"
   local dir=$state_root$tag
-  mkdir -p "$dir"
+  mkdir -m 700 -- "$dir"
   echo "$owner" >"$dir/owner"
   # The tag is letters and digits only, so it can stand in the trap's text.
   trap "down $tag" EXIT
@@ -144,6 +183,9 @@ up() {
 
 case "${1:-}" in
   up) [[ $# -eq 6 || $# -eq 7 ]] || usage; up "$2" "$3" "$4" "$5" "$6" "${7:-$PPID}" ;;
-  down) [[ $# -eq 2 ]] || usage; down "$2" ;;
+  down)
+    [[ $# -eq 2 ]] || usage
+    [[ "$2" =~ ^[A-Za-z0-9]+$ ]] || { echo "netns_links.sh: TAG must be letters and digits" >&2; exit 2; }
+    down "$2" ;;
   *) usage ;;
 esac

@@ -33,6 +33,14 @@ if [[ -z $tree ]]; then
 fi
 tree=$(cd "$tree" && pwd)
 
+# A bit-reproducible package: every time in it is the date of the newest changelog entry
+# (unless the caller sets another), so the same source always gives the same bytes.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+  stamp=$(sed -n 's/^ -- .*>  //p' "$top/packaging/changelog.in" | head -n 1)
+  SOURCE_DATE_EPOCH=$(date -u -d "$stamp" +%s)
+fi
+export SOURCE_DATE_EPOCH
+
 rm -f "$tree"/package/tavrin_*.deb
 (cd "$tree" && cpack -G DEB --config CPackConfig.cmake > "$tree/package.log" 2>&1) ||
   { cat "$tree/package.log" >&2; exit 1; }

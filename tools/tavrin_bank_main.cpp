@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/BankManifest.h"
+#include "tools/HelpOption.h"
 #include "tools/ContactSheet.h"
 #include "tools/PngFrames.h"
 #include "tools/SpriteBankReader.h"
@@ -103,12 +104,17 @@ int info(const char* bank) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Asked anywhere, so that it is never taken for a file name.
+    for (int i = 1; i < argc; ++i) {
+        if (asksForHelp(argv[i])) {
+            usage();
+            return 0;
+        }
+    }
     if (argc == 4 && std::strcmp(argv[1], "build") == 0) return build(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "unpack") == 0) return unpack(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "sheet") == 0) return sheet(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "info") == 0) return info(argv[2]);
     usage();
-    return argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
-               ? 0
-               : 2;
+    return 2;
 }

@@ -5,13 +5,16 @@
 
 #include "replay/ReplayReader.h"
 #include "replay/ReplaySimulator.h"
+#include "tools/HelpOption.h"
 
 namespace {
 
 constexpr int checkEvery = 100;
 
+const char* const usageText = "usage: tavrin-replay FILE [--ticks]\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: tavrin-replay FILE [--ticks]\n");
+    std::fputs(usageText, stderr);
     return 1;
 }
 
@@ -42,6 +45,12 @@ int main(int argc, char** argv) {
     const char* file = nullptr;
     bool ticks = false;
     for (int i = 1; i < argc; ++i) {
+        if (asksForHelp(argv[i])) {
+            std::fputs(usageText, stdout);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ticks") == 0)
             ticks = true;
         else if (!file)
@@ -63,7 +72,7 @@ int main(int argc, char** argv) {
     }
     printRun(reader, run, ticks);
     if (!run.problem.empty()) {
-        std::fprintf(stderr, "RPL : %s: %s\n", file, run.problem.c_str());
+        std::fprintf(stderr, "RPL : %s\n", run.problem.c_str());
         return 1;
     }
     if (run.end == replayCut)

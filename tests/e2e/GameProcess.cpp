@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <png.h>
@@ -138,6 +139,16 @@ Window GameProcess::findGameWindow(int minWidth, int minHeight) {
     return found;
 }
 
+std::string GameProcess::windowClass() {
+    XClassHint hint = {nullptr, nullptr};
+    if (display == nullptr || topWindow == 0 || !XGetClassHint(display, topWindow, &hint))
+        return "";
+    const std::string name = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return name;
+}
+
 std::vector<Window> GameProcess::topLevelWindows(bool viewableOnly, int minWidth, int minHeight) {
     std::vector<Window> windows;
     Window root = DefaultRootWindow(display);
@@ -161,10 +172,18 @@ bool GameProcess::waitForWindow(int timeoutMs, int minWidth, int minHeight) {
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
         topWindow = findGameWindow(minWidth, minHeight);
-        if (topWindow) return true;
+        if (topWindow) break;
         pause(20);
     }
-    return false;
+    if (!topWindow) return false;
+    // The window is mapped inside SDL_SetVideoMode, before it returns: input is for later.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    return waitForScreenSet(left.count() > 0 ? static_cast<int>(left.count()) : 0);
+}
+
+bool GameProcess::waitForScreenSet(int timeoutMs) {
+    if (!screenSet) screenSet = waitForOutput("VID : Screen set", timeoutMs);
+    return screenSet;
 }
 
 int GameProcess::waitForExit(int timeoutMs) {
@@ -238,6 +257,7 @@ void GameProcess::toRoot(int x, int y, int& rootX, int& rootY) {
 }
 
 void GameProcess::moveTo(int x, int y) {
+    waitForScreenSet(screenSetWaitMs);
     int rootX = 0, rootY = 0;
     toRoot(x, y, rootX, rootY);
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
@@ -251,8 +271,18 @@ void GameProcess::pressButton(int x, int y) {
 }
 
 void GameProcess::releaseButton() {
+    waitForScreenSet(screenSetWaitMs);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     sync();
+}
+
+void GameProcess::quickClick(int x, int y, int holdMs) {
+    moveTo(x, y);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    pause(holdMs);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
 }
 
 void GameProcess::click(int x, int y) {
@@ -286,11 +316,13 @@ KeyCode GameProcess::keyCodeOf(const char* keysymName) {
 }
 
 void GameProcess::keyDown(const char* keysymName) {
+    waitForScreenSet(screenSetWaitMs);
     XTestFakeKeyEvent(display, keyCodeOf(keysymName), True, CurrentTime);
     sync();
 }
 
 void GameProcess::keyUp(const char* keysymName) {
+    waitForScreenSet(screenSetWaitMs);
     XTestFakeKeyEvent(display, keyCodeOf(keysymName), False, CurrentTime);
     sync();
 }
@@ -330,6 +362,7 @@ void sendWindowClose(Display* display, Window window) {
 }
 
 void GameProcess::closeWindow() {
+    waitForScreenSet(screenSetWaitMs);
     // SDL's first toplevel window is the one that speaks the window-manager protocols; the
     // full-screen window above it does not.
     for (Window w : topLevelWindows(false)) {

@@ -57,6 +57,9 @@ public:
 
     // Waits until the standard output holds text; false after timeoutMs.
     bool waitForOutput(const std::string& text, int timeoutMs = 10000);
+    // Debian's SDL 1.2 discards the X events queued before SDL_SetVideoMode returns, and the game
+    // says "VID : Screen set" right after it: every input below (the pointer, buttons, keys, the
+    // window's close) first waits for that line, and waitForWindow waits for it too.
     // Waits for the game's window, at least minWidth x minHeight, to be mapped on top; false after
     // timeoutMs. In full screen the picture lies in a window the size of the display, mapped
     // beside the 640 x 480 one: ask for that size to get it.
@@ -68,6 +71,9 @@ public:
 
     std::string output() const;
     std::string errors() const;
+    // The class of the game window's WM_CLASS (what a desktop entry's StartupWMClass names),
+    // once waitForWindow found it; empty when it has none.
+    std::string windowClass();
     pid_t processId() const { return pid; }
 
     // The game shows its picture scale times (-s); input and screenshots are then in game
@@ -82,6 +88,9 @@ public:
     // Player input, in game pixels (window coordinates at scale 1).
     void moveTo(int x, int y);
     void click(int x, int y);
+    // A click whose release follows the press after holdMs, as fast as a player's; returns at
+    // once, without the pause the other inputs leave for the game.
+    void quickClick(int x, int y, int holdMs);
     void pressButton(int x, int y);
     void releaseButton();
     void pressKey(const char* keysymName);
@@ -104,6 +113,9 @@ public:
 
 private:
     KeyCode keyCodeOf(const char* keysymName);
+    static constexpr int screenSetWaitMs = 30000;
+    // Waits for the game's "VID : Screen set" line; true once it came.
+    bool waitForScreenSet(int timeoutMs);
     Window findGameWindow(int minWidth, int minHeight);
     std::vector<Window> topLevelWindows(bool viewableOnly, int minWidth = 640, int minHeight = 480);
     XWindowAttributes windowAttributes();
@@ -120,6 +132,7 @@ private:
     std::string errPath;
     Display* display = nullptr;  // owned connection to the private server
     Window topWindow = 0;        // the toplevel window SDL created
+    bool screenSet = false;      // the game said "VID : Screen set"
     int pictureScale = 1;
 };
 

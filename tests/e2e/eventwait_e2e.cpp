@@ -26,6 +26,7 @@
 #include "tests/e2e/XvfbServer.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/ThreadState.h"
+#include "tests/support/WakeStress.h"
 
 namespace {
 
@@ -285,6 +286,33 @@ TEST_F(JoystickWaitTest, AQuietWatchedDeviceHardlyWakesTheThread) {
     ASSERT_GE(before, 0);
     EXPECT_LT(woken, 20);
     EXPECT_EQ(watchOpenDevices("/nothing/"), 2) << "a quiet device is kept";
+}
+
+// With a display the wait sleeps on the X connection for up to seconds at a time; a deadline
+// still ends it on time, and a post at any moment around it still wakes it at once.
+TEST_F(EventWaitX11Test, ATimedWaitEndsAtItsDeadlineAndNoPostAroundItIsLost) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    for (const Uint32 wanted : {30u, 250u, 1200u}) {
+        const Uint32 start = SDL_GetTicks();
+        const Uint32 deadline = start + wanted;
+        EventWaitResult result = eventWaitGotEvent;
+        // Events of the window's own (focus, expose) may come; the wait goes on to its deadline.
+        while ((result = waitForEventUntil(&event, deadline, eventWaitInput)) == eventWaitGotEvent) {
+        }
+        const Uint32 end = SDL_GetTicks();
+        EXPECT_EQ(result, eventWaitTimedOut) << wanted;
+        EXPECT_GE(end - start, wanted);
+        EXPECT_LE(end - deadline, 100u) << "a wait of " << wanted << " ms ended late";
+    }
+    const WakeStressResult stress = postAroundWaits(3000, [](SDL_Event* got) {
+        return waitForEventUntil(got, SDL_GetTicks() + giveUpMs, eventWaitInput) ==
+               eventWaitGotEvent;
+    });
+    EXPECT_FALSE(stress.lost) << "after " << stress.rounds << " rounds";
+    EXPECT_EQ(stress.rounds, 3000);
+    EXPECT_LT(stress.slowestMs, promptMs);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -124,6 +126,9 @@ protected:
     bool waitForWinnerScreen(GameProcess& game, Rgb wall) {
         return game.waitForPixel(3, 40, wall, tolerance, 60000) &&
                game.waitForPixel(3, 40, winnerPixel, tolerance, 60000);
+    }
+    bool waitForWinnerScreenPixel(GameProcess& game) {
+        return game.waitForPixel(3, 40, winnerPixel, tolerance, 60000);
     }
     // The colour of a pixel of a saved frame.
     static Rgb pixelOfFrame(const std::vector<uint8_t>& bmp, int x, int y) {
@@ -255,6 +260,80 @@ TEST_F(ReplayTest, ACutReplaySaysSoUntilAFreshPress) {
     game.keyUp("Right");
     game.pressKey("Return");
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+}
+
+// A damaged replay says so in the window where the damage turns out and waits there for a press;
+// the game then ends with status 1, as tavrin-replay does. A tick record damaged mid-replay, and
+// an end record naming another winner than the match it plays (which the tool always refused).
+TEST_F(ReplayTest, ADamagedReplaySaysSoInTheWindowAndEndsLikeTheTool) {
+    ASSERT_TRUE(x.start(24));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readBinaryFile(std::string(TAVRIN_SOURCE_DIR) + "/tests/replay/regression/open.rpl",
+                               &bytes));
+    std::vector<uint8_t> midway = bytes;
+    midway[midway.size() - 200] = 0xFE;
+    ASSERT_TRUE(writeBinaryFile(dir.file("midway.rpl"), midway));
+    std::vector<uint8_t> end = bytes;
+    ASSERT_EQ(end[end.size() - 6], 0xFF) << "the end record";
+    end.back() = static_cast<uint8_t>(end.back() == 0 ? 1 : 0);
+    ASSERT_TRUE(writeBinaryFile(dir.file("end.rpl"), end));
+    for (const char* name : {"midway.rpl", "end.rpl"}) {
+        const std::string tool =
+            run(std::string(TAVRIN_TOOLS_DIR) + "/tavrin-replay " + dir.file(name) + " 2>&1");
+        const size_t toolLine = tool.find("RPL : ");
+        ASSERT_NE(toolLine, std::string::npos) << tool;
+        GameProcess game;
+        ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n", "-r", name}));
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+        game.keyDown("Right");
+        const std::string line = std::string("RPL : ") + name + ": ";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (game.errors().find(line) == std::string::npos &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        game.keyUp("Right");
+        // The tool's verdict, but for the file's path.
+        const size_t verdictAt = tool.find(": ", toolLine + 6) + 2;
+        const std::string verdict = tool.substr(verdictAt, tool.find('\n', verdictAt) - verdictAt);
+        EXPECT_NE(game.errors().find(verdict), std::string::npos)
+            << name << ": the game says " << game.errors() << " the tool " << tool;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(stillRunning(game.processId())) << name << ": the window vanished";
+        game.pressKey("Return");
+        // After the notice, the winner screen of the end record's match (if it got that far).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.pressKey("Return");
+        EXPECT_EQ(game.waitForExit(), 1) << name << ": " << game.errors();
+    }
+}
+
+// The winner screen of a watched replay ends when the window is closed or at SIGTERM, as the
+// rest of the replay does; a live match's winner screen still waits for Return.
+TEST_F(ReplayTest, AWatchedReplaysWinnerScreenEndsAtACloseRequest) {
+    ASSERT_TRUE(x.start(24));
+    takeWinnerPixel();
+    for (const bool bySignal : {false, true}) {
+        GameProcess game;
+        ASSERT_TRUE(game.start(dir.path(), x.display(),
+                               {"-n", "-r", std::string(TAVRIN_SOURCE_DIR) +
+                                                "/tests/replay/regression/open.rpl"}));
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+        game.keyDown("Right");
+        // The loading screen shows the background where the arena's border comes, the match
+        // the border, then the winner screen the background again.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (game.waitForPixel(3, 40, winnerPixel, tolerance, 200) &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        ASSERT_TRUE(waitForWinnerScreenPixel(game)) << game.errors();
+        game.keyUp("Right");
+        if (bySignal)
+            kill(game.processId(), SIGTERM);
+        else
+            game.closeWindow();
+        EXPECT_EQ(game.waitForExit(5000), 0) << (bySignal ? "SIGTERM: " : "close: ")
+                                             << game.errors();
+    }
 }
 
 TEST_F(ReplayTest, ADamagedReplayIsRefusedBeforeAnyWindow) {

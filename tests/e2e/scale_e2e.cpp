@@ -190,6 +190,52 @@ TEST_P(ScaledPictureTest, MatchIsShownInWholeBlocksAndItsPauseMenuMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledPictureTest, ::testing::Values(2, 3));
 
+// A click on an idle menu changes a small part of a scaled picture, which the game shows with a
+// partial update; sdl12-compat holds such an update back until SDL is next pumped a frame's time
+// after it last showed one, and an idle menu sleeps for seconds. A quick click (its release 5 ms
+// after its press, each drawn and shown) left the release's picture for the menu's next pump,
+// five seconds later. The whole click must be on the screen at once on both libraries.
+TEST(ScaledClickTest, AClickOnAnIdleMenuShowsWithin300Milliseconds) {
+    XvfbServer server;
+    ASSERT_TRUE(server.start(24, 640 * 2 + 128, 480 * 2 + 96));
+    GameDirectory dir;
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), server.display(), {"-n", "-s2"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    game.setPictureScale(2);
+    ASSERT_TRUE(mainMenuShown(game)) << game.errors();
+    game.click(mainMenu::options.x, mainMenu::options.y);
+    ASSERT_TRUE(optionsShown(game)) << game.errors();
+    const Point speed = optionsScreen::defaults;
+    const Point faster = optionsScreen::increase(60);
+    game.click(faster.x, faster.y);
+    game.moveTo(speed.x, speed.y);
+    // Long enough for anything held back to have shown: the menu pumps every five seconds.
+    sleepMs(6000);
+    Screenshot shown = game.screenshot();
+    ASSERT_EQ(shown.width, 640);
+    const Screenshot before = shown;
+    // The press and the release each change the picture: the last change is the click's whole
+    // picture. Watched for as long as the menu's pump interval and more.
+    const auto clicked = std::chrono::steady_clock::now();
+    game.quickClick(speed.x, speed.y, 5);
+    auto lastChange = clicked;
+    while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(6)) {
+        const Screenshot now = game.screenshot();
+        if (now.width == 640 && !samePicture(shown, now)) {
+            lastChange = std::chrono::steady_clock::now();
+            shown = now;
+        }
+        sleepMs(10);
+    }
+    const auto shownAfter =
+        std::chrono::duration_cast<std::chrono::milliseconds>(lastChange - clicked).count();
+    ASSERT_FALSE(samePicture(before, shown)) << "the click changed nothing on the screen";
+    EXPECT_LT(shownAfter, 300) << "the click's picture was complete after " << shownAfter << " ms";
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
+}
+
 struct DesktopCase {
     const char* name;
     int width, height;

@@ -60,6 +60,7 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeAndKeepsItsMode) {
     ASSERT_EQ(chmod("options.ctl", 0640), 0);
     int error = -1;
     ASSERT_TRUE(save("options.ctl", "new", &error));
+    EXPECT_EQ(error, 0);
     EXPECT_EQ(contents("options.ctl"), "new");
     EXPECT_EQ(modeOf("options.ctl") & 07777, 0640u);
     EXPECT_EQ(namesIn("."), std::set<std::string>{"options.ctl"});
@@ -74,9 +75,15 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeAndKeepsItsMode) {
 TEST_F(AtomicFileTest, ALinkIsReplacedAndWhatItPointedAtStaysUntouched) {
     ASSERT_TRUE(makeDirectory("shipped"));
     ASSERT_TRUE(writeTextFile("shipped/rooms.arn", "shipped level"));
+    ASSERT_EQ(chmod("shipped/rooms.arn", 0600), 0);
     ASSERT_EQ(symlink("shipped/rooms.arn", "rooms.arn"), 0);
-    ASSERT_TRUE(save("rooms.arn", "my level"));
+    // The new file gets a new file's mode: neither the link's 0777 nor its target's.
+    const mode_t mask = umask(022);
+    const bool saved = save("rooms.arn", "my level");
+    umask(mask);
+    ASSERT_TRUE(saved);
     EXPECT_TRUE(S_ISREG(modeOf("rooms.arn")));
+    EXPECT_EQ(modeOf("rooms.arn") & 07777, 0644u);
     EXPECT_EQ(contents("rooms.arn"), "my level");
     EXPECT_EQ(contents("shipped/rooms.arn"), "shipped level");
     // A dangling link is replaced the same way.
@@ -113,6 +120,46 @@ TEST_F(AtomicFileTest, AFailedSaveKeepsTheOldFileAndReportsWhy) {
     EXPECT_EQ(error, EINVAL);
     EXPECT_FALSE(writeFileAtomically(nullptr, nullptr, 0));
     EXPECT_EQ(namesIn("."), (std::set<std::string>{"keep.ctl", "folder.ctl"}));
+}
+
+// In a directory the player may write but not read (0300), the rename works but the directory
+// cannot be opened to flush it: the save says it replaced the file, and why that may not last.
+// Root reads every directory, so as root the save runs in a child that became nobody.
+TEST_F(AtomicFileTest, ASaveThatCannotBeMadeDurableSaysItReplacedTheFile) {
+    ASSERT_TRUE(makeDirectory("writeonly"));
+    ASSERT_TRUE(writeTextFile("writeonly/keep.ctl", "old"));
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("writeonly", nobody, nobody), 0);
+    }
+    ASSERT_EQ(chmod("writeonly", 0300), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int answer[2] = {-1, -1};
+        // Into the directory first: nobody may not pass the folders above it.
+        const bool inside = chdir("writeonly") == 0;
+        const bool dropped = geteuid() != 0 || (setgid(nobody) == 0 && setuid(nobody) == 0);
+        if (inside && dropped) {
+            answer[0] = save("keep.ctl", "new", &answer[1]) ? 1 : 0;
+        }
+        const ssize_t sent = write(pipeEnds[1], answer, sizeof answer);
+        _exit(sent == sizeof answer ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    int answer[2] = {-1, -1};
+    const ssize_t got = read(pipeEnds[0], answer, sizeof answer);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod("writeonly", 0700);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof answer));
+    EXPECT_EQ(answer[0], 1) << "the file was replaced, so the save must not say it kept the old one";
+    EXPECT_EQ(answer[1], EACCES);
+    EXPECT_EQ(contents("writeonly/keep.ctl"), "new");
+    EXPECT_EQ(namesIn("writeonly"), std::set<std::string>{"keep.ctl"});
 }
 
 // A save killed half-way (here by the file size signal, in a child) leaves its temporary; the

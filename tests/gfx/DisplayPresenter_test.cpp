@@ -225,6 +225,27 @@ TEST_P(PresenterTest, DrawnPresentLooksAtNotedDrawingAndNowAndThenAtEverything) 
     shared.close();
 }
 
+// A present of part of a drawn tile shows that part only; the tile stays noted as drawn, so the
+// match's next drawn-only present shows the rest of it.
+TEST_P(PresenterTest, APartialPresentThenADrawnPresentShowsEveryDrawnCell) {
+    const PresenterCase& c = GetParam();
+    DisplayPresenter& shared = displayPresenter();
+    ASSERT_TRUE(shared.open(window.get(), c.scale, c.offsetX, c.offsetY));
+    SDL_Surface* drawnOn = shared.gameSurface();
+    // Two cells across and two down, drawn through gfx/; shown in part: the left half of the
+    // first column of cells, the top rows of the second row of cells.
+    fillRect(drawnOn, 40, 40, 16, 16, rgb(255, 255, 255));
+    shared.present(drawnOn, 40, 40, 4, 16);
+    shared.present(drawnOn, 48, 48, 8, 3);
+    shared.presentDrawn(drawnOn);
+    for (int y = 40; y < 56; ++y)
+        for (int x = 40; x < 56; ++x)
+            ASSERT_EQ(rawPixel(window.get(), c.offsetX + x * c.scale, c.offsetY + y * c.scale),
+                      rawPixel(drawnOn, x, y))
+                << "game pixel " << x << ", " << y;
+    shared.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PresenterTest,
                          ::testing::Values(PresenterCase{"palette8_scale2", 8, 2, 0, 0},
                                            PresenterCase{"rgb565_scale3", 16, 3, 0, 0},

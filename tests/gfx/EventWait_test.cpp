@@ -17,6 +17,7 @@
 
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/ThreadState.h"
+#include "tests/support/WakeStress.h"
 
 namespace {
 
@@ -201,6 +202,21 @@ TEST_F(EventWaitTest, AWatchedDeviceWhoseInputIsNeverReadIsGivenUp) {
     stopWatchingDevices();
     close(reader);
     close(writer);
+}
+
+// Posts from another thread at every moment around the wait: before it looks at the queue,
+// between that look and its sleep, during the sleep. None may be lost: its wait would sleep to
+// the deadline (two seconds here) before it looked again.
+TEST_F(EventWaitTest, APostAtAnyMomentAroundTheWaitIsNeverLost) {
+    for (const EventWaitSources sources : {eventWaitPosted, eventWaitInput}) {
+        const WakeStressResult result = postAroundWaits(20000, [sources](SDL_Event* event) {
+            return waitForEventUntil(event, SDL_GetTicks() + 2000, sources) == eventWaitGotEvent;
+        });
+        EXPECT_FALSE(result.lost) << sources << ": a post was lost after " << result.rounds
+                                  << " rounds";
+        EXPECT_EQ(result.rounds, 20000) << sources;
+        EXPECT_LT(result.slowestMs, promptMs) << sources;
+    }
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ bool isGzip(const std::string& path) {
 
 // Every file of the layout under prefix (a folder on disk), each with its kind.
 void expectInstallTree(const std::string& prefix) {
-    for (const char* program : {"games/tavrin", "lib/games/tavrin/tavrin", "bin/tavrin-bank"})
+    for (const char* program :
+         {"games/tavrin", "lib/games/tavrin/tavrin", "bin/tavrin-bank", "bin/tavrin-replay"})
         EXPECT_TRUE(isExecutableFile(prefix + "/" + program)) << program;
 
     // The shipped data is exactly what the generator made, byte for byte, and nothing else:
@@ -80,9 +81,23 @@ void expectInstallTree(const std::string& prefix) {
         EXPECT_EQ(height, size);
     }
     for (const char* page :
-         {"man/man6/tavrin.6.gz", "man/man1/tavrin-bank.1.gz", "doc/tavrin/changelog.gz"})
+         {"man/man6/tavrin.6.gz", "man/man1/tavrin-bank.1.gz", "man/man1/tavrin-replay.1.gz",
+          "doc/tavrin/changelog.gz"})
         EXPECT_TRUE(isGzip(prefix + "/share/" + page)) << page;
     std::string copyright = readFileBytes(prefix + "/share/doc/tavrin/copyright");
+    // Debian's machine-readable format: its header, and the text of each licence the file
+    // paragraphs name (under its own name: in a file paragraph or a paragraph of its own).
+    EXPECT_EQ(copyright.rfind(
+                  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+              0u);
+    for (const char* licence : {"Expat", "Bitstream-Vera"}) {
+        const std::string named = std::string("\nLicense: ") + licence + "\n";
+        const size_t first = copyright.find(named);
+        ASSERT_NE(first, std::string::npos) << licence;
+        EXPECT_NE(copyright.find("\nLicense: " + std::string(licence) + "\n "), std::string::npos)
+            << licence << " has no licence text";
+    }
+    EXPECT_EQ(copyright.find("\n\n\n"), std::string::npos) << "an empty line in a licence text";
     EXPECT_NE(copyright.find("MIT License"), std::string::npos);
     EXPECT_NE(copyright.find("Bitstream Vera Fonts licence"), std::string::npos);
     EXPECT_NE(copyright.find("renamed to names not containing either the words \"Bitstream\""),
@@ -91,6 +106,15 @@ void expectInstallTree(const std::string& prefix) {
 
 TEST(InstallTree, PackageHoldsTheWholeLayoutUnderUsr) {
     expectInstallTree(std::string(TAVRIN_PACKAGE_ROOT) + "/usr");
+    // Stripped, without the compiler's notes.
+    for (const char* program :
+         {"lib/games/tavrin/tavrin", "bin/tavrin-bank", "bin/tavrin-replay"}) {
+        const std::string path = std::string(TAVRIN_PACKAGE_ROOT) + "/usr/" + program;
+        EXPECT_EQ(runCommand({"sh", "-c", "readelf -S \"$0\" | grep -q '\\.comment'", path}, {}), 1)
+            << program << " has a .comment section";
+        EXPECT_EQ(runCommand({"sh", "-c", "readelf -S \"$0\" | grep -q '\\.symtab'", path}, {}), 1)
+            << program << " is not stripped";
+    }
 }
 
 // The desktop menu and the software centres show the game in Dutch, Spanish and German too, in

@@ -3,6 +3,7 @@
 // the per-user directory, the shipped files untouched, dangling links dropped after an upgrade,
 // and a player's own file of a shipped name winning.
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -154,6 +155,15 @@ TEST_F(LauncherTest, LinksLeftDanglingByAnUpgradeAreDroppedAndNewFilesLinked) {
     ASSERT_EQ(unlink((shipped + "/zigzag.arn").c_str()), 0);
     ASSERT_TRUE(copyTree(shipped + "/maze.arn", shipped + "/spiral.arn"));
     ASSERT_EQ(symlink("/nonexistent/mine.arn", (userDir() + "/away.arn").c_str()), 0);
+    // Links an older install under another prefix left: one of a name this package still ships
+    // (linked again to this one), one of a name it no longer ships.
+    ASSERT_EQ(unlink((userDir() + "/maze.arn").c_str()), 0);
+    ASSERT_EQ(symlink("/opt/old-prefix/share/games/tavrin/maze.arn",
+                      (userDir() + "/maze.arn").c_str()),
+              0);
+    ASSERT_EQ(symlink("/opt/old-prefix/share/games/tavrin/gone.arn",
+                      (userDir() + "/gone.arn").c_str()),
+              0);
     {
         // A relative XDG_DATA_HOME is no base directory; the default stands.
         GameProcess game;
@@ -161,6 +171,11 @@ TEST_F(LauncherTest, LinksLeftDanglingByAnUpgradeAreDroppedAndNewFilesLinked) {
         quit(game);
     }
     EXPECT_FALSE(lexists(userDir() + "/zigzag.arn"));
+    EXPECT_FALSE(lexists(userDir() + "/gone.arn"));
+    ASSERT_TRUE(isLink(userDir() + "/maze.arn"));
+    char target[4096] = {};
+    ASSERT_GT(readlink((userDir() + "/maze.arn").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), shipped + "/maze.arn");
     EXPECT_TRUE(isLink(userDir() + "/spiral.arn"));
     EXPECT_TRUE(isLink(userDir() + "/away.arn"));
     EXPECT_EQ(folderEntries(elsewhere.path()),
@@ -315,6 +330,57 @@ TEST(LauncherLanguage, TheLocalePicksTheLanguageUnlessThePlayerGivesOne) {
             << what;
         EXPECT_EQ(readFileBytes(received), c.expected) << what;
     }
+}
+
+// Without a usable audio device the game ends with status 2; the launcher starts it again with
+// -n, so the player gets a game without sound. A SIGTERM to the launcher reaches the game.
+TEST_F(LauncherTest, NoAudioDeviceStartsTheGameAgainWithoutSound) {
+    for (const bool bySignal : {false, true}) {
+        GameProcess game;
+        game.setProgram(root + "/usr/games/tavrin");
+        // SDL's disk audio writing where no file can be made: a device that does not open, on
+        // SDL 1.2 and on sdl12-compat alike.
+        ASSERT_TRUE(game.start(elsewhere.path(), x.display(), {},
+                               {"HOME=" + home.path(), "XDG_DATA_HOME=", "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=/nonexistent/folder/audio.raw"}));
+        // The first game opens its window, fails to open the sound and ends; the second plays.
+        const std::string restart =
+            "tavrin: the game could not open a sound device; it starts again without sound (-n)";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (game.errors().find(restart) == std::string::npos &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(game.errors().find("MIX : Couldn't open audio"), std::string::npos)
+            << game.errors();
+        ASSERT_NE(game.errors().find(restart), std::string::npos) << game.errors();
+        ASSERT_TRUE(game.waitForOutput("SDL : SDL correctly initialized without audio support",
+                                       30000))
+            << game.output();
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+        ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+        if (bySignal) {
+            kill(game.processId(), SIGTERM);
+            EXPECT_EQ(game.waitForExit(10000), 0) << game.errors();
+        } else {
+            quit(game);
+        }
+    }
+}
+
+// A desktop shows the game's window as the started menu entry's when the entry's StartupWMClass
+// is the class of the window.
+TEST_F(LauncherTest, TheDesktopEntryNamesTheClassOfTheGamesWindow) {
+    const std::string entry =
+        readFileBytes(root + "/usr/share/applications/" TAVRIN_APP_ID ".desktop");
+    const std::string key = "\nStartupWMClass=";
+    const size_t at = entry.find(key);
+    ASSERT_NE(at, std::string::npos) << entry;
+    const size_t valueAt = at + key.size();
+    const std::string named = entry.substr(valueAt, entry.find('\n', valueAt) - valueAt);
+    GameProcess game;
+    start(game);
+    EXPECT_EQ(game.windowClass(), named);
+    quit(game);
 }
 
 TEST(LauncherRefusal, NoHomeOrNoInstalledGameEndsWithStatusOne) {

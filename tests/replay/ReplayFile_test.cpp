@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "replay/ReplayBlocks.h"
 #include "replay/ReplayReader.h"
 #include "replay/ReplayRecords.h"
 #include "replay/ReplaySimulator.h"
@@ -29,10 +30,12 @@ std::vector<uint8_t> bytesOf(const std::string& file) {
     return bytes;
 }
 
+// The header with its checksum from version 3 on.
 size_t headerSize(const ReplayHeader& header) {
     std::vector<uint8_t> bytes;
     encodeReplayHeader(header, &bytes);
-    return bytes.size();
+    const bool checksummed = header.formatVersion >= replayChecksumFormatVersion;
+    return bytes.size() + (checksummed ? replayChecksumBytes : 0);
 }
 
 TEST(ReplayFile, AWonMatchPlaysBackTickForTickWithItsScoresAndWinner) {
@@ -102,14 +105,22 @@ TEST(ReplayFile, AFiveMinuteEightPlayerMatchTakesAFewKilobytes) {
     EXPECT_TRUE(std::equal(header.cells, header.cells + arenaCellCount, reader.header().cells))
         << "the maze comes back cell for cell";
     EXPECT_LT(bytesOf("long.rpl").size(), 8000u);
-    // Quiet ticks cost well under a byte each.
+    // Quiet ticks cost well under a byte each: without checksums a byte every 128 ticks, with
+    // them about nine bytes every write of 25 ticks.
     recordLiveMatch(header, "quiet.rpl", 1000, [](int) { return TickCommands(); });
-    EXPECT_LT(bytesOf("quiet.rpl").size() - headerSize(header), 60u);
+    EXPECT_LT(bytesOf("quiet.rpl").size() - headerSize(header), 1000u * 9 / replayFlushTicks + 20);
+    header.formatVersion = replayFormatVersion;
+    recordLiveMatch(header, "quiet1.rpl", 1000, [](int) { return TickCommands(); });
+    EXPECT_LT(bytesOf("quiet1.rpl").size() - headerSize(header), 60u);
 }
 
-TEST(ReplayFile, ACutAtAnyByteOfTheTicksPlaysToTheLastCompleteTick) {
+// Without checksums and with them (where a cut inside a write plays to the write before it).
+class ReplayCut : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReplayCut, ACutAtAnyByteOfTheTicksPlaysToTheLastCompleteTick) {
     ScopedTempDir dir;
     ReplayHeader header = testHeader(3, 11);
+    header.formatVersion = GetParam();
     header.options[7] = 10000;
     recordLiveMatch(header, "full.rpl", 300, [](int t) { return scriptedCommands(t, 2); });
     const std::vector<uint8_t> bytes = bytesOf("full.rpl");
@@ -141,6 +152,9 @@ TEST(ReplayFile, ACutAtAnyByteOfTheTicksPlaysToTheLastCompleteTick) {
         EXPECT_NE(reader.error().find("short.rpl: "), std::string::npos);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, ReplayCut,
+                         ::testing::Values(replayFormatVersion, replayChecksumFormatVersion));
 
 TEST(ReplayFile, AKilledMatchLeavesEveryFlushedTickReadable) {
     ScopedTempDir dir;
@@ -192,6 +206,7 @@ struct Damage {
 TEST(ReplayFile, DamageIsRefusedWithWhatAndWhere) {
     ScopedTempDir dir;
     ReplayHeader header = testHeader(2, 4);
+    header.formatVersion = replayFormatVersion;  // the offsets below are those of version 1
     header.levelName = "";
     header.gameVersion = "1.0";
     header.themeName = "t.thm";
@@ -256,6 +271,7 @@ TEST(ReplayFile, DamageIsRefusedWithWhatAndWhere) {
 TEST(ReplayFile, TickRecordsOutsideTheMatchAreRefused) {
     ScopedTempDir dir;
     ReplayHeader header = testHeader(2, 4);
+    header.formatVersion = replayFormatVersion;  // records without blocks
     std::vector<uint8_t> base;
     encodeReplayHeader(header, &base);
     struct Case {
@@ -301,6 +317,83 @@ TEST(ReplayFile, AFileThatIsNoReplayOrMissingSaysSo) {
     ReplayReader text;
     EXPECT_FALSE(text.open("text.rpl"));
     EXPECT_EQ(text.error(), "text.rpl: not a replay (no TAVRPLAY mark) at byte 0");
+}
+
+// A won match in version 3: whatever byte is damaged (the level, the game version, the level
+// name, a tick record, the end record, a checksum or a block length), the replay is refused at
+// open or its playback ends damaged; it never plays to an end as if nothing had happened. The
+// verdict is the one of ReplayPlayback, which the window and tavrin-replay share.
+TEST(ReplayFile, EveryDamagedByteOfAChecksummedReplayIsCaught) {
+    ScopedTempDir dir;
+    ReplayHeader header = testHeader(4, 99, TAVRIN_SOURCE_DIR "/tests/game/levels/pillars.arn");
+    ASSERT_EQ(header.formatVersion, replayChecksumFormatVersion) << "what every match is written in";
+    header.options[7] = 6;
+    const LiveRecording live =
+        recordLiveMatch(header, "won.rpl", 5000, [](int t) { return scriptedCommands(t, 2); });
+    ASSERT_GE(live.winner, 0);
+    ASSERT_GT(live.ticks, 3 * replayFlushTicks) << "several writes, so several blocks";
+    const std::vector<uint8_t> good = bytesOf("won.rpl");
+    const size_t headerEnd = headerSize(header);
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (const uint8_t flip : {0x01, 0x80, 0xFF}) {
+            std::vector<uint8_t> bytes = good;
+            bytes[at] ^= flip;
+            ReplayReader reader;
+            if (!reader.openBytes(bytes.data(), bytes.size(), "bad.rpl")) {
+                ASSERT_LT(at, headerEnd) << "refused at open for a byte after the header";
+                continue;
+            }
+            // The version field is the one byte no checksum can cover: a version 3 file read as
+            // version 1 or 2 goes wrong in its records instead.
+            const bool versionChanged = reader.header().formatVersion != header.formatVersion;
+            ASSERT_TRUE(at >= headerEnd || versionChanged) << "a damaged header byte " << at;
+            ReplayRun run;
+            simulateReplay(reader, 0, &run);
+            ASSERT_NE(run.problem, "") << "byte " << at << " ^ " << int(flip) << " went unseen";
+            if (!versionChanged) {
+                ASSERT_EQ(run.end, replayDamaged) << "byte " << at;
+                ASSERT_EQ(run.problem.rfind("bad.rpl: ", 0), 0u) << run.problem;
+            }
+        }
+    }
+}
+
+// A damaged block ends the replay where it starts: every tick before it plays, and the reader
+// says which block, at its position in the file.
+TEST(ReplayFile, ADamagedBlockPlaysTheTicksBeforeItAndSaysWhere) {
+    ScopedTempDir dir;
+    ReplayHeader header = testHeader(2, 7);
+    header.options[7] = 10000;
+    recordLiveMatch(header, "full.rpl", 4 * replayFlushTicks, [](int t) {
+        return scriptedCommands(t, 2);
+    });
+    std::vector<uint8_t> bytes = bytesOf("full.rpl");
+    // The third block: skip two frames from the end of the header.
+    size_t block = headerSize(header);
+    for (int k = 0; k < 2; ++k)
+        block += replayBlockFrameBytes + (bytes[block] | (bytes[block + 1] << 8));
+    bytes[block + 5] ^= 0x10;  // a record inside it
+    ReplayReader reader;
+    ASSERT_TRUE(reader.openBytes(bytes.data(), bytes.size(), "b.rpl")) << reader.error();
+    TickCommands got;
+    int t = 0;
+    ReplayTickResult r;
+    while ((r = reader.nextTick(&got)) == replayTickRead) {
+        ASSERT_EQ(got, scriptedCommands(t, 2)) << "tick " << t;
+        ++t;
+    }
+    EXPECT_EQ(r, replayDamaged);
+    EXPECT_EQ(t, 2 * replayFlushTicks);
+    EXPECT_EQ(reader.error(), "b.rpl: the checksum of the block at byte " + std::to_string(block) +
+                                  " does not match: its records are damaged");
+    // Its length and the length's complement disagree.
+    bytes = bytesOf("full.rpl");
+    bytes[block + 1] ^= 0x01;
+    ASSERT_TRUE(reader.openBytes(bytes.data(), bytes.size(), "b.rpl"));
+    while ((r = reader.nextTick(&got)) == replayTickRead) {
+    }
+    EXPECT_EQ(r, replayDamaged);
+    EXPECT_EQ(reader.error(), "b.rpl: a damaged block length at byte " + std::to_string(block));
 }
 
 }  // namespace

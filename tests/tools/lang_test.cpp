@@ -118,6 +118,7 @@ const std::vector<KeyUse>& keyUses() {
         // The replay viewer's notices, centred in a 600-pixel frame.
         {"[RPLPAUSED]", {{Medium, 600 - 4}}},
         {"[RPLCUT]", {{Medium, noticeLine}}},
+        {"[RPLDAMAGED]", {{Medium, noticeLine}}},
         {"[SETNOTSAVED]", {{Medium, noticeLine}}},
         {"[NOTHEME]", {{Medium, noticeLine}}},
         {"[NOSNAKE]", {{Medium, noticeLine}}},

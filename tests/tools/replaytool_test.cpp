@@ -19,9 +19,9 @@ struct Result {
     std::string err;
 };
 
-Result runTool(const std::string& arguments) {
+Result runTool(const std::string& arguments, const std::string& program = tool) {
     Result r;
-    const std::string command = tool + " " + arguments + " >out.txt 2>err.txt";
+    const std::string command = program + " " + arguments + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::vector<uint8_t> bytes;
@@ -115,6 +115,32 @@ TEST(ReplayTool, NamesAPlayerHandedToTheComputerAndRefusesADamagedHandOver) {
     EXPECT_EQ(r.err,
               "RPL : bad.rpl: a hand-over to the computer of players 0x04 (the computer's "
               "already: 0x04; 3 players) at byte 473\n");
+}
+
+// Both tools answer a help request with their usage on standard output and status 0, wherever
+// it stands; it is never taken for a file name.
+TEST(ToolHelp, BothToolsPrintTheirUsageForHelp) {
+    ScopedTempDir dir;
+    const std::string bank = std::string(TAVRIN_TOOLS_DIR) + "/tavrin-bank";
+    struct Case {
+        std::string program;
+        std::string arguments;
+        std::string usage;
+    };
+    const Case cases[] = {
+        {tool, "--help", "usage: tavrin-replay FILE [--ticks]\n"},
+        {tool, "-h", "usage: tavrin-replay FILE [--ticks]\n"},
+        {tool, "some.rpl --help", "usage: tavrin-replay FILE [--ticks]\n"},
+        {bank, "--help", "Usage: tavrin-bank COMMAND ...\n"},
+        {bank, "info --help", "Usage: tavrin-bank COMMAND ...\n"},
+        {bank, "unpack --help out", "Usage: tavrin-bank COMMAND ...\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runTool(c.arguments, c.program);
+        EXPECT_EQ(r.status, 0) << c.program << " " << c.arguments;
+        EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << c.program << " " << c.arguments << ": " << r.out;
+        EXPECT_EQ(r.err, "") << c.program << " " << c.arguments;
+    }
 }
 
 }  // namespace
