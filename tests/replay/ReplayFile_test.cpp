@@ -301,7 +301,8 @@ TEST(ReplayFile, TickRecordsOutsideTheMatchAreRefused) {
     ReplayHeader many = testHeader(8, 4);
     encodeReplayHeader(many, &nine);
     ReplayReader reader;
-    const size_t countAt = nine.size() - 8 * (1 + 2 + 4 + 1 + 11 + 8) - 1;
+    const size_t skillBytes = many.formatVersion >= replaySkillFormatVersion ? 1 : 0;
+    const size_t countAt = nine.size() - skillBytes - 8 * (1 + 2 + 4 + 1 + 11 + 8) - 1;
     nine[countAt] = 9;
     EXPECT_FALSE(reader.openBytes(nine.data(), nine.size(), "n.rpl"));
     EXPECT_EQ(reader.error(),
@@ -319,14 +320,15 @@ TEST(ReplayFile, AFileThatIsNoReplayOrMissingSaysSo) {
     EXPECT_EQ(text.error(), "text.rpl: not a replay (no TAVRPLAY mark) at byte 0");
 }
 
-// A won match in version 3: whatever byte is damaged (the level, the game version, the level
+// A won match in the newest version (checksummed): whatever byte is damaged (the level, the game version, the level
 // name, a tick record, the end record, a checksum or a block length), the replay is refused at
 // open or its playback ends damaged; it never plays to an end as if nothing had happened. The
 // verdict is the one of ReplayPlayback, which the window and tavrin-replay share.
 TEST(ReplayFile, EveryDamagedByteOfAChecksummedReplayIsCaught) {
     ScopedTempDir dir;
     ReplayHeader header = testHeader(4, 99, TAVRIN_SOURCE_DIR "/tests/game/levels/pillars.arn");
-    ASSERT_EQ(header.formatVersion, replayChecksumFormatVersion) << "what every match is written in";
+    ASSERT_EQ(header.formatVersion, replayNewestFormatVersion) << "what every match is written in";
+    ASSERT_GE(header.formatVersion, replayChecksumFormatVersion);
     header.options[7] = 6;
     const LiveRecording live =
         recordLiveMatch(header, "won.rpl", 5000, [](int t) { return scriptedCommands(t, 2); });

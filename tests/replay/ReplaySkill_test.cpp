@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/MatchState.h"
+#include "replay/ReplayBlocks.h"
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayMatch.h"
 #include "replay/ReplayReader.h"
@@ -25,10 +26,20 @@ ReplayHeader twoPlayerHeader(int version, int skill) {
     return header;
 }
 
-std::vector<uint8_t> replayBytes(const ReplayHeader& header) {
+// A replay of no ticks as the writer makes it: from version 3 on with the header's checksum and the
+// end record in a block. *skillAt is where the skill byte of a version 4 header stands.
+std::vector<uint8_t> replayBytes(const ReplayHeader& header, size_t* skillAt = nullptr) {
     std::vector<uint8_t> bytes;
     encodeReplayHeader(header, &bytes);
-    encodeReplayEnd(0, -1, &bytes);
+    if (skillAt) *skillAt = bytes.size() - 1;
+    std::vector<uint8_t> end;
+    encodeReplayEnd(0, -1, &end);
+    if (header.formatVersion < replayChecksumFormatVersion) {
+        bytes.insert(bytes.end(), end.begin(), end.end());
+        return bytes;
+    }
+    const uint64_t chain = appendReplayHeaderChecksum(&bytes);
+    appendReplayBlocks(chain, end.data(), end.size(), &bytes);
     return bytes;
 }
 
@@ -38,7 +49,8 @@ TEST(ReplaySkill, VersionFourKeepsTheSkillAndOlderVersionsPlayAsNormal) {
         int skill;
         int read;
     } cases[] = {{4, skillEasy, skillEasy}, {4, skillNormal, skillNormal},
-                 {1, skillEasy, skillNormal}, {2, skillEasy, skillNormal}};
+                 {1, skillEasy, skillNormal}, {2, skillEasy, skillNormal},
+                 {3, skillEasy, skillNormal}};
     for (const auto& c : cases) {
         const std::vector<uint8_t> bytes = replayBytes(twoPlayerHeader(c.version, c.skill));
         ReplayReader reader;
@@ -54,8 +66,8 @@ TEST(ReplaySkill, VersionFourKeepsTheSkillAndOlderVersionsPlayAsNormal) {
 }
 
 TEST(ReplaySkill, AnUnknownSkillIsRefusedWhereItStands) {
-    std::vector<uint8_t> bytes = replayBytes(twoPlayerHeader(4, skillEasy));
-    const size_t at = bytes.size() - 7;  // the skill byte, before the six of the end record
+    size_t at = 0;
+    std::vector<uint8_t> bytes = replayBytes(twoPlayerHeader(4, skillEasy), &at);
     ASSERT_EQ(bytes[at], skillEasy);
     bytes[at] = 7;
     ReplayReader reader;
