@@ -8,6 +8,7 @@
 #include "app/MatchStart.h"
 #include "app/NoticeBox.h"
 #include "app/OptionsScreen.h"
+#include "app/ReplaysScreen.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
@@ -80,6 +81,9 @@ void handleMainMenu(const SDL_Event& event) {
             break;
         case mainMenuQuit:
             running = false;
+            break;
+        case mainMenuReplays:
+            enterReplaysScreen();
             break;
         default:
             break;
@@ -216,6 +220,9 @@ void handleScreenEvent(SDL_Event event) {
         case EditorScreen:
             if (editor) handleEditor(event);
             break;
+        case ReplaysMenu:
+            handleReplaysScreen(event);
+            break;
     }
 }
 
@@ -237,6 +244,9 @@ void drawCurrentScreen() {
         case EditorScreen:
             if (!editor) return;
             editor->draw(screen);
+            break;
+        case ReplaysMenu:
+            drawReplaysScreen();
             break;
         default:
             return;

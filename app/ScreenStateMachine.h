@@ -17,6 +17,7 @@ enum ScreenId {
     GameSetup = 3,
     OptionsScreen = 7,
     EditorScreen = 8,
+    ReplaysMenu = 10,
 };
 
 extern ScreenId currentScreen;

@@ -5,6 +5,7 @@
 #include "app/GameOptions.h"
 #include "app/OptionsScreen.h"
 #include "app/OnlinePlay.h"
+#include "app/ReplaysScreen.h"
 #include "app/Settings.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
@@ -43,11 +44,14 @@ CUIButton* button(int x, int y, int w, int h, Vrek_Sprite* font, const char* cap
 }
 
 void buildMainMenu() {
-    static const char* const keys[mainMenuWidgetCount] = {"[GAME]", "[CONTROLS]", "[ADS]",
-                                                          "[LVLED]", "[QUIT]"};
+    static const char* const keys[mainMenuReplays] = {"[GAME]", "[CONTROLS]", "[ADS]", "[LVLED]",
+                                                      "[QUIT]"};
     mainMenuScreen = new CUIScreen(mainMenuWidgetCount);
-    for (int i = 0; i < mainMenuWidgetCount; ++i)
+    for (int i = 0; i < mainMenuReplays; ++i)
         mainMenuScreen->setWidget(i, button(120, 40 + 80 * i, 410, 45, bigFont, text(keys[i])));
+    // The right half of the band between Quit and the version line.
+    mainMenuScreen->setWidget(mainMenuReplays,
+                              button(330, 414, 200, 36, bigFont, text("[REPLAYS]")));
 }
 
 void buildControlsScreen() {
@@ -147,6 +151,7 @@ void buildScreens() {
     buildControlsScreen();
     buildSetupScreen();
     buildOptionsScreen();
+    buildReplaysScreen();
     refreshOptionLabels();
     buildPauseButtons();
 }
@@ -156,6 +161,7 @@ void destroyScreens() {
     deleteScreen(controlsScreen);
     deleteScreen(setupScreen);
     deleteScreen(optionsScreen);
+    destroyReplaysScreen();
 }
 
 void drawBackground() {

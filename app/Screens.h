@@ -10,7 +10,8 @@ enum MainMenuWidget {
     mainMenuOptions = 2,
     mainMenuEditor = 3,
     mainMenuQuit = 4,
-    mainMenuWidgetCount = 5,
+    mainMenuReplays = 5,  // half width, in the right half of the band under Quit
+    mainMenuWidgetCount = 6,
 };
 
 // Controls screen: three buttons, then the key buttons of key set 1 (3 to 9) and 2 (10 to 16).

@@ -38,6 +38,8 @@ const int helpLine = 640 - 450 - 2;         // the editor's help line, small fon
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
 const int noticeLine = 440 - 16;            // a notice box's lines
+const int replayRow = 600 - 21 - 2 - 4;     // a row of the Replays screen's list
+const int replayMark = 120;                 // a mark in a row, so the details keep their room
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -128,6 +130,22 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
         {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
         {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
+        // The Replays screen: its main-menu button (half width, big font), its buttons, the list's
+        // rows and marks, the delete question and its notices; the viewer's label strip.
+        {"[REPLAYS]", {{Big, 200 - 4}, {Big, 640}}},
+        {"[RPLBACK]", {{Big, sideButton}}},
+        {"[RPLWATCH]", {{Big, sideButton}}},
+        {"[RPLKEEP]", {{Medium, wideMedium}}},
+        {"[RPLDELETE]", {{Medium, wideMedium}, {Medium, dialogButton}}},
+        {"[RPLNONE]", {{Medium, replayRow}}},
+        {"[RPLCUTOFF]", {{Medium, replayMark}}},
+        {"[RPLKEPT]", {{Medium, replayMark}}},
+        {"[RPLDELASK]", {{Medium, noticeLine}}},
+        {"[RPLNOKEEP]", {{Medium, noticeLine}}},
+        {"[RPLNODELETE]", {{Medium, noticeLine}}},
+        {"[RPLNOWATCH]", {{Medium, noticeLine}}},
+        {"[RPLLABEL]", {{Small, 100}}},
+        {"[RPLHINTS]", {{Small, 640 - 100 - 8 - 12}}},
     };
     return uses;
 }

@@ -1,0 +1,222 @@
+// ReplaysScreen: the replay list built from the catalog, and its four buttons.
+#include "app/ReplaysScreen.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/AppGlobals.h"
+#include "app/MatchReplays.h"
+#include "app/NoticeBox.h"
+#include "app/ScreenStateMachine.h"
+#include "app/Screens.h"
+#include "gfx/DisplayPresenter.h"
+#include "gfx/List.h"
+#include "gfx/StringTable.h"
+#include "gfx/text.h"
+#include "replay/ReplayCatalog.h"
+#include "replay/ReplayReader.h"
+#include "ui/CUIButton.h"
+#include "ui/CUIScreen.h"
+#include "ui/CUIScrollBar.h"
+#include "ui/CUIStringList.h"
+#include "ui/UiStyle.h"
+
+CUIScreen* replaysScreen = nullptr;
+
+namespace {
+
+constexpr int listX = 20;
+constexpr int listY = 55;
+constexpr int listW = 600;
+constexpr int rowHeight = 16;
+constexpr int listRows = 21;
+constexpr int scrollBarWidth = 21;
+// The rows' text, from the scroll bar to the frame with a little air.
+constexpr int rowTextWidth = listW - scrollBarWidth - 2 - 4;
+
+ReplayCatalog catalog;
+std::vector<std::string> rowTexts;
+List rowList;  // borrowed pointers into rowTexts, for the list widget
+
+const char* text(const char* key) { return strings.getText(key); }
+
+CUIButton* button(int x, int y, int w, int h, Vrek_Sprite* font, const char* caption) {
+    return new CUIButton(x, y, w, h, uiStyle, font, caption, true);
+}
+
+std::string dateOf(std::time_t when) {
+    std::tm local = {};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
+    return stamp;
+}
+
+std::string lengthOf(int seconds) {
+    char length[24];
+    std::snprintf(length, sizeof length, "%d:%02d", seconds / 60, seconds % 60);
+    return length;
+}
+
+// The level's file name without its extension; a joiner's replay names none.
+std::string levelOf(const std::string& file) {
+    if (file.empty()) return "-";
+    const size_t dot = file.rfind('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+std::string playersOf(const ReplayListing& listing) {
+    std::string players;
+    for (size_t p = 0; p < listing.players.size(); ++p) {
+        if (p > 0) players += ", ";
+        players += listing.players[p];
+        if (static_cast<int>(p) == listing.winner) players += "*";
+    }
+    return players;
+}
+
+int selectedRow() {
+    CUIWidget* widget = replaysScreen ? replaysScreen->widgetAt(replaysList) : nullptr;
+    return widget ? static_cast<CUIStringList*>(widget)->selectedRow() : -1;
+}
+
+const ReplayListing* selectedListing() {
+    const int row = selectedRow();
+    const std::vector<ReplayListing>& listings = catalog.listings();
+    return row >= 0 && static_cast<size_t>(row) < listings.size() ? &listings[row] : nullptr;
+}
+
+// The list widget anew for the catalog's rows, `row` selected (kept inside the list).
+void fillList(int row) {
+    rowTexts.clear();
+    for (const ReplayListing& listing : catalog.listings()) {
+        const std::string row = replayListRow(listing);
+        // The log has each row whole, as the screen has it cut to its width.
+        std::printf("RPL : listed %s\n", row.c_str());
+        rowTexts.push_back(fitText(mediumFont, row.c_str(), rowTextWidth));
+    }
+    if (rowTexts.empty()) rowTexts.push_back(text("[RPLNONE]"));
+    rowList.clear();
+    for (size_t k = rowTexts.size(); k-- > 0;) rowList.pushFront(const_cast<char*>(rowTexts[k].c_str()));
+    const int rows = static_cast<int>(rowTexts.size());
+    CUIStringList* list = new CUIStringList(listX, listY, listW, listRows * rowHeight + 2, uiStyle,
+                                            rows, rowHeight, scrollBarWidth, &rowList, mediumFont);
+    if (row >= rows) row = rows - 1;
+    if (row > 0) {
+        list->scrollBar->value = row;
+        list->scrollBar->top = row < list->scrollBar->lastTop() ? row : list->scrollBar->lastTop();
+    }
+    replaysScreen->setWidget(replaysList, list);
+}
+
+void refreshList(int row) {
+    catalog.read(replayFolder);
+    fillList(row);
+    showScreen(ReplaysMenu);
+}
+
+void watchSelected() {
+    const ReplayListing* listing = selectedListing();
+    if (!listing) return;
+    ReplayReader reader;
+    if (!reader.open(listing->path.c_str())) {
+        std::fprintf(stderr, "RPL : %s\n", reader.error().c_str());
+        showNoticeBox(text("[RPLNOWATCH]"), reader.error().c_str());
+    } else {
+        watchReplay(reader, true);
+        SDL_ShowCursor(1);
+        // The key that ended the winner screen may still be down on the list.
+        heldKeys.armFromKeyboard();
+    }
+    refreshList(selectedRow());
+}
+
+void keepSelected() {
+    const ReplayListing* listing = selectedListing();
+    if (!listing) return;
+    std::string error;
+    if (keepReplay(*listing, replayFolder, &error)) {
+        std::printf("RPL : kept %s\n", listing->name.c_str());
+    } else {
+        std::fprintf(stderr, "RPL : cannot keep %s\n", error.c_str());
+        showNoticeBox(text("[RPLNOKEEP]"), error.c_str());
+    }
+    refreshList(selectedRow());
+}
+
+void deleteSelected() {
+    const ReplayListing* listing = selectedListing();
+    if (!listing) return;
+    const int row = selectedRow();
+    if (askQuestionBox(text("[RPLDELASK]"), listing->name.c_str(), text("[RPLDELETE]"),
+                       text("[CANCEL]"))) {
+        std::string error;
+        if (deleteReplay(*listing, &error)) {
+            std::printf("RPL : deleted %s\n", listing->path.c_str());
+        } else {
+            std::fprintf(stderr, "RPL : cannot delete %s\n", error.c_str());
+            showNoticeBox(text("[RPLNODELETE]"), error.c_str());
+        }
+    }
+    refreshList(row);
+}
+
+}  // namespace
+
+std::string replayListRow(const ReplayListing& listing) {
+    const std::string date = dateOf(listing.when);
+    if (!listing.problem.empty()) return date + "  " + listing.name + ": " + listing.problem;
+    std::string row = date + "  " + lengthOf(listing.lengthSeconds);
+    if (!listing.finished) row += std::string(" ") + text("[RPLCUTOFF]");
+    if (listing.kept) row += std::string(" ") + text("[RPLKEPT]");
+    return row + "  " + levelOf(listing.level) + "  " + playersOf(listing);
+}
+
+void buildReplaysScreen() {
+    replaysScreen = new CUIScreen(replaysWidgetCount);
+    replaysScreen->setWidget(replaysBack, button(20, 420, 170, 45, bigFont, text("[RPLBACK]")));
+    replaysScreen->setWidget(replaysWatch, button(450, 420, 170, 45, bigFont, text("[RPLWATCH]")));
+    replaysScreen->setWidget(replaysKeep, button(220, 410, 200, 25, mediumFont, text("[RPLKEEP]")));
+    replaysScreen->setWidget(replaysDelete,
+                             button(220, 445, 200, 25, mediumFont, text("[RPLDELETE]")));
+    fillList(0);
+}
+
+void destroyReplaysScreen() {
+    // The list widget points at the rows, so the screen goes before them.
+    delete replaysScreen;
+    replaysScreen = nullptr;
+    rowList.clear();
+    rowTexts.clear();
+}
+
+void enterReplaysScreen() {
+    replaysScreen->resetFocus = true;
+    refreshList(0);
+}
+
+void drawReplaysScreen() {
+    drawBackground();
+    drawTextCentred(screen, bigFont, 0, 10, 640, text("[REPLAYS]"));
+    replaysScreen->draw(screen);
+}
+
+void handleReplaysScreen(const SDL_Event& event) {
+    replaysScreen->handleEvent(event, screen);
+    switch (replaysScreen->activated) {
+        case replaysBack:
+            showScreen(MainMenu);
+            break;
+        case replaysWatch:
+            watchSelected();
+            break;
+        case replaysKeep:
+            keepSelected();
+            break;
+        case replaysDelete:
+            deleteSelected();
+            break;
+        default:
+            break;
+    }
+}
