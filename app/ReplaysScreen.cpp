@@ -65,12 +65,15 @@ std::string levelOf(const std::string& file) {
     return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
+// The winner first and marked, so a row cut at the list's edge still shows who won.
 std::string playersOf(const ReplayListing& listing) {
+    const int count = static_cast<int>(listing.players.size());
     std::string players;
-    for (size_t p = 0; p < listing.players.size(); ++p) {
-        if (p > 0) players += ", ";
+    if (listing.winner >= 0 && listing.winner < count) players = listing.players[listing.winner] + "*";
+    for (int p = 0; p < count; ++p) {
+        if (p == listing.winner) continue;
+        if (!players.empty()) players += ", ";
         players += listing.players[p];
-        if (static_cast<int>(p) == listing.winner) players += "*";
     }
     return players;
 }
@@ -89,12 +92,8 @@ const ReplayListing* selectedListing() {
 // The list widget anew for the catalog's rows, `row` selected (kept inside the list).
 void fillList(int row) {
     rowTexts.clear();
-    for (const ReplayListing& listing : catalog.listings()) {
-        const std::string row = replayListRow(listing);
-        // The log has each row whole, as the screen has it cut to its width.
-        std::printf("RPL : listed %s\n", row.c_str());
-        rowTexts.push_back(fitText(mediumFont, row.c_str(), rowTextWidth));
-    }
+    for (const ReplayListing& listing : catalog.listings())
+        rowTexts.push_back(fitText(mediumFont, replayListRow(listing).c_str(), rowTextWidth));
     if (rowTexts.empty()) rowTexts.push_back(text("[RPLNONE]"));
     rowList.clear();
     for (size_t k = rowTexts.size(); k-- > 0;) rowList.pushFront(const_cast<char*>(rowTexts[k].c_str()));
@@ -109,8 +108,16 @@ void fillList(int row) {
     replaysScreen->setWidget(replaysList, list);
 }
 
+// The log has each row whole, as the screen has it cut to its width.
+void logListing() {
+    for (const ReplayListing& listing : catalog.listings())
+        std::printf("RPL : listed %s\n", replayListRow(listing).c_str());
+    std::printf("RPL : replays listed: %zu\n", catalog.listings().size());
+}
+
 void refreshList(int row) {
     catalog.read(replayFolder);
+    logListing();
     fillList(row);
     showScreen(ReplaysMenu);
 }
@@ -164,9 +171,9 @@ void deleteSelected() {
 }  // namespace
 
 std::string replayListRow(const ReplayListing& listing) {
-    const std::string date = dateOf(listing.when);
-    if (!listing.problem.empty()) return date + "  " + listing.name + ": " + listing.problem;
-    std::string row = date + "  " + lengthOf(listing.lengthSeconds);
+    // The reason stands in place of every detail; the game's own names carry the date anyway.
+    if (!listing.problem.empty()) return listing.name + ": " + listing.problem;
+    std::string row = dateOf(listing.when) + "  " + lengthOf(listing.lengthSeconds);
     if (!listing.finished) row += std::string(" ") + text("[RPLCUTOFF]");
     if (listing.kept) row += std::string(" ") + text("[RPLKEPT]");
     return row + "  " + levelOf(listing.level) + "  " + playersOf(listing);

@@ -29,7 +29,7 @@ void drawReplaysScreen();
 // One event of the screen; Back goes to the main menu.
 void handleReplaysScreen(const SDL_Event& event);
 
-// A row of the list: "date time  length  level  players" (the winner marked with *, a cut
-// replay's length followed by the cut mark, a kept one's by the kept mark), or "date time  NAME:
-// the reason" for a replay that cannot be read or is damaged.
+// A row of the list: "date time  length  level  players" (the winner first, marked with *; a
+// cut replay's length followed by the cut mark, a kept one's by the kept mark), or "NAME: the
+// reason" for a replay that cannot be read or is damaged.
 std::string replayListRow(const ReplayListing& listing);

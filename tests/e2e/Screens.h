@@ -14,7 +14,13 @@ struct Point {
 namespace mainMenu {
 constexpr Point game{325, 62}, controls{325, 142}, options{325, 222}, editor{325, 302},
     quit{325, 382};
+constexpr Point replays{430, 432};
 }
+namespace replaysScreen {
+constexpr Point back{105, 442}, watch{535, 442}, keep{320, 422}, remove{320, 457};
+// The delete question's two buttons.
+constexpr Point confirm{210, 196}, cancel{430, 196};
+}  // namespace replaysScreen
 namespace setupScreen {
 constexpr Point cancel{105, 442}, play{535, 442}, controls{320, 422}, options{320, 457};
 }
