@@ -338,6 +338,18 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     game.click(setupScreen::cancel.x, setupScreen::cancel.y);
     ASSERT_TRUE(waitForMainMenu(game));
 
+    // The Replays button: half width in the right half of the band under Quit, the main menu's
+    // bevel (light top-left corner, dark bottom-right one) with its caption inside.
+    game.moveTo(5, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Screenshot menu = game.screenshot();
+    EXPECT_TRUE(menu.at(330, 414).r <= 8 && menu.at(330, 414).b >= 247);
+    EXPECT_LE(menu.at(529, 449).b, 8);
+    int caption = 0;
+    for (int px = 335; px < 525; ++px)
+        for (int py = 418; py < 446; ++py) caption += menu.at(px, py).r > 200 && menu.at(px, py).g > 200;
+    EXPECT_GT(caption, 100) << "the caption";
+
     // Listed: date and time, length, level, the players with the winner marked.
     game.click(mainMenu::replays.x, mainMenu::replays.y);
     ASSERT_TRUE(waitForListing(game, 1)) << game.output();
