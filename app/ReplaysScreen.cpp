@@ -1,6 +1,7 @@
 // ReplaysScreen: the replay list built from the catalog, and its four buttons.
 #include "app/ReplaysScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -89,8 +90,15 @@ const ReplayListing* selectedListing() {
     return row >= 0 && static_cast<size_t>(row) < listings.size() ? &listings[row] : nullptr;
 }
 
-// The list widget anew for the catalog's rows, `row` selected (kept inside the list).
-void fillList(int row) {
+// The first row shown now (0 before the list is made).
+int shownTop() {
+    CUIWidget* widget = replaysScreen ? replaysScreen->widgetAt(replaysList) : nullptr;
+    return widget ? static_cast<CUIStringList*>(widget)->scrollBar->top : 0;
+}
+
+// The list widget anew for the catalog's rows, `row` selected (kept inside the list) and the rows
+// shown from `top` on, moved as little as it takes to show the selected one.
+void fillList(int row, int top) {
     rowTexts.clear();
     for (const ReplayListing& listing : catalog.listings())
         rowTexts.push_back(fitText(mediumFont, replayListRow(listing).c_str(), rowTextWidth));
@@ -100,11 +108,11 @@ void fillList(int row) {
     const int rows = static_cast<int>(rowTexts.size());
     CUIStringList* list = new CUIStringList(listX, listY, listW, listRows * rowHeight + 2, uiStyle,
                                             rows, rowHeight, scrollBarWidth, &rowList, mediumFont);
-    if (row >= rows) row = rows - 1;
-    if (row > 0) {
-        list->scrollBar->value = row;
-        list->scrollBar->top = row < list->scrollBar->lastTop() ? row : list->scrollBar->lastTop();
-    }
+    CUIScrollBar& bar = *list->scrollBar;
+    bar.value = std::max(0, std::min(row, rows - 1));
+    if (bar.value < top) top = bar.value;
+    if (bar.value >= top + list->visibleRows) top = bar.value - list->visibleRows + 1;
+    bar.top = std::max(0, std::min(top, bar.lastTop()));
     replaysScreen->setWidget(replaysList, list);
 }
 
@@ -118,7 +126,7 @@ void logListing() {
 void refreshList(int row) {
     catalog.read(replayFolder);
     logListing();
-    fillList(row);
+    fillList(row, shownTop());
     showScreen(ReplaysMenu);
 }
 
@@ -186,7 +194,7 @@ void buildReplaysScreen() {
     replaysScreen->setWidget(replaysKeep, button(220, 410, 200, 25, mediumFont, text("[RPLKEEP]")));
     replaysScreen->setWidget(replaysDelete,
                              button(220, 445, 200, 25, mediumFont, text("[RPLDELETE]")));
-    fillList(0);
+    fillList(0, 0);
 }
 
 void destroyReplaysScreen() {
@@ -199,7 +207,10 @@ void destroyReplaysScreen() {
 
 void enterReplaysScreen() {
     replaysScreen->resetFocus = true;
-    refreshList(0);
+    catalog.read(replayFolder);
+    logListing();
+    fillList(0, 0);
+    showScreen(ReplaysMenu);
 }
 
 void drawReplaysScreen() {

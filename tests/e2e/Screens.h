@@ -20,6 +20,8 @@ namespace replaysScreen {
 constexpr Point back{105, 442}, watch{535, 442}, keep{320, 422}, remove{320, 457};
 // The delete question's two buttons.
 constexpr Point confirm{210, 196}, cancel{430, 196};
+// The middle of a shown row of the list, 0 the top one.
+inline Point row(int i) { return {320, 56 + 16 * i + 8}; }
 }  // namespace replaysScreen
 namespace setupScreen {
 constexpr Point cancel{105, 442}, play{535, 442}, controls{320, 422}, options{320, 457};

@@ -440,16 +440,28 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
         if (path.find(second) == std::string::npos) quit = path;
     ASSERT_FALSE(quit.empty());
 
+    // A damaged one (the second row) cannot be watched: a notice says why, then the list again.
+    game.click(replaysScreen::row(1).x, replaysScreen::row(1).y);
+    game.click(replaysScreen::watch.x, replaysScreen::watch.y);
+    ASSERT_TRUE(waitForDialog(game));
+    EXPECT_NE(game.errors().find("RPL : replays/" + second + "-101.rpl: not a replay"),
+              std::string::npos)
+        << game.errors();
+    game.pressKey("Return");
+    ASSERT_TRUE(waitForListing(game, 5)) << game.output();
+    EXPECT_TRUE(fileThere(dir.file("replays/" + second + "-101.rpl")));
+
     // Deleted only after the question says so.
+    game.click(replaysScreen::row(0).x, replaysScreen::row(0).y);
     game.click(replaysScreen::remove.x, replaysScreen::remove.y);
     ASSERT_TRUE(waitForDialog(game));
     game.click(replaysScreen::cancel.x, replaysScreen::cancel.y);
-    ASSERT_TRUE(waitForListing(game, 5)) << game.output();
+    ASSERT_TRUE(waitForListing(game, 6)) << game.output();
     EXPECT_TRUE(fileThere(quit)) << "cancelled";
     game.click(replaysScreen::remove.x, replaysScreen::remove.y);
     ASSERT_TRUE(waitForDialog(game));
     game.click(replaysScreen::confirm.x, replaysScreen::confirm.y);
-    ASSERT_TRUE(waitForListing(game, 6)) << game.output();
+    ASSERT_TRUE(waitForListing(game, 7)) << game.output();
     EXPECT_FALSE(fileThere(quit)) << "deleted";
     EXPECT_EQ(lastListing(game.output()).size(), 100u);
     game.click(replaysScreen::back.x, replaysScreen::back.y);
