@@ -137,8 +137,8 @@ void drawNotice(const char* text) {
 // The "Replay" label and the viewer's keys, in a strip over the middle of the arena's bottom
 // border (the bottom wall row and the lower few pixels of the row above it).
 void drawViewerLabel() {
-    const std::string line = std::string(strings.getText("[RPLLABEL]")) + "   " +
-                             strings.getText("[RPLHINTS]");
+    const std::string line =
+        std::string(strings.getText("[RPLLABEL]")) + "   " + strings.getText("[RPLHINTS]");
     const int w = textWidth(smallFont, line.c_str()) + 8;
     const int x = (640 - w) / 2;
     fillRect(screen, x, viewerLabelY, w, 480 - viewerLabelY, SDL_Color{0, 0, 0, 0});

@@ -70,7 +70,8 @@ std::string levelOf(const std::string& file) {
 std::string playersOf(const ReplayListing& listing) {
     const int count = static_cast<int>(listing.players.size());
     std::string players;
-    if (listing.winner >= 0 && listing.winner < count) players = listing.players[listing.winner] + "*";
+    if (listing.winner >= 0 && listing.winner < count)
+        players = listing.players[listing.winner] + "*";
     for (int p = 0; p < count; ++p) {
         if (p == listing.winner) continue;
         if (!players.empty()) players += ", ";
@@ -104,7 +105,8 @@ void fillList(int row, int top) {
         rowTexts.push_back(fitText(mediumFont, replayListRow(listing).c_str(), rowTextWidth));
     if (rowTexts.empty()) rowTexts.push_back(text("[RPLNONE]"));
     rowList.clear();
-    for (size_t k = rowTexts.size(); k-- > 0;) rowList.pushFront(const_cast<char*>(rowTexts[k].c_str()));
+    for (size_t k = rowTexts.size(); k-- > 0;)
+        rowList.pushFront(const_cast<char*>(rowTexts[k].c_str()));
     const int rows = static_cast<int>(rowTexts.size());
     CUIStringList* list = new CUIStringList(listX, listY, listW, listRows * rowHeight + 2, uiStyle,
                                             rows, rowHeight, scrollBarWidth, &rowList, mediumFont);

@@ -1,4 +1,5 @@
-// ReplayCatalog: the replays of a folder (and of its kept/ subfolder) as the Replays screen lists them.
+// ReplayCatalog: the replays of a folder (and of its kept/ subfolder) as the Replays screen lists
+// them.
 #pragma once
 
 #include <ctime>
@@ -11,10 +12,10 @@ constexpr const char* keptReplayFolder = "kept";
 // One file of the list. When the header cannot be read, only the path, the time and the reason
 // are set; when the records turn out damaged further on, the header's details are set as well.
 struct ReplayListing {
-    std::string path;      // folder/NAME.rpl or folder/kept/NAME.rpl
-    std::string name;      // NAME.rpl
-    bool kept = false;     // lies in the kept/ subfolder
-    std::time_t when = 0;  // the date and time in the game's own file name, else the file's
+    std::string path;       // folder/NAME.rpl or folder/kept/NAME.rpl
+    std::string name;       // NAME.rpl
+    bool kept = false;      // lies in the kept/ subfolder
+    std::time_t when = 0;   // the date and time in the game's own file name, else the file's
     bool readable = false;  // the header was read
     std::string problem;    // why it cannot be read, or where its records are damaged; "" when not
     std::string level;      // the level's file name ("" for a joiner's replay)

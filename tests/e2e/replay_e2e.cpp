@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -315,7 +315,8 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     const int32_t values[13] = {30, 10, 5, 20, 15, 10, 15, 3, 1, 2, 3, 3, 1};
     std::vector<uint8_t> optionBytes;
     for (int32_t v : values)
-        for (int i = 0; i < 4; i++) optionBytes.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * i)));
+        for (int i = 0; i < 4; i++)
+            optionBytes.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * i)));
     ASSERT_TRUE(writeBinaryFile(dir.file("options.ctl"), optionBytes));
     GameProcess game;
     ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n"}));
@@ -347,7 +348,8 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     EXPECT_LE(menu.at(529, 449).b, 8);
     int caption = 0;
     for (int px = 335; px < 525; ++px)
-        for (int py = 418; py < 446; ++py) caption += menu.at(px, py).r > 200 && menu.at(px, py).g > 200;
+        for (int py = 418; py < 446; ++py)
+            caption += menu.at(px, py).r > 200 && menu.at(px, py).g > 200;
     EXPECT_GT(caption, 100) << "the caption";
 
     // Listed: date and time, length, level, the players with the winner marked.
@@ -356,7 +358,8 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     std::vector<std::string> rows = lastListing(game.output());
     ASSERT_EQ(rows.size(), 1u) << game.output();
     const std::string stamp = name.substr(0, 4) + "-" + name.substr(4, 2) + "-" +
-                              name.substr(6, 2) + " " + name.substr(9, 2) + ":" + name.substr(11, 2);
+                              name.substr(6, 2) + " " + name.substr(9, 2) + ":" +
+                              name.substr(11, 2);
     EXPECT_EQ(rows[0].rfind(stamp + "  ", 0), 0u) << rows[0];
     // The winner first, marked: the player with the highest score in the log's summary.
     const std::string summary = summaryIn(game.output(), "RPL : replays/");
@@ -365,7 +368,8 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
          at = summary.find(' ', at) + 1)
         scores.push_back(std::atoi(summary.c_str() + at));
     ASSERT_EQ(scores.size(), 4u) << summary;
-    const int winner = static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+    const int winner =
+        static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
     EXPECT_NE(rows[0].find("  Player " + std::to_string(winner + 1) + "*, "), std::string::npos)
         << "the winner first, marked: " << rows[0];
     EXPECT_NE(rows[0].find(":", stamp.size()), std::string::npos) << "a length: " << rows[0];
@@ -375,7 +379,8 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     bool arena = false;
     for (int i = 0; i < 400 && !arena; ++i) {
         Rgb c = game.windowPixel(3, 40);
-        arena = std::abs(c.r - winnerPixel.r) > tolerance || std::abs(c.g - winnerPixel.g) > tolerance ||
+        arena = std::abs(c.r - winnerPixel.r) > tolerance ||
+                std::abs(c.g - winnerPixel.g) > tolerance ||
                 std::abs(c.b - winnerPixel.b) > tolerance;
         if (!arena) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }

@@ -119,13 +119,16 @@ TEST_F(ReplayCatalogTest, AFileThatCannotBeReadIsListedWithItsReason) {
     };
     const Case cases[] = {
         {"empty.rpl", {}, false, "not a replay (no TAVRPLAY mark) at byte 0"},
-        {"text.rpl", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, false,
+        {"text.rpl",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+         false,
          "not a replay (no TAVRPLAY mark) at byte 0"},
         {"version.rpl", version, false, "format version 99"},
         {"short.rpl", headerCut, false, "the file ends inside"},
         {"records.rpl", records, true, "the unknown tick record 254"},
     };
-    for (const Case& c : cases) ASSERT_TRUE(writeBinaryFile(std::string("replays/") + c.name, c.bytes));
+    for (const Case& c : cases)
+        ASSERT_TRUE(writeBinaryFile(std::string("replays/") + c.name, c.bytes));
     ReplayCatalog catalog;
     ASSERT_TRUE(catalog.read("replays"));
     ASSERT_EQ(catalog.listings().size(), 5u);
@@ -136,7 +139,8 @@ TEST_F(ReplayCatalogTest, AFileThatCannotBeReadIsListedWithItsReason) {
             found = true;
             EXPECT_EQ(l.readable, c.readable) << c.name;
             EXPECT_NE(l.problem.find(c.reason), std::string::npos) << c.name << ": " << l.problem;
-            EXPECT_EQ(l.problem.find("replays/"), std::string::npos) << "no file name in the reason";
+            EXPECT_EQ(l.problem.find("replays/"), std::string::npos)
+                << "no file name in the reason";
             EXPECT_FALSE(l.finished) << c.name;
         }
         EXPECT_TRUE(found) << c.name;
@@ -159,8 +163,8 @@ TEST_F(ReplayCatalogTest, KeepMovesAReplayToTheKeptFolderAndDeleteRemovesIt) {
     writeReplay("replays/20261224-090000.rpl", 10, 0);
     ASSERT_TRUE(catalog.read("replays"));
     ASSERT_EQ(catalog.listings().size(), 3u);
-    const ReplayListing again = catalog.listings()[1].kept ? catalog.listings()[2]
-                                                           : catalog.listings()[1];
+    const ReplayListing again =
+        catalog.listings()[1].kept ? catalog.listings()[2] : catalog.listings()[1];
     EXPECT_FALSE(keepReplay(again, "replays", &error));
     EXPECT_NE(error.find("kept replay has this name"), std::string::npos) << error;
 
