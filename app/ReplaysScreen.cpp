@@ -222,6 +222,11 @@ void drawReplaysScreen() {
 }
 
 void handleReplaysScreen(const SDL_Event& event) {
+    // Escape goes back, as the Back button does.
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+        showScreen(MainMenu);
+        return;
+    }
     replaysScreen->handleEvent(event, screen);
     switch (replaysScreen->activated) {
         case replaysBack:

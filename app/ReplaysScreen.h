@@ -26,7 +26,7 @@ void destroyReplaysScreen();
 // Reads the replays folder again, fills the list (the first row selected) and shows the screen.
 void enterReplaysScreen();
 void drawReplaysScreen();
-// One event of the screen; Back goes to the main menu.
+// One event of the screen; Back and Escape go to the main menu.
 void handleReplaysScreen(const SDL_Event& event);
 
 // A row of the list: "date time  length  level  players" (the winner first, marked with *; a

@@ -469,7 +469,8 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     ASSERT_TRUE(waitForListing(game, 7)) << game.output();
     EXPECT_FALSE(fileThere(quit)) << "deleted";
     EXPECT_EQ(lastListing(game.output()).size(), 100u);
-    game.click(replaysScreen::back.x, replaysScreen::back.y);
+    // Escape goes back as Back does.
+    game.pressKey("Escape");
     ASSERT_TRUE(waitForMainMenu(game));
     game.click(mainMenu::quit.x, mainMenu::quit.y);
     EXPECT_EQ(game.waitForExit(), 0) << game.errors();
