@@ -385,15 +385,18 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
         if (!arena) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ASSERT_TRUE(arena) << "Watch shows no arena";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const Screenshot shot = game.screenshot();
+    // The strip: black ground with the small font's light text, from the first frame on.
     int black = 0, bright = 0;
-    for (int px = 250; px < 390; ++px)
-        for (int py = 468; py < 480; ++py) {
-            const Rgb c = shot.at(px, py);
-            black += c.r < 8 && c.g < 8 && c.b < 8;
-            bright += c.r > 150 && c.g > 150 && c.b > 150;
-        }
+    for (int i = 0; i < 40 && (black <= 300 || bright <= 40); ++i) {
+        const Screenshot shot = game.screenshot();
+        black = bright = 0;
+        for (int px = 250; px < 390; ++px)
+            for (int py = 468; py < 480; ++py) {
+                const Rgb c = shot.at(px, py);
+                black += c.r < 8 && c.g < 8 && c.b < 8;
+                bright += c.r > 150 && c.g > 150 && c.b > 150;
+            }
+    }
     EXPECT_GT(black, 300) << "the label strip's ground";
     EXPECT_GT(bright, 40) << "the label strip's text";
     ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 60000)) << "no winner screen";
