@@ -402,8 +402,10 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 60000)) << "no winner screen";
     game.pressKey("Return");
     ASSERT_TRUE(waitForListing(game, 2)) << game.output();
-    EXPECT_NE(game.output().find("RPL : watched replays/" + name + ": "), std::string::npos)
-        << game.output();
+    // The match watched is the match played: same ticks, scores and state hash.
+    const std::string live = summaryIn(game.output(), "RPL : replays/" + name);
+    ASSERT_NE(live, "") << game.output();
+    EXPECT_EQ(summaryIn(game.output(), "RPL : watched replays/" + name), live) << game.output();
 
     // Kept: into kept/, where the pruning after the next match does not reach.
     game.click(replaysScreen::keep.x, replaysScreen::keep.y);
