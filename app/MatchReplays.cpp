@@ -27,6 +27,7 @@
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "replay/ContentHash.h"
+#include "replay/ReplayCatalog.h"
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayMatch.h"
 #include "replay/ReplayPlayback.h"
@@ -38,21 +39,6 @@
 #include "ui/UiStyle.h"
 
 namespace {
-
-// The names newReplayFileName gives: date, time, maybe a number, the extension.
-const char* const ownReplayPattern =
-    "[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9]*.rpl";
-
-// The date and time, then the number of a second replay of the same second ("-2"; none: 1).
-bool isOlderReplay(const std::string& a, const std::string& b) {
-    const size_t stampLength = 15;
-    const int c = a.compare(0, stampLength, b, 0, stampLength);
-    if (c != 0) return c < 0;
-    const auto number = [](const std::string& name) {
-        return name[stampLength] == '-' ? std::atoi(name.c_str() + stampLength + 1) : 1;
-    };
-    return number(a) < number(b);
-}
 
 bool fileExists(const std::string& name) {
     struct stat info;
@@ -134,6 +120,7 @@ constexpr int noticeX = 20;
 constexpr int noticeY = 220;
 constexpr int noticeW = 600;
 constexpr int noticeH = 40;
+constexpr int viewerLabelY = 468;  // the small font's 11 rows and one of air end at the bottom
 
 // A framed line of text across the middle of the arena.
 void drawNotice(const char* text) {
@@ -147,10 +134,35 @@ void drawNotice(const char* text) {
     presentRect(screen, noticeX, noticeY, noticeW, noticeH);
 }
 
-// The playback with its pause notice, which keeps the arena beneath it to put it back.
+// The "Replay" label and the viewer's keys, in a strip over the middle of the arena's bottom
+// border (the bottom wall row and the lower few pixels of the row above it).
+void drawViewerLabel() {
+    const std::string line =
+        std::string(strings.getText("[RPLLABEL]")) + "   " + strings.getText("[RPLHINTS]");
+    const int w = textWidth(smallFont, line.c_str()) + 8;
+    const int x = (640 - w) / 2;
+    fillRect(screen, x, viewerLabelY, w, 480 - viewerLabelY, SDL_Color{0, 0, 0, 0});
+    drawText(screen, smallFont, x + 4, viewerLabelY, line.c_str());
+}
+
+// The playback with its pause notice, which keeps the arena beneath it to put it back, and with
+// the label when it is watched from the Replays screen.
 class ReplayViewer : public ReplayPlayback {
 public:
-    ReplayViewer(ReplayReader& reader, MatchState& match) : ReplayPlayback(reader, match) {}
+    ReplayViewer(ReplayReader& reader, MatchState& match, bool labelled)
+        : ReplayPlayback(reader, match), labelled_(labelled) {}
+
+    TickInputResult commandsForTick(int tick, const TickCommands& local,
+                                    TickCommands* out) override {
+        // The match has just drawn its arena in full before the first tick.
+        if (tick == 0 && labelled_) drawViewerLabel();
+        return ReplayPlayback::commandsForTick(tick, local, out);
+    }
+    // A tick may draw its cells and panel over the label: it goes back on top.
+    void tickStepped(int tick, const MatchState& match, int winner) override {
+        ReplayPlayback::tickStepped(tick, match, winner);
+        if (labelled_) drawViewerLabel();
+    }
 
     // A replay that turns out damaged (or ends unlike the match it played) says so in the window
     // at once, before any winner screen.
@@ -175,6 +187,7 @@ protected:
 
 private:
     Vrek_RegionSaver saver_;
+    bool labelled_;
 };
 
 int reportOutcome(const ReplayReader& reader, const ReplayViewer& viewer) {
@@ -238,13 +251,14 @@ void logMatchReplay(const ReplayWriter& writer, const MatchState& match) {
 void pruneReplays(const char* folder, int keep) {
     std::vector<std::string> names;
     FileSearchRecord record;
-    const FileSearchHandle search = findFirstFileIn(folder, ownReplayPattern, &record);
+    const FileSearchHandle search = findFirstFileIn(folder, "*.rpl", &record);
     if (search != -1) {
-        do names.push_back(record.name);
+        do
+            if (isOwnReplayName(record.name)) names.push_back(record.name);
         while (findNextFile(search, &record));
     }
     closeFileSearch(search);
-    std::sort(names.begin(), names.end(), isOlderReplay);
+    std::sort(names.begin(), names.end(), isOlderReplayName);
     for (size_t i = 0; i + static_cast<size_t>(keep) < names.size(); ++i) {
         const std::string path = std::string(folder) + "/" + names[i];
         if (std::remove(path.c_str()) != 0)
@@ -253,7 +267,7 @@ void pruneReplays(const char* folder, int keep) {
     }
 }
 
-int watchReplay(ReplayReader& reader) {
+int watchReplay(ReplayReader& reader, bool labelled) {
     const ReplayHeader& header = reader.header();
     const std::string theme = replayTheme(header);
     std::vector<Vrek_Sprite*> banks = replaySnakeBanks(header);
@@ -267,7 +281,7 @@ int watchReplay(ReplayReader& reader) {
     context.gameSpeed = &header.options[0];
     // Watching is no match to lose: closing the window ends the winner screen too.
     context.closeEndsWinnerScreen = true;
-    ReplayViewer viewer(reader, replayed);
+    ReplayViewer viewer(reader, replayed, labelled);
     runMatch(replayed, context, viewer);
     std::printf("RPL : watched %s: %s\n", reader.fileName().c_str(),
                 matchEndSummary(replayed, reader.ticksRead()).c_str());

@@ -40,5 +40,6 @@ std::vector<Vrek_Sprite*> replaySnakeBanks(const ReplayHeader& header);
 // The file name of the snake bank chosen in a setup row ("" without banks).
 const char* snakeBankFileOf(int slot);
 // Plays an opened replay in the window at its recorded speed, then its winner screen. The
-// exit status: 0, or 1 when the file turned out damaged.
-int watchReplay(ReplayReader& reader);
+// exit status: 0, or 1 when the file turned out damaged. Labelled (from the Replays screen), a
+// strip over the arena's bottom border says "Replay" and the viewer's keys.
+int watchReplay(ReplayReader& reader, bool labelled = false);

@@ -9,10 +9,14 @@
 #include "app/AppGlobals.h"
 #include "app/ScreenStateMachine.h"
 #include "gfx/DisplayPresenter.h"
+#include "gfx/EventWait.h"
 #include "gfx/StringTable.h"
 #include "gfx/draw.h"
 #include "gfx/text.h"
+#include "ui/CUIButton.h"
+#include "ui/CUIScreen.h"
 #include "ui/FreshPress.h"
+#include "ui/KeyGate.h"
 #include "ui/UiStyle.h"
 
 namespace {
@@ -31,17 +35,36 @@ void drawLine(int y, const char* text) {
     drawTextCentred(screen, mediumFont, boxX, y, boxW, fitted.c_str());
 }
 
-void drawBox(const char* title, const char* detail) {
-    const int promptY = firstLineY + (detail != nullptr ? detailSpacing : 0) + promptSpacing;
-    const int boxH = promptY + bottomSpacing - boxY;
+int promptYOf(const char* detail) {
+    return firstLineY + (detail != nullptr ? detailSpacing : 0) + promptSpacing;
+}
+
+// The frame with the title and the detail; the prompt line below them is the caller's.
+void drawFrame(const char* title, const char* detail) {
+    const int boxH = promptYOf(detail) + bottomSpacing - boxY;
     SDL_Rect box = {boxX, boxY, boxW, static_cast<Uint16>(boxH)};
     uiStyle->paintBackground(screen, box);
     drawGradientFrame(screen, boxX, boxY, boxW, boxH, uiStyle->colour1, uiStyle->colour2,
                       uiStyle->colour3);
     drawLine(firstLineY, title);
     if (detail != nullptr) drawLine(firstLineY + detailSpacing, detail);
-    drawLine(promptY, strings.getText("[PRESSKEY]"));
+}
+
+void drawBox(const char* title, const char* detail) {
+    drawFrame(title, detail);
+    drawLine(promptYOf(detail), strings.getText("[PRESSKEY]"));
     presentRect(screen, 0, 0, 0, 0);
+}
+
+// The question's two buttons stand where a notice has its prompt, as a file dialog's do.
+constexpr int questionButtonH = 28;
+constexpr int questionButtonW = (boxW - 2 * textMargin) / 2;
+
+void addQuestionButtons(CUIScreen& buttons, int y, const char* yesText, const char* noText) {
+    buttons.setWidget(0, new CUIButton(boxX + 4, y, questionButtonW, questionButtonH, uiStyle,
+                                       mediumFont, yesText, true));
+    buttons.setWidget(1, new CUIButton(boxX + 12 + questionButtonW, y, questionButtonW,
+                                       questionButtonH, uiStyle, mediumFont, noText, true));
 }
 
 }  // namespace
@@ -61,4 +84,32 @@ void showSaveFailure(const char* fileName, int error) {
     screenDrawn = false;
     drawCurrentScreen();
     presentRect(screen, 0, 0, 0, 0);
+}
+
+bool askQuestionBox(const char* title, const char* detail, const char* yesText,
+                    const char* noText) {
+    drawFrame(title, detail);
+    CUIScreen buttons(2);
+    addQuestionButtons(buttons, promptYOf(detail) - 8, yesText, noText);
+    buttons.draw(screen);
+    presentRect(screen, 0, 0, 0, 0);
+    // The key that asked (Return on a button) must not answer by its repeats.
+    KeyGate asked;
+    asked.armFromKeyboard();
+    SDL_Event event;
+    int answer = -1;
+    while (answer < 0) {
+        if (!waitForEvent(&event)) break;
+        if (event.type == SDL_QUIT) {
+            // The main loop ends the program; the question goes unanswered.
+            SDL_PushEvent(&event);
+            break;
+        }
+        if (!asked.passes(event)) continue;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) answer = 1;
+        buttons.handleEvent(event, screen);
+        if (buttons.activated >= 0) answer = buttons.activated;
+    }
+    heldKeys.armFromKeyboard();
+    return answer == 0;
 }

@@ -11,3 +11,9 @@ void showNoticeBox(const char* title, const char* detail);
 // The notice for a settings file that could not be written: "[SETNOTSAVED]", then the file's name
 // and the reason (an errno value); the current screen is drawn again afterwards.
 void showSaveFailure(const char* fileName, int error);
+
+// A question in the same box: the title, the detail when not null, and two buttons where the
+// prompt stands. True when the first (yesText) is chosen; the second, Escape and a close request
+// (which stays queued) answer no. The caller redraws its screen.
+bool askQuestionBox(const char* title, const char* detail, const char* yesText,
+                    const char* noText);

@@ -186,6 +186,7 @@ void pickAddress(const std::string& address) {
 
 void buildOnlineScreen() {
     onlineScreen = new CUIScreen(onlineWidgetCount);
+    onlineScreen->backWidget = onlineBack;
     const auto bigButton = [](int x, int y, const char* key) {
         return new CUIButton(x, y, 170, 45, uiStyle, bigFont, text(key), true);
     };

@@ -9,6 +9,7 @@
 #include "app/NoticeBox.h"
 #include "app/OnlineScreen.h"
 #include "app/OptionsScreen.h"
+#include "app/ReplaysScreen.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
 #include "app/HowToPlay.h"
@@ -92,6 +93,9 @@ void handleMainMenu(const SDL_Event& event) {
             break;
         case mainMenuOnline:
             enterOnlineScreen();
+            break;
+        case mainMenuReplays:
+            enterReplaysScreen();
             break;
         default:
             break;
@@ -263,6 +267,9 @@ void handleScreenEvent(SDL_Event event) {
         case OnlineMenu:
             handleOnlineScreen(event);
             break;
+        case ReplaysMenu:
+            handleReplaysScreen(event);
+            break;
     }
 }
 
@@ -287,6 +294,9 @@ void drawCurrentScreen() {
             break;
         case OnlineMenu:
             drawOnlineScreen();
+            break;
+        case ReplaysMenu:
+            drawReplaysScreen();
             break;
         default:
             return;

@@ -18,6 +18,7 @@ enum ScreenId {
     OptionsScreen = 7,
     EditorScreen = 8,
     OnlineMenu = 9,
+    ReplaysMenu = 10,
 };
 
 extern ScreenId currentScreen;

@@ -7,6 +7,7 @@
 #include "app/HostAddressLine.h"
 #include "app/OnlinePlay.h"
 #include "app/OnlineScreen.h"
+#include "app/ReplaysScreen.h"
 #include "app/Settings.h"
 #include "app/SetupHelp.h"
 #include "app/SetupScreen.h"
@@ -51,8 +52,10 @@ void buildMainMenu() {
     mainMenuScreen = new CUIScreen(mainMenuWidgetCount);
     for (int i = 0; i < mainMenuOnline; ++i)
         mainMenuScreen->setWidget(i, button(120, 40 + 80 * i, 410, 45, bigFont, text(keys[i])));
-    // The left half of the band between Quit and the version line.
+    // The band between Quit and the version line: Online in its left half, Replays in its right.
     mainMenuScreen->setWidget(mainMenuOnline, button(120, 414, 200, 36, bigFont, text("[ONLINE]")));
+    mainMenuScreen->setWidget(mainMenuReplays,
+                              button(330, 414, 200, 36, bigFont, text("[REPLAYS]")));
 }
 
 void buildControlsScreen() {
@@ -163,6 +166,7 @@ void buildScreens() {
     buildSetupScreen();
     buildOptionsScreen();
     buildOnlineScreen();
+    buildReplaysScreen();
     refreshOptionLabels();
     refreshSkillButton();
     buildPauseButtons();
@@ -174,6 +178,7 @@ void destroyScreens() {
     deleteScreen(setupScreen);
     deleteScreen(optionsScreen);
     destroyOnlineScreen();
+    destroyReplaysScreen();
 }
 
 void drawBackground() {

@@ -10,8 +10,9 @@ enum MainMenuWidget {
     mainMenuOptions = 2,
     mainMenuEditor = 3,
     mainMenuQuit = 4,
-    mainMenuOnline = 5,  // half width, in the band under Quit
-    mainMenuWidgetCount = 6,
+    mainMenuOnline = 5,   // half width, in the left half of the band under Quit
+    mainMenuReplays = 6,  // half width, in the right half of the band under Quit
+    mainMenuWidgetCount = 7,
 };
 
 // Controls screen: three buttons, then the key buttons of key set 1 (3 to 9) and 2 (10 to 16).

@@ -76,6 +76,20 @@ const FallbackText texts[] = {
     {"[MUSICVOL]", "Music volume"},
     {"[EFFECTVOL]", "Effects volume"},
     {"[RPLDAMAGED]", "The replay is damaged here"},
+    {"[REPLAYS]", "Replays"},
+    {"[RPLBACK]", "Back"},
+    {"[RPLWATCH]", "Watch"},
+    {"[RPLKEEP]", "Keep"},
+    {"[RPLDELETE]", "Delete"},
+    {"[RPLNONE]", "No replays yet: play a match"},
+    {"[RPLCUTOFF]", "cut"},
+    {"[RPLKEPT]", "kept"},
+    {"[RPLDELASK]", "Delete this replay?"},
+    {"[RPLNOKEEP]", "The replay could not be kept"},
+    {"[RPLNODELETE]", "The replay could not be deleted"},
+    {"[RPLNOWATCH]", "This replay cannot be watched"},
+    {"[RPLLABEL]", "Replay"},
+    {"[RPLHINTS]", "Space pause - Right fast - Escape end"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

@@ -12,6 +12,7 @@
 #include "gfx/List.h"
 #include "gfx/Vrek_Sprite.h"
 #include "replay/ContentHash.h"
+#include "replay/ReplayCatalog.h"
 #include "replay/ReplayHeader.h"
 #include "tests/support/ScopedTempDir.h"
 
@@ -63,6 +64,25 @@ TEST(MatchReplays, TheNewestAreKeptAndOtherFilesLeftAlone) {
     pruneReplays("r", 1);
     EXPECT_EQ(filesIn("r"), (std::vector<std::string>{"2026121-101010.rpl", "20261215-101010-2.rpl",
                                                       "from-a-friend.rpl", "notes.txt"}));
+}
+
+TEST(MatchReplays, AKeptReplaySurvivesPruning) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(makeDirectory("replays"));
+    for (int day = 10; day < 16; ++day)
+        ASSERT_TRUE(writeTextFile("replays/202612" + std::to_string(day) + "-101010.rpl", "x"));
+    ReplayCatalog catalog;
+    ASSERT_TRUE(catalog.read("replays"));
+    ASSERT_EQ(catalog.listings().size(), 6u);
+    // The oldest, kept: the pruning that follows a new match leaves it alone.
+    std::string error;
+    ASSERT_TRUE(keepReplay(catalog.listings().back(), "replays", &error)) << error;
+    pruneReplays("replays", 2);
+    EXPECT_EQ(filesIn("replays"),
+              (std::vector<std::string>{"20261214-101010.rpl", "20261215-101010.rpl"}));
+    EXPECT_EQ(filesIn("replays/kept"), (std::vector<std::string>{"20261210-101010.rpl"}));
+    pruneReplays("replays", 0);
+    EXPECT_EQ(filesIn("replays/kept"), (std::vector<std::string>{"20261210-101010.rpl"}));
 }
 
 uint64_t hashOf(const char* name) {

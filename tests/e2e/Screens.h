@@ -14,12 +14,20 @@ struct Point {
 namespace mainMenu {
 constexpr Point game{325, 62}, controls{325, 142}, options{325, 222}, editor{325, 302},
     quit{325, 382}, online{220, 432};
+constexpr Point replays{430, 432};
 }
 namespace onlineScreen {
 constexpr Point back{105, 447}, host{525, 80}, port{165, 81}, address{285, 295}, join{525, 295};
 // Row i (0 to 4) of the games found on the network.
 inline Point game(int i) { return {320, 142 + 25 * i + 12}; }
 }  // namespace onlineScreen
+namespace replaysScreen {
+constexpr Point back{105, 442}, watch{535, 442}, keep{320, 422}, remove{320, 457};
+// The delete question's two buttons.
+constexpr Point confirm{210, 196}, cancel{430, 196};
+// The middle of a shown row of the list, 0 the top one.
+inline Point row(int i) { return {320, 56 + 16 * i + 8}; }
+}  // namespace replaysScreen
 namespace setupScreen {
 constexpr Point cancel{105, 442}, play{535, 442}, controls{320, 422}, options{320, 457};
 // The computer skill and "How to play" buttons under the title.

@@ -7,8 +7,10 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -342,6 +344,222 @@ TEST_F(ReplayTest, ADamagedReplayIsRefusedBeforeAnyWindow) {
     ASSERT_TRUE(game.start(dir.path(), "", {"-n", "-r", "bad.rpl"}));
     EXPECT_EQ(game.waitForExit(), 1);
     EXPECT_EQ(game.errors(), "RPL : bad.rpl: the file ends inside the format version at byte 8\n");
+}
+
+// How often text stands in the log.
+int countIn(const std::string& log, const std::string& text) {
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+
+bool waitForListing(GameProcess& game, int count) {
+    for (int i = 0; i < 600; ++i) {
+        if (countIn(game.output(), "RPL : replays listed: ") >= count) {
+            // The rows are logged before the screen is drawn; give the drawing its moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The rows of the newest listing in the log.
+std::vector<std::string> lastListing(const std::string& log) {
+    const size_t end = log.rfind("RPL : replays listed: ");
+    std::vector<std::string> rows;
+    if (end == std::string::npos) return rows;
+    const int count = std::atoi(log.c_str() + end + 22);
+    size_t at = end;
+    for (int k = 0; k < count && at > 0; ++k) {
+        const size_t start = log.rfind("RPL : listed ", at - 1);
+        if (start == std::string::npos) break;
+        rows.insert(rows.begin(), log.substr(start + 13, log.find('\n', start) - start - 13));
+        at = start;
+    }
+    return rows;
+}
+
+bool fileThere(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The Replays screen reached from the main menu only: a match just played is listed with its
+// winner, watched to its winner screen and back to the list, kept through the pruning of a full
+// folder, listed beside damaged files with their reasons, and deleted after the question.
+TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenus) {
+    ASSERT_TRUE(x.start(24));
+    takeWinnerPixel();
+    // Three points win: the two computer players end the match soon.
+    const int32_t values[13] = {30, 10, 5, 20, 15, 10, 15, 3, 1, 2, 3, 3, 1};
+    std::vector<uint8_t> optionBytes;
+    for (int32_t v : values)
+        for (int i = 0; i < 4; i++)
+            optionBytes.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * i)));
+    ASSERT_TRUE(writeBinaryFile(dir.file("options.ctl"), optionBytes));
+    GameProcess game;
+    ASSERT_TRUE(game.start(dir.path(), x.display(), {"-n"}));
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
+    game.click(mainMenu::game.x, mainMenu::game.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    game.click(setupScreen::play.x, setupScreen::play.y);
+    std::string played;
+    for (int i = 0; i < 1800 && played.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<std::string> replays = namesIn(dir.file("replays"), "2");
+        if (replays.size() == 1 && readReplay(replays[0]).complete) played = replays[0];
+    }
+    ASSERT_FALSE(played.empty()) << "no finished match after 90 seconds: " << game.errors();
+    const std::string name = played.substr(played.rfind('/') + 1);
+    ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 10000)) << "no winner screen";
+    game.pressKey("Return");
+    ASSERT_TRUE(waitForSetupScreen(game));
+    game.click(setupScreen::cancel.x, setupScreen::cancel.y);
+    ASSERT_TRUE(waitForMainMenu(game));
+
+    // The Replays button: half width in the right half of the band under Quit, the main menu's
+    // bevel (light top-left corner, dark bottom-right one) with its caption inside.
+    game.moveTo(5, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Screenshot menu = game.screenshot();
+    EXPECT_TRUE(menu.at(330, 414).r <= 8 && menu.at(330, 414).b >= 247);
+    EXPECT_LE(menu.at(529, 449).b, 8);
+    int caption = 0;
+    for (int px = 335; px < 525; ++px)
+        for (int py = 418; py < 446; ++py)
+            caption += menu.at(px, py).r > 200 && menu.at(px, py).g > 200;
+    EXPECT_GT(caption, 100) << "the caption";
+
+    // Listed: date and time, length, level, the players with the winner marked.
+    game.click(mainMenu::replays.x, mainMenu::replays.y);
+    ASSERT_TRUE(waitForListing(game, 1)) << game.output();
+    std::vector<std::string> rows = lastListing(game.output());
+    ASSERT_EQ(rows.size(), 1u) << game.output();
+    const std::string stamp = name.substr(0, 4) + "-" + name.substr(4, 2) + "-" +
+                              name.substr(6, 2) + " " + name.substr(9, 2) + ":" +
+                              name.substr(11, 2);
+    EXPECT_EQ(rows[0].rfind(stamp + "  ", 0), 0u) << rows[0];
+    // The winner first, marked: the player with the highest score in the log's summary.
+    const std::string summary = summaryIn(game.output(), "RPL : replays/");
+    std::vector<int> scores;
+    for (size_t at = summary.find("scores ") + 7; at < summary.size() && std::isdigit(summary[at]);
+         at = summary.find(' ', at) + 1)
+        scores.push_back(std::atoi(summary.c_str() + at));
+    ASSERT_EQ(scores.size(), 4u) << summary;
+    const int winner =
+        static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+    EXPECT_NE(rows[0].find("  Player " + std::to_string(winner + 1) + "*, "), std::string::npos)
+        << "the winner first, marked: " << rows[0];
+    EXPECT_NE(rows[0].find(":", stamp.size()), std::string::npos) << "a length: " << rows[0];
+
+    // Watched with the label strip over the bottom border, to the winner screen, back to the list.
+    game.click(replaysScreen::watch.x, replaysScreen::watch.y);
+    bool arena = false;
+    for (int i = 0; i < 400 && !arena; ++i) {
+        Rgb c = game.windowPixel(3, 40);
+        arena = std::abs(c.r - winnerPixel.r) > tolerance ||
+                std::abs(c.g - winnerPixel.g) > tolerance ||
+                std::abs(c.b - winnerPixel.b) > tolerance;
+        if (!arena) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(arena) << "Watch shows no arena";
+    // The strip: black ground with the small font's light text, from the first frame on.
+    int black = 0, bright = 0;
+    for (int i = 0; i < 40 && (black <= 300 || bright <= 40); ++i) {
+        const Screenshot shot = game.screenshot();
+        black = bright = 0;
+        for (int px = 250; px < 390; ++px)
+            for (int py = 468; py < 480; ++py) {
+                const Rgb c = shot.at(px, py);
+                black += c.r < 8 && c.g < 8 && c.b < 8;
+                bright += c.r > 150 && c.g > 150 && c.b > 150;
+            }
+    }
+    EXPECT_GT(black, 300) << "the label strip's ground";
+    EXPECT_GT(bright, 40) << "the label strip's text";
+    ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 60000)) << "no winner screen";
+    game.pressKey("Return");
+    ASSERT_TRUE(waitForListing(game, 2)) << game.output();
+    // The match watched is the match played: same ticks, scores and state hash.
+    const std::string live = summaryIn(game.output(), "RPL : replays/" + name);
+    ASSERT_NE(live, "") << game.output();
+    EXPECT_EQ(summaryIn(game.output(), "RPL : watched replays/" + name), live) << game.output();
+
+    // Kept: into kept/, where the pruning after the next match does not reach.
+    game.click(replaysScreen::keep.x, replaysScreen::keep.y);
+    ASSERT_TRUE(waitForListing(game, 3)) << game.output();
+    EXPECT_TRUE(fileThere(dir.file("replays/kept/" + name)));
+    EXPECT_FALSE(fileThere(played));
+    rows = lastListing(game.output());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find(" kept  "), std::string::npos) << rows[0];
+    // A full folder of 100 younger replays of the game's naming (damaged ones), then a match.
+    const std::string second = name.substr(0, 15);
+    for (int n = 2; n <= 101; ++n)
+        ASSERT_TRUE(writeTextFile(dir.file("replays/" + second + "-" + std::to_string(n) + ".rpl"),
+                                  "not a replay"));
+    game.click(replaysScreen::back.x, replaysScreen::back.y);
+    ASSERT_TRUE(waitForMainMenu(game));
+    game.click(mainMenu::game.x, mainMenu::game.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    game.click(setupScreen::play.x, setupScreen::play.y);
+    for (int i = 0; i < 200 && fileThere(dir.file("replays/" + second + "-2.rpl")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fileThere(dir.file("replays/" + second + "-2.rpl"))) << "the oldest is pruned";
+    EXPECT_TRUE(fileThere(dir.file("replays/" + second + "-3.rpl")));
+    EXPECT_TRUE(fileThere(dir.file("replays/kept/" + name))) << "the kept replay survives";
+    game.pressKey("Escape");
+    ASSERT_TRUE(waitForPauseMenu(game));
+    game.click(pauseMenu::quit.x, pauseMenu::quit.y);
+    ASSERT_TRUE(waitForSetupScreen(game));
+    game.click(setupScreen::cancel.x, setupScreen::cancel.y);
+    ASSERT_TRUE(waitForMainMenu(game));
+
+    // The list: the quit match first, the damaged files with their reason, the kept one last.
+    game.click(mainMenu::replays.x, mainMenu::replays.y);
+    ASSERT_TRUE(waitForListing(game, 4)) << game.output();
+    rows = lastListing(game.output());
+    ASSERT_EQ(rows.size(), 101u);
+    EXPECT_EQ(rows[0].find("*"), std::string::npos) << "a quit match has no winner: " << rows[0];
+    EXPECT_EQ(rows[1], second + "-101.rpl: not a replay (no TAVRPLAY mark) at byte 0");
+    EXPECT_EQ(rows[100].rfind(stamp + "  ", 0), 0u) << rows[100];
+    std::string quit;
+    for (const std::string& path : namesIn(dir.file("replays"), "2"))
+        if (path.find(second) == std::string::npos) quit = path;
+    ASSERT_FALSE(quit.empty());
+
+    // A damaged one (the second row) cannot be watched: a notice says why, then the list again.
+    game.click(replaysScreen::row(1).x, replaysScreen::row(1).y);
+    game.click(replaysScreen::watch.x, replaysScreen::watch.y);
+    ASSERT_TRUE(waitForDialog(game));
+    EXPECT_NE(game.errors().find("RPL : replays/" + second + "-101.rpl: not a replay"),
+              std::string::npos)
+        << game.errors();
+    game.pressKey("Return");
+    ASSERT_TRUE(waitForListing(game, 5)) << game.output();
+    EXPECT_TRUE(fileThere(dir.file("replays/" + second + "-101.rpl")));
+
+    // Deleted only after the question says so.
+    game.click(replaysScreen::row(0).x, replaysScreen::row(0).y);
+    game.click(replaysScreen::remove.x, replaysScreen::remove.y);
+    ASSERT_TRUE(waitForDialog(game));
+    game.click(replaysScreen::cancel.x, replaysScreen::cancel.y);
+    ASSERT_TRUE(waitForListing(game, 6)) << game.output();
+    EXPECT_TRUE(fileThere(quit)) << "cancelled";
+    game.click(replaysScreen::remove.x, replaysScreen::remove.y);
+    ASSERT_TRUE(waitForDialog(game));
+    game.click(replaysScreen::confirm.x, replaysScreen::confirm.y);
+    ASSERT_TRUE(waitForListing(game, 7)) << game.output();
+    EXPECT_FALSE(fileThere(quit)) << "deleted";
+    EXPECT_EQ(lastListing(game.output()).size(), 100u);
+    // Escape goes back as Back does.
+    game.pressKey("Escape");
+    ASSERT_TRUE(waitForMainMenu(game));
+    game.click(mainMenu::quit.x, mainMenu::quit.y);
+    EXPECT_EQ(game.waitForExit(), 0) << game.errors();
 }
 
 }  // namespace

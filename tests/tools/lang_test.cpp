@@ -50,6 +50,8 @@ const int soundDialog = 440 - 16;           // the sound settings' title
 const int soundLabel = 230 - 15 - 5;        // the sound settings' labels, up to the sliders
 const int setupHelp = (640 - 10) / 2;       // the setup help line, room for a warning beside
 const int howToLine = 600 - 30 - 30;        // the how-to text's lines, room for the value
+const int replayRow = 600 - 21 - 2 - 4;     // a row of the Replays screen's list
+const int replayMark = 120;                 // a mark in a row, so the details keep their room
 
 const std::vector<KeyUse>& keyUses() {
     static const std::vector<KeyUse> uses = {
@@ -232,6 +234,22 @@ const std::vector<KeyUse>& keyUses() {
         {"[HTPAUSE]", {{Small, howToLine}}},
         {"[KEYTAKEN]", {{Medium, noticeLine}}},
         {"[KEYESC]", {{Medium, 440 - 16}}},
+        // The Replays screen: its main-menu button (half width, big font), its buttons, the list's
+        // rows and marks, the delete question and its notices; the viewer's label strip.
+        {"[REPLAYS]", {{Big, 200 - 4}, {Big, 640}}},
+        {"[RPLBACK]", {{Big, sideButton}}},
+        {"[RPLWATCH]", {{Big, sideButton}}},
+        {"[RPLKEEP]", {{Medium, wideMedium}}},
+        {"[RPLDELETE]", {{Medium, wideMedium}, {Medium, dialogButton}}},
+        {"[RPLNONE]", {{Medium, replayRow}}},
+        {"[RPLCUTOFF]", {{Medium, replayMark}}},
+        {"[RPLKEPT]", {{Medium, replayMark}}},
+        {"[RPLDELASK]", {{Medium, noticeLine}}},
+        {"[RPLNOKEEP]", {{Medium, noticeLine}}},
+        {"[RPLNODELETE]", {{Medium, noticeLine}}},
+        {"[RPLNOWATCH]", {{Medium, noticeLine}}},
+        {"[RPLLABEL]", {{Small, 100}}},
+        {"[RPLHINTS]", {{Small, 640 - 100 - 8 - 12}}},
     };
     return uses;
 }
