@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/ScreenStateMachine.h"
@@ -67,7 +68,8 @@ struct Entry {
 const Entry entries[] = {
     {mainMenuGame, GameSetup, true},       {mainMenuControls, ControlsScreen, true},
     {mainMenuOptions, OptionsScreen, true}, {mainMenuEditor, EditorScreen, false},
-    {mainMenuQuit, MainMenu, false},
+    {mainMenuQuit, MainMenu, false},       {mainMenuOnline, OnlineMenu, true},
+    {mainMenuReplays, ReplaysMenu, true},
 };
 
 class MenuNavigation : public AppWorld,
@@ -101,9 +103,12 @@ TEST_P(MenuNavigation, EveryMainMenuEntryIsReachedAndActivated) {
     ASSERT_EQ(mainMenuScreen->focus, 0);
     for (int step = 0; step < entry.index; ++step) deliver(way.down);
     EXPECT_EQ(mainMenuScreen->focus, entry.index);
-    // Once round the menu and back: up from the first entry wraps to the last.
-    for (int step = 0; step < mainMenuScreen->widgetCount; ++step) deliver(way.up);
-    EXPECT_EQ(mainMenuScreen->focus, entry.index);
+    // Once round the menu and back: up from the first entry wraps to the last. Left stays at the
+    // start of a row of several (Online and Replays), so only the vertical ways go round.
+    if (std::string(way.name).find("Left") == std::string::npos) {
+        for (int step = 0; step < mainMenuScreen->widgetCount; ++step) deliver(way.up);
+        EXPECT_EQ(mainMenuScreen->focus, entry.index);
+    }
     deliver(way.activate);
     EXPECT_EQ(currentScreen, entry.screen);
     EXPECT_EQ(running, entry.index != mainMenuQuit);
@@ -113,7 +118,7 @@ TEST_P(MenuNavigation, EveryMainMenuEntryIsReachedAndActivated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysAndEntries, MenuNavigation,
-                         ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 5)));
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 7)));
 
 class MenuBack : public AppWorld {};
 

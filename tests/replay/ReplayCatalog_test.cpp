@@ -15,8 +15,10 @@
 namespace {
 
 // A replay of `ticks` ticks without commands at 10 ticks a second; winner -2 leaves it cut.
-void writeReplay(const std::string& path, int ticks, int winner, const char* level = "meadow.arn") {
+void writeReplay(const std::string& path, int ticks, int winner, const char* level = "meadow.arn",
+                 int formatVersion = replayNewestFormatVersion) {
     ReplayHeader header = testHeader(3, 7);
+    header.formatVersion = formatVersion;
     header.options[0] = 10;
     header.levelName = level;
     ReplayWriter writer;
@@ -104,12 +106,17 @@ TEST_F(ReplayCatalogTest, ARowHasTheLevelThePlayersTheWinnerAndTheLength) {
 }
 
 TEST_F(ReplayCatalogTest, AFileThatCannotBeReadIsListedWithItsReason) {
-    writeReplay("good.rpl", 40, 1);
+    writeReplay("good.rpl", 40, 1, "meadow.arn", replayFormatVersion);
     const std::vector<uint8_t> good = bytesOf("good.rpl");
     std::vector<uint8_t> version = good;
     version[8] = 99;
     std::vector<uint8_t> records = good;
     records[records.size() - 7] = 0xFE;  // a hand-over where version 1 has none
+    writeReplay("newest.rpl", 40, 1);
+    std::vector<uint8_t> block = bytesOf("newest.rpl");
+    block[block.size() - 7] ^= 0x40;  // inside the last block's records
+    std::vector<uint8_t> header = bytesOf("newest.rpl");
+    header[12] ^= 0x01;  // inside the game version
     const std::vector<uint8_t> headerCut(good.begin(), good.begin() + 40);
     struct Case {
         const char* name;
@@ -126,12 +133,14 @@ TEST_F(ReplayCatalogTest, AFileThatCannotBeReadIsListedWithItsReason) {
         {"version.rpl", version, false, "format version 99"},
         {"short.rpl", headerCut, false, "the file ends inside"},
         {"records.rpl", records, true, "the unknown tick record 254"},
+        {"block.rpl", block, true, "the checksum of the block at byte"},
+        {"header.rpl", header, false, "the header's checksum does not match"},
     };
     for (const Case& c : cases)
         ASSERT_TRUE(writeBinaryFile(std::string("replays/") + c.name, c.bytes));
     ReplayCatalog catalog;
     ASSERT_TRUE(catalog.read("replays"));
-    ASSERT_EQ(catalog.listings().size(), 5u);
+    ASSERT_EQ(catalog.listings().size(), 7u);
     for (const Case& c : cases) {
         bool found = false;
         for (const ReplayListing& l : catalog.listings()) {
