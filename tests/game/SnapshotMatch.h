@@ -1,0 +1,63 @@
+// SnapshotMatch: a seeded match with computer players and one scripted human, for the tests of
+// saved states and of rollback.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "game/MatchDriver.h"
+#include "game/TickCommand.h"
+#include "gfx/Vrek_Sprite.h"
+#include "tests/game/GameTestBanks.h"
+
+// FNV-1a 64 over the screen's rows, to compare pictures tick by tick without keeping them.
+inline uint64_t screenHash(const SDL_Surface* screen) {
+    uint64_t hash = 1469598103934665603ULL;
+    const uint8_t* bytes = static_cast<const uint8_t*>(screen->pixels);
+    const size_t size = static_cast<size_t>(screen->pitch) * static_cast<size_t>(screen->h);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    return hash;
+}
+
+// The commands a scripted human player gives at a tick: the same for the same seed, player and
+// tick whenever they are asked for, about one tick in four, fire among them.
+inline TickCommands scriptedCommands(int seed, int player, int tick) {
+    std::mt19937 random(static_cast<uint32_t>(seed * 7919 + player * 104729 + tick));
+    TickCommands out;
+    if (random() % 4 == 0) out.push_back(TickCommand{player, static_cast<int>(random() % 7)});
+    return out;
+}
+
+// A match as the game sets it up, with the test banks, many meals and bonuses and a short
+// time of remains, so shots, remains and items all come about in a few hundred ticks.
+class SnapshotMatch {
+public:
+    // Writes its banks into the working directory (a test's temporary folder).
+    bool setUp(int seed, int players, unsigned computerMask) {
+        if (!writeTestTheme("snap.thm") || !writeTestSnakeBank("snap.snk")) return false;
+        SDL_Surface* format = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0,
+                                                   0x001F, 0);
+        const bool loaded = snakeBank.load("snap.snk", format->format);
+        SDL_FreeSurface(format);
+        if (!loaded) return false;
+        MatchSettings settings;
+        settings.pointsToWin = 1000000;
+        settings.mealCount = 20;
+        settings.bonusCount = 20;
+        settings.maxAmmo = 10;
+        driver.checkEveryTick = false;
+        if (!driver.setUp(settings, nullptr, "snap.thm", seed, players, computerMask,
+                          &snakeBank))
+            return false;
+        match().drawMatch(screen());
+        return true;
+    }
+    MatchState& match() { return driver.match(); }
+    SDL_Surface* screen() { return driver.screen(); }
+
+    MatchDriver driver;
+    Vrek_Sprite snakeBank;
+};
