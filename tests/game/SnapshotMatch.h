@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -13,12 +14,20 @@
 #include "gfx/Vrek_Sprite.h"
 #include "tests/game/GameTestBanks.h"
 
-// FNV-1a 64 over the screen's rows, to compare pictures tick by tick without keeping them.
+// A 64-bit hash of the screen's rows, eight bytes at a step, to compare pictures tick by tick
+// without keeping them.
 inline uint64_t screenHash(const SDL_Surface* screen) {
     uint64_t hash = 1469598103934665603ULL;
     const uint8_t* bytes = static_cast<const uint8_t*>(screen->pixels);
     const size_t size = static_cast<size_t>(screen->pitch) * static_cast<size_t>(screen->h);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 1099511628211ULL;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
     return hash;
 }
 
