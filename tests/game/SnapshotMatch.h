@@ -8,11 +8,13 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/MatchDriver.h"
 #include "game/TickCommand.h"
 #include "gfx/Vrek_Sprite.h"
 #include "tests/game/GameTestBanks.h"
+#include "tests/support/TestBank.h"
 
 // A 64-bit hash of the screen's rows, eight bytes at a step, to compare pictures tick by tick
 // without keeping them.
@@ -59,8 +61,10 @@ public:
         settings.maxAmmo = 10;
         driver.checkEveryTick = false;
         if (!driver.setUp(settings, nullptr, "snap.thm", seed, players, computerMask,
-                          &snakeBank))
+                          &snakeBank) ||
+            !loadPanelFont())
             return false;
+        match().panelFont = &panelFont;
         match().drawMatch(screen());
         return true;
     }
@@ -69,4 +73,18 @@ public:
 
     MatchDriver driver;
     Vrek_Sprite snakeBank;
+    Vrek_Sprite panelFont;
+
+private:
+    // Every character a box of its own colour, so a changed score changes the panel's pixels.
+    bool loadPanelFont() {
+        std::vector<BankFrame> glyphs;
+        for (int code = 32; code < 128; code++) {
+            const uint32_t colour = 0x030507u * static_cast<uint32_t>(code) & 0xFFFFFFu;
+            std::vector<std::vector<uint32_t>> rows(8, std::vector<uint32_t>(6, colour));
+            for (auto& row : rows) row[5] = bankTransparent;
+            glyphs.push_back(frameFromRows(rows));
+        }
+        return writeTestBank("snap.fnt", glyphs) && panelFont.load("snap.fnt", screen()->format);
+    }
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/MatchRandom.h"
@@ -38,8 +39,8 @@ private:
 };
 
 struct PlayedMatch {
-    bool setUp() {
-        if (!game.setUp(matchSeed, playerCount, computerMask)) return false;
+    bool setUp(int players = playerCount, unsigned computers = computerMask) {
+        if (!game.setUp(matchSeed, players, computers)) return false;
         random.leave();
         return true;
     }
@@ -273,5 +274,160 @@ TEST_F(RollbackMachines, ConfirmedStatesMatchTheLockstepAndShownStatesFollowTheG
                 machines[2]->engine->corrections(), machines[0]->waits, machines[1]->waits,
                 machines[2]->waits, frame);
 }
+
+}  // namespace
+
+namespace {
+
+// The truth plays every player's real commands tick by tick; the guess plays the same ticks with
+// the remote player's commands unknown; the machine's engine plays the guess first and is then
+// told the truth.
+struct CorrectionCase {
+    // Ticks played and confirmed at once before the guessed window. The remote player fires at
+    // its first tick: these are ticks where that player's snake has a shot in hand and remains
+    // are fading.
+    int windowStart;
+};
+
+class RollbackCorrection : public ::testing::TestWithParam<CorrectionCase> {
+protected:
+    static constexpr int players = 4;
+    static constexpr unsigned computers = 0xC;  // 0 is local, 1 remote, 2 and 3 computers
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        ASSERT_TRUE(truth.setUp(players, computers));
+        ASSERT_TRUE(guess.setUp(players, computers));
+        ASSERT_TRUE(machine.setUp(players, computers));
+        truth.game.match().effectCounts = truthEffects;
+        guess.game.match().effectCounts = guessEffects;
+        machine.random.enter();
+        engine.reset(new RollbackMatch(machine.game.match(), machine.game.screen(), nullptr));
+        machine.random.leave();
+    }
+    static TickCommands remoteCommands(int tick, int windowStart) {
+        TickCommands remote = scriptedCommands(matchSeed + 1, 1, tick);
+        if (tick == windowStart) remote.insert(remote.begin(), TickCommand{1, commandFire});
+        return remote;
+    }
+    static void step(PlayedMatch& played, const TickCommands& commands) {
+        played.random.enter();
+        playTick(played.game.match(), commands, played.game.screen());
+        played.random.leave();
+    }
+    static TickCommands joined(const TickCommands& local, const TickCommands& remote) {
+        TickCommands all = local;
+        all.insert(all.end(), remote.begin(), remote.end());
+        return all;
+    }
+    // One tick as the machine plays it: ahead on its own commands, confirmed at once or later.
+    void stepMachine(const TickCommands& local) {
+        machine.random.enter();
+        ASSERT_TRUE(engine->stepAhead(local));
+        machine.random.leave();
+    }
+    void confirmMachine(const TickCommands& all) {
+        machine.random.enter();
+        ASSERT_TRUE(engine->confirm(all));
+        engine->settle();
+        machine.random.leave();
+    }
+    // Plays and confirms the ticks before the window on all three matches.
+    void playUpToWindow() {
+        for (int t = 0; t < GetParam().windowStart; ++t) {
+            const TickCommands local = scriptedCommands(matchSeed, 0, t);
+            const TickCommands all = joined(local, scriptedCommands(matchSeed + 1, 1, t));
+            step(truth, all);
+            step(guess, all);
+            ASSERT_NO_FATAL_FAILURE(stepMachine(local));
+            ASSERT_NO_FATAL_FAILURE(confirmMachine(all));
+        }
+    }
+
+    ScopedTempDir dir;
+    PlayedMatch truth;
+    PlayedMatch guess;
+    PlayedMatch machine;
+    std::unique_ptr<RollbackMatch> engine;
+    int truthEffects[soundEffectCount] = {};
+    int guessEffects[soundEffectCount] = {};
+};
+
+bool rowsDiffer(const SDL_Surface* a, const SDL_Surface* b, int firstRow, int rows) {
+    const size_t offset = static_cast<size_t>(a->pitch) * static_cast<size_t>(firstRow);
+    return std::memcmp(static_cast<const uint8_t*>(a->pixels) + offset,
+                       static_cast<const uint8_t*>(b->pixels) + offset,
+                       static_cast<size_t>(a->pitch) * static_cast<size_t>(rows)) != 0;
+}
+
+TEST_P(RollbackCorrection, TheCorrectedPictureIsTheTruthsPixelForPixel) {
+    ASSERT_NO_FATAL_FAILURE(playUpToWindow());
+    const int start = GetParam().windowStart;
+    std::vector<TickCommands> all;
+    for (int t = start; t < start + rollbackWindow; ++t) {
+        const TickCommands local = scriptedCommands(matchSeed, 0, t);
+        all.push_back(joined(local, remoteCommands(t, start)));
+        step(truth, all.back());
+        ASSERT_NO_FATAL_FAILURE(stepMachine(local));
+    }
+    SDL_Surface* shown = machine.game.screen();
+    SDL_Surface* real = truth.game.screen();
+    // The guess must have shown something else, the score panel (its top 32 rows) included.
+    ASSERT_TRUE(rowsDiffer(shown, real, 0, 32)) << "the remote player's shot left the panel alone";
+    ASSERT_GT(truth.game.match().corpses.count, 0) << "no remains fading in the window";
+    for (const TickCommands& commands : all) ASSERT_NO_FATAL_FAILURE(confirmMachine(commands));
+    EXPECT_EQ(engine->confirmedTick(), start + rollbackWindow);
+    EXPECT_FALSE(rowsDiffer(shown, real, 0, 32)) << "score panel";
+    EXPECT_FALSE(rowsDiffer(shown, real, 32, shown->h - 32)) << "arena";
+    EXPECT_EQ(matchStateHash(machine.game.match()), matchStateHash(truth.game.match()));
+}
+
+TEST_P(RollbackCorrection, EveryEffectIsHeardOnceAndAMissedOneWhenTheCorrectionIsShown) {
+    ASSERT_NO_FATAL_FAILURE(playUpToWindow());
+    const int start = GetParam().windowStart;
+    int before[soundEffectCount];
+    int guessAtStart[soundEffectCount];
+    for (int e = 0; e < soundEffectCount; ++e) {
+        before[e] = engine->effectsPlayed(e);
+        guessAtStart[e] = guessEffects[e];
+    }
+    std::vector<TickCommands> all;
+    int expected[soundEffectCount] = {};
+    int heardInBoth = 0;
+    int missed = 0;
+    for (int t = start; t < start + rollbackWindow; ++t) {
+        const TickCommands local = scriptedCommands(matchSeed, 0, t);
+        all.push_back(joined(local, remoteCommands(t, start)));
+        int truthBefore[soundEffectCount], guessBefore[soundEffectCount];
+        std::copy(truthEffects, truthEffects + soundEffectCount, truthBefore);
+        std::copy(guessEffects, guessEffects + soundEffectCount, guessBefore);
+        step(truth, all.back());
+        step(guess, local);
+        ASSERT_NO_FATAL_FAILURE(stepMachine(local));
+        for (int e = 0; e < soundEffectCount; ++e) {
+            const int real = truthEffects[e] - truthBefore[e];
+            const int guessed = guessEffects[e] - guessBefore[e];
+            expected[e] += std::max(real, guessed);
+            heardInBoth += std::min(real, guessed);
+            missed += std::max(0, real - guessed);
+        }
+    }
+    // Before the correction the machine has played what its guess gave, no more.
+    for (int e = 0; e < soundEffectCount; ++e)
+        EXPECT_EQ(engine->effectsPlayed(e) - before[e], guessEffects[e] - guessAtStart[e])
+            << "effect " << e << " before the correction";
+    for (const TickCommands& commands : all) ASSERT_NO_FATAL_FAILURE(confirmMachine(commands));
+    ASSERT_GT(heardInBoth, 0) << "no effect both in the guess and the truth";
+    ASSERT_GT(missed, 0) << "no effect the guess missed";
+    for (int e = 0; e < soundEffectCount; ++e)
+        EXPECT_EQ(engine->effectsPlayed(e) - before[e], expected[e]) << "effect " << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowStarts, RollbackCorrection,
+                         ::testing::Values(CorrectionCase{318}, CorrectionCase{320},
+                                           CorrectionCase{517}),
+                         [](const ::testing::TestParamInfo<CorrectionCase>& info) {
+                             return "tick" + std::to_string(info.param.windowStart);
+                         });
 
 }  // namespace
