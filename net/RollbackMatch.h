@@ -1,4 +1,5 @@
-// RollbackMatch: a match that plays ahead on guesses and goes back when the confirmed commands differ.
+// RollbackMatch: a match played ahead on guesses that goes back when confirmed commands differ.
+// differ.
 #pragma once
 
 #include <SDL.h>

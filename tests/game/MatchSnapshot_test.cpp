@@ -1,5 +1,7 @@
 // Saved match states: restoring one and playing the same ticks again gives the same states and
 // pictures, and capturing them in play allocates nothing.
+#include "game/MatchSnapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/MatchSnapshot.h"
 #include "game/MatchState.h"
 #include "game/TickInput.h"
 #include "replay/StateHash.h"

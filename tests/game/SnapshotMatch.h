@@ -49,8 +49,8 @@ public:
     // Writes its banks into the working directory (a test's temporary folder).
     bool setUp(int seed, int players, unsigned computerMask) {
         if (!writeTestTheme("snap.thm") || !writeTestSnakeBank("snap.snk")) return false;
-        SDL_Surface* format = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0,
-                                                   0x001F, 0);
+        SDL_Surface* format =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
         const bool loaded = snakeBank.load("snap.snk", format->format);
         SDL_FreeSurface(format);
         if (!loaded) return false;
@@ -60,8 +60,7 @@ public:
         settings.bonusCount = 20;
         settings.maxAmmo = 10;
         driver.checkEveryTick = false;
-        if (!driver.setUp(settings, nullptr, "snap.thm", seed, players, computerMask,
-                          &snakeBank) ||
+        if (!driver.setUp(settings, nullptr, "snap.thm", seed, players, computerMask, &snakeBank) ||
             !loadPanelFont())
             return false;
         match().panelFont = &panelFont;

@@ -55,7 +55,8 @@ TickCommands commandsOf(int player, int tick) {
 
 NetTickCommands toNet(const TickCommands& commands) {
     NetTickCommands out;
-    for (const TickCommand& c : commands) out.commands[out.count++] = static_cast<uint8_t>(c.command);
+    for (const TickCommand& c : commands)
+        out.commands[out.count++] = static_cast<uint8_t>(c.command);
     return out;
 }
 
@@ -89,7 +90,8 @@ struct Link {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const bool lost = attempt < 2 && scripted(kind * 7 + attempt, machine, tick, 8) == 0;
             if (!lost) {
-                const int arrival = send + delay + scripted(kind, machine * 3 + attempt, tick, spread);
+                const int arrival =
+                    send + delay + scripted(kind, machine * 3 + attempt, tick, spread);
                 at.push_back(arrival);
                 if (scripted(kind + 11, machine, tick, 10) == 0) at.push_back(arrival + 1);
                 break;
@@ -118,9 +120,8 @@ protected:
             machines[m].reset(new Machine);
             ASSERT_TRUE(machines[m]->played.setUp());
             machines[m]->played.random.enter();
-            machines[m]->engine.reset(new RollbackMatch(machines[m]->played.game.match(),
-                                                        machines[m]->played.game.screen(),
-                                                        nullptr));
+            machines[m]->engine.reset(new RollbackMatch(
+                machines[m]->played.game.match(), machines[m]->played.game.screen(), nullptr));
             machines[m]->played.random.leave();
         }
         ASSERT_TRUE(probe.setUp());
