@@ -2,6 +2,7 @@
 #include "net/RollbackMatch.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/MatchState.h"
 #include "game/TickInput.h"
@@ -61,7 +62,14 @@ bool RollbackMatch::confirm(const TickCommands& all) {
 
 bool RollbackMatch::settle() {
     if (wrongFrom_ < 0) return false;
-    snapshotOf(wrongFrom_).restore(match_, screen_);
+    if (!snapshotOf(wrongFrom_).restore(match_, screen_)) {
+        // Only a match changed under the engine gets here; playing on from a wrong state
+        // would be worse than keeping the guess.
+        std::fprintf(stderr, "NET : rollback: the state before tick %d cannot be restored\n",
+                     wrongFrom_);
+        wrongFrom_ = -1;
+        return false;
+    }
     const int end = current_;
     winnerTick_ = -1;
     for (int tick = wrongFrom_; tick < end; ++tick) {

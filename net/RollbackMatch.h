@@ -49,6 +49,7 @@ public:
     // whole screen has been redrawn and should be shown).
     bool settle();
 
+    // Ticks count from the state the engine was made with (tick 0).
     int confirmedTick() const { return confirmed_; }  // the first tick not confirmed
     int currentTick() const { return current_; }      // the next tick to step
     // The state before tick confirmedTick(): every tick before it played with confirmed commands.
