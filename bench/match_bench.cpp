@@ -1,4 +1,4 @@
-// Benchmarks of the match: one tick of eight computer players, and the full redraw of an arena.
+// Benchmarks of the match: one tick of eight players, the full redraw of an arena, and rollback.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include "game/LiveTickInput.h"
 #include "game/MatchDriver.h"
 #include "gfx/Vrek_Sprite.h"
+#include "net/RollbackMatch.h"
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayMatch.h"
 #include "replay/ReplayWriter.h"
@@ -154,6 +155,81 @@ void liveTickBenchmark(benchmark::State& state, std::string level, bool recorded
     state.counters["median_us"] = ticks.empty() ? 0.0 : ticks[ticks.size() / 2];
 }
 
+double medianOf(std::vector<double>& times) {
+    if (times.empty()) return 0.0;
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// Eight players with pictures, player 0 a keyboard player whose commands the others' machines
+// must guess; past the start, drawn, under a rollback engine.
+bool setUpRollback(MatchDriver& driver, const std::string& level) {
+    if (!setUpMatch(driver, level, true)) return false;
+    driver.match().players[0].isComputer = false;
+    driver.match().drawMatch(driver.screen());
+    for (int t = 0; t < 200; t++) driver.match().stepMatch(driver.screen());
+    return true;
+}
+
+// A turn for player 0 every ninth tick: what the guess (no command) gets wrong.
+TickCommands remoteTurn(int tick) {
+    TickCommands commands;
+    if (tick % 9 == 0) commands.push_back(TickCommand{0, (tick / 9) % 4});
+    return commands;
+}
+
+// One tick as a machine plays it when every guess is right: the step, its effects record and
+// the snapshot of the window; side by side with stepMatch, what rollback adds to a tick.
+void rollbackTickBenchmark(benchmark::State& state, std::string level) {
+    MatchDriver driver;
+    if (!setUpRollback(driver, level)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    RollbackMatch engine(driver.match(), driver.screen(), nullptr);
+    const TickCommands none;
+    std::vector<double> ticks;
+    ticks.reserve(1 << 20);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        engine.stepAhead(none);
+        engine.confirm(none);
+        auto end = std::chrono::steady_clock::now();
+        if (ticks.size() < ticks.capacity())
+            ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    state.counters["median_us"] = medianOf(ticks);
+}
+
+// The worst correction: the whole window played ahead, then its first tick confirmed with a
+// command the guess lacked: restore, play the window again with drawing, snapshot each tick.
+// Only the correction is timed; median_us is its median.
+void worstCorrectionBenchmark(benchmark::State& state, std::string level) {
+    MatchDriver driver;
+    if (!setUpRollback(driver, level)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    RollbackMatch engine(driver.match(), driver.screen(), nullptr);
+    const TickCommands none;
+    std::vector<double> corrections;
+    corrections.reserve(1 << 16);
+    for (auto _ : state) {
+        while (engine.stepAhead(none)) {
+        }
+        auto start = std::chrono::steady_clock::now();
+        engine.confirm(remoteTurn(0));
+        for (int k = 1; k < rollbackWindow; k++) engine.confirm(none);
+        const bool corrected = engine.settle();
+        auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(corrected);
+        if (corrections.size() < corrections.capacity())
+            corrections.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    state.counters["median_us"] = medianOf(corrections);
+    state.counters["window"] = rollbackWindow;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +252,14 @@ int main(int argc, char** argv) {
                                      level, true)
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(20000);
+        benchmark::RegisterBenchmark(("rollbackTick/" + level).c_str(), rollbackTickBenchmark,
+                                     level)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(20000);
+        benchmark::RegisterBenchmark(("rollbackWorstCorrection/" + level).c_str(),
+                                     worstCorrectionBenchmark, level)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(2000);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -50,3 +50,10 @@ MatchRandomState matchRandomState() {
     copy.rear = rear;
     return copy;
 }
+
+void restoreMatchRandom(const MatchRandomState& saved) {
+    for (int i = 0; i < degree; i++) state[i] = saved.words[i];
+    // Indexes out of range would read outside the table; a saved state never has them.
+    front = saved.front >= 0 && saved.front < degree ? saved.front : separation;
+    rear = saved.rear >= 0 && saved.rear < degree ? saved.rear : 0;
+}

@@ -10,10 +10,12 @@ void seedMatchRandom(unsigned seed);
 // The next number, 0 to 2^31 - 1, as rand() would return it.
 int matchRand();
 
-// The whole state of the generator, for the hash of a match's state.
+// The whole state of the generator, for the hash of a match's state and its saved copies.
 struct MatchRandomState {
     int32_t words[31];
     int front;
     int rear;
 };
 MatchRandomState matchRandomState();
+// Puts the generator back to a state matchRandomState gave (a saved match being restored).
+void restoreMatchRandom(const MatchRandomState& saved);

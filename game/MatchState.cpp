@@ -40,7 +40,8 @@ MatchState::MatchState()
       bonusTimer(0),
       bonuses(nullptr),
       sounds(nullptr),
-      scoreLog(nullptr) {}
+      scoreLog(nullptr),
+      effectCounts(nullptr) {}
 
 MatchState::~MatchState() { teardownMatch(); }
 
@@ -151,4 +152,10 @@ void MatchState::addPoints(int player, ScoreReason reason, int delta) {
     if (scoreLog) scoreLog->push_back(ScoreEvent{player, reason, delta});
 }
 
-void MatchState::playSound(int effect) const { playSoundEffect(sounds, effect); }
+void MatchState::playSound(int effect) const {
+    if (effectCounts) {
+        if (effect >= 0 && effect < soundEffectCount) ++effectCounts[effect];
+        return;
+    }
+    playSoundEffect(sounds, effect);
+}

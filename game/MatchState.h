@@ -90,6 +90,10 @@ public:
 
     // When set, every score change is appended here (recorders and tests); null in play.
     std::vector<ScoreEvent>* scoreLog;  // borrowed
+    // When set, the sound effects of a tick are counted here by effect (soundEffectCount
+    // counters) instead of played: a match played again after a correction plays only what
+    // was not heard yet. Null in ordinary play.
+    int* effectCounts;  // borrowed
 
 private:
     void spawnAbsentSnakes(SDL_Surface* screen);
