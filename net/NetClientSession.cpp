@@ -322,7 +322,6 @@ bool NetClientSession::takeBundle(const NetMessage::TickBundle& bundle) {
     bundles_.push_back(bundle);
     ++nextBundleTick_;
     owesConfirmation_ = true;
-    inputDelay_ = bundle.inputDelay;
     // Players handed to the computer are no longer steered here.
     for (int p = 0; p < netMaxPlayers; ++p)
         if (bundle.computerMask & 1u << p) schedule_.drop(p);
@@ -386,6 +385,8 @@ bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
         out = bundles_.front();
         bundles_.pop_front();
         waitStartMs_ = 0;
+        // The commands sent once this tick is played go with its delay, as the host's do.
+        inputDelay_ = out.inputDelay;
         return true;
     }
     if (state_ != NetClientState::playing) return false;

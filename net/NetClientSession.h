@@ -86,6 +86,8 @@ public:
     void matchWon() override {}
     uint64_t droppedDatagrams() const { return locked(mutex_, [&] { return guard_.dropped(); }); }
     uint32_t rejectedMessages() const { return locked(mutex_, [&] { return rejected_; }); }
+    // The delay this machine sends its commands ahead with: the one of the last bundle played.
+    int inputDelay() const { return locked(mutex_, [&] { return inputDelay_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     int socketDescriptor() const override;
     void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override;
@@ -127,7 +129,7 @@ private:
     NetMessage::MatchEnd end_;
     std::deque<NetMessage::TickBundle> bundles_;  // received, not yet played, in tick order
     uint32_t nextBundleTick_;                      // the tick the next bundle must carry
-    int inputDelay_;
+    int inputDelay_;  // of the bundle played last: the commands sent next go this far ahead
     CommandSchedule schedule_;
     // The commands sent and not yet confirmed by the host, in tick order: each tick stream
     // carries them all again.

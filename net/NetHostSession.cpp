@@ -1,6 +1,7 @@
 // NetHostSession: admission, match start, the lockstep relay and the hash checks of the host.
 #include "net/NetHostSession.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,7 +29,7 @@ bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
 
 NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
-      waitStartMs_(0), tickMs_(83), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
+      waitStartMs_(0), tickMs_(83), delayTooLongSinceMs_(0), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -144,7 +145,7 @@ void NetHostSession::service(int timeoutMs) {
         }
     }
     dropSilentPeers();
-    if (running_) raiseDelayForRoundTrip();
+    if (running_) adjustDelayForRoundTrips();
     sendDueTickStreams();
 }
 
@@ -382,18 +383,8 @@ void NetHostSession::noteBundlesHeld(NetRemotePeer& remote, uint32_t held) {
     // The bundles of the first ticks go out with the match start, and wait for it at the joiner:
     // their confirmations time the match start, not the round trip.
     if (made_.empty() || held - 1 < made_.front().bundle.tick || held - 1 < firstCommandsTick_) return;
-    // The newest bundle confirmed gives one round trip, smoothed as TCP does (RFC 6298).
-    const uint32_t sample = netNowMs() - made_[held - 1 - made_.front().bundle.tick].sentMs;
-    if (remote.roundTripMs == 0) {
-        remote.roundTripMs = sample > 0 ? sample : 1;
-        remote.roundTripDeviationMs = sample / 2;
-        return;
-    }
-    const uint32_t difference =
-        sample > remote.roundTripMs ? sample - remote.roundTripMs : remote.roundTripMs - sample;
-    remote.roundTripDeviationMs = (3 * remote.roundTripDeviationMs + difference) / 4;
-    remote.roundTripMs = (7 * remote.roundTripMs + sample) / 8;
-    if (remote.roundTripMs == 0) remote.roundTripMs = 1;
+    // The newest bundle confirmed gives one round trip.
+    remote.roundTrip.addSample(netNowMs() - made_[held - 1 - made_.front().bundle.tick].sentMs);
 }
 
 const NetRemotePeer* NetHostSession::peerInSlot(int slot) const {
@@ -475,6 +466,7 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     ++matchSerial_;
     pauser_.clear();
     waitStartMs_ = 0;
+    delayTooLongSinceMs_ = 0;
     running_ = true;
     for (NetRemotePeer& remote : peers_) {
         remote.inMatch = remote.joined;
@@ -499,18 +491,40 @@ void NetHostSession::queueLocal(int player, int command) {
     if (running_) schedule_.queue(player, command);
 }
 
-void NetHostSession::raiseDelayForRoundTrip() {
+int NetHostSession::delayCapTicks() const {
+    return static_cast<int>((joinerDelayCapMs + tickMs_ - 1) / static_cast<uint32_t>(tickMs_));
+}
+
+void NetHostSession::adjustDelayForRoundTrips() {
     // A joiner's commands for tick t leave when it plays t - delay, which it does about half a
     // round trip after the host; they arrive half a round trip later. So the delay must cover the
-    // slowest round trip, with room for its jitter (twice its mean deviation) and 10 ms more.
-    // It is only ever raised during a match.
-    uint32_t slowest = 0;
+    // slowest round trip, with room for its jitter, but no joiner raises it past the cap.
+    int needed = 0;
     for (const NetRemotePeer& remote : peers_) {
-        const uint32_t trip = remote.roundTripMs + 2 * remote.roundTripDeviationMs;
-        if (remote.player >= 0 && trip > slowest) slowest = trip;
+        if (remote.player < 0 || (relay_.computerMask() & 1u << remote.player)) continue;
+        const int ticks = remote.roundTrip.neededTicks(tickMs_);
+        needed = std::max(needed, std::min(ticks, delayCapTicks()));
     }
-    const int needed = static_cast<int>((slowest + 10 + tickMs_ - 1) / static_cast<uint32_t>(tickMs_));
-    if (needed > relay_.inputDelay()) relay_.setInputDelay(needed);
+    const int delay = relay_.inputDelay();
+    if (needed > delay) {
+        relay_.setInputDelay(needed);
+        delayTooLongSinceMs_ = 0;
+        return;
+    }
+    if (needed == delay || delay <= netMinInputDelay) {
+        delayTooLongSinceMs_ = 0;
+        return;
+    }
+    // Lowered a tick at a time, and only after the links have asked for less for a while, so a
+    // moment's calm on a jittery link does not bring stalls. Every machine sends with the delay
+    // of the bundle it just played: the ticks already sent stay sent, and nothing waits.
+    const uint32_t now = netNowMs();
+    if (delayTooLongSinceMs_ == 0) {
+        delayTooLongSinceMs_ = now;
+    } else if (now - delayTooLongSinceMs_ >= delayLowerAfterMs) {
+        relay_.setInputDelay(delay - 1);
+        delayTooLongSinceMs_ = now;
+    }
 }
 
 void NetHostSession::dropStalledPeers() {
@@ -572,8 +586,14 @@ void NetHostSession::tickPlayed(uint32_t tick, uint64_t hash) {
 }
 
 void NetHostSession::sendOwnCommands(uint32_t nextTick) {
+    // With the delay of the bundle just played, as every joiner does: all agree on the tick a
+    // new delay takes effect.
+    int delay = relay_.inputDelay();
+    if (nextTick > 0 && !made_.empty() && nextTick - 1 >= made_.front().bundle.tick &&
+        nextTick - 1 - made_.front().bundle.tick < made_.size())
+        delay = made_[nextTick - 1 - made_.front().bundle.tick].bundle.inputDelay;
     std::vector<NetMessage::Commands> due;
-    schedule_.due(nextTick, relay_.inputDelay(), due);
+    schedule_.due(nextTick, delay, due);
     for (const NetMessage::Commands& commands : due)
         for (int k = 0; k < commands.playerCount; ++k)
             relay_.addCommands(commands.players[k], commands.tick, commands.commands[k]);

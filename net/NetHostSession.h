@@ -17,6 +17,7 @@
 #include "net/LockstepRelay.h"
 #include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
+#include "net/RoundTripEstimate.h"
 #include "net/transport.h"
 #include "net/locked.h"
 
@@ -38,10 +39,8 @@ struct NetRemotePeer {
     bool streaming = false;
     uint32_t lastSentMs = 0;      // when its tick stream last went out
     // The round trip from a bundle's first sending to its confirmation (which leaves when the
-    // joiner plays that tick, so it holds everything the input delay must cover), smoothed, and
-    // its mean deviation; 0 before the first confirmation.
-    uint32_t roundTripMs = 0;
-    uint32_t roundTripDeviationMs = 0;
+    // joiner plays that tick, so it holds everything the input delay must cover).
+    RoundTripEstimate roundTrip;
     DatagramLoss loss;               // of the stream datagrams it sends
     uint16_t nextDatagram = 0;       // the number of the next stream datagram sent to it
     uint8_t missedByPeer = 0;        // its latest report of our stream datagrams lost
@@ -101,6 +100,11 @@ public:
     // The tick whose state hashes differed (the match has ended for all), or -1.
     int64_t mismatchTick() const { return locked(mutex_, [&] { return ledger_.mismatchTick(); }); }
     int inputDelay() const { return locked(mutex_, [&] { return relay_.inputDelay(); }); }
+    // The longest a stream message may take to come back before the delay comes down by a tick
+    // (the round trips must have asked for less this long), and the most one joiner may raise
+    // the delay every machine plays with: a slower link costs that joiner, not the others.
+    static constexpr uint32_t delayLowerAfterMs = 2000;
+    static constexpr uint32_t joinerDelayCapMs = 600;
     // The joiner in a setup row, or null: for the thread that services the session.
     const NetRemotePeer* peerInSlot(int slot) const;
     // A copy of the joiner in a setup row; false when the row has none.
@@ -136,7 +140,8 @@ private:
     void broadcast(const NetMessage& message);
     void broadcastLobby();
     void dropStalledPeers();
-    void raiseDelayForRoundTrip();
+    void adjustDelayForRoundTrips();
+    int delayCapTicks() const;
     void recordHash(uint32_t tick, uint64_t hash);
     void sendOwnCommands(uint32_t nextTick);
 
@@ -163,6 +168,9 @@ private:
     std::string pauser_;
     uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
     int tickMs_;            // the match's tick length, for the input delay
+    // Since when the round trips have asked for less than the delay in force, or 0: the delay
+    // comes down one tick after it has been too long for a while.
+    uint32_t delayTooLongSinceMs_;
     int checksAgreed_;      // state checks of the running match where every machine agreed
     int playerCount_;
     uint32_t lobbyVersion_;

@@ -8,7 +8,7 @@
 
 // The layout of each message is documented in docs/NETWORK.md; a change of any layout raises the
 // version, and a peer of another version is refused with both versions named.
-constexpr uint8_t netProtocolVersion = 3;
+constexpr uint8_t netProtocolVersion = 4;
 constexpr uint16_t netDefaultPort = 26420;
 constexpr int netMaxPlayers = 8;
 constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
@@ -109,6 +109,7 @@ struct NetMessage {
     // One tick of every player's commands, as every machine plays it.
     struct TickBundle {
         uint32_t tick = 0;
+        // The delay every machine sends its commands ahead with once it played this tick.
         uint8_t inputDelay = netMinInputDelay;
         uint8_t computerMask = 0;  // players steered by the computer from this tick on
         uint8_t playerCount = 0;
@@ -173,7 +174,8 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message);
 NetDecodeResult decodeNetMessage(const uint8_t* data, size_t size, NetMessage& out);
 
 // The ticks of one stream message share a shape: the same players (a joiner's commands), or
-// the same input delay, computer mask and player count (the host's bundles). A sender ends a
+// the same computer mask and player count (the host's bundles; each bundle carries its own input
+// delay, so a change of delay does not end a message). A sender ends a
 // message before the first tick of another shape; the encoder writes only the leading ticks of
 // the first one's shape.
 bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& b);
