@@ -183,6 +183,10 @@ const char* outcomeText(NetMatchOutcome outcome) {
             return text("[NETHOSTLOST]");
         case NetMatchOutcome::timeout:
             return text("[NETTIMEOUT]");
+        case NetMatchOutcome::stoppedHere:
+            return text("[NETSTOPPED]");
+        case NetMatchOutcome::tooLate:
+            return text("[NETTOOLATE]");
         case NetMatchOutcome::none:
             break;
     }
@@ -207,6 +211,10 @@ const char* failureText(NetFailure failure) {
             return text("[NETHOSTLOST]");
         case NetFailure::timeout:
             return text("[NETTIMEOUT]");
+        case NetFailure::stoppedHere:
+            return text("[NETSTOPPED]");
+        case NetFailure::tooLate:
+            return text("[NETTOOLATE]");
         case NetFailure::none:
             break;
     }

@@ -31,6 +31,8 @@ enum class NetFailure {
     hostClosed,    // the host closed the game
     hostLost,      // the host stopped answering
     timeout,       // a tick's commands did not come in time
+    stoppedHere,   // this machine did not run for a while (stopped, frozen): the host went on
+    tooLate,       // this machine's commands came too late for too long: the computer took over
 };
 
 // Every public operation holds the session's lock, so a thread may service the network while
@@ -86,6 +88,8 @@ public:
     void matchWon() override {}
     uint64_t droppedDatagrams() const { return locked(mutex_, [&] { return guard_.dropped(); }); }
     uint32_t rejectedMessages() const { return locked(mutex_, [&] { return rejected_; }); }
+    // The notices the host sent that it no longer waits for this machine's commands.
+    uint32_t lateNotices() const override { return locked(mutex_, [&] { return lateNotices_; }); }
     // The delay this machine sends its commands ahead with: the one of the last bundle played.
     int inputDelay() const { return locked(mutex_, [&] { return inputDelay_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
@@ -108,6 +112,11 @@ private:
     // A new socket and a new ENet handshake with the host; false when ENet cannot make them.
     bool beginHandshake();
     void retryHandshake();
+    void noteOwnGap(uint32_t now);
+    // The failure for a host that went quiet or let this machine go: this machine's own stop
+    // when it just had one.
+    NetFailure lostFailure(uint32_t now) const;
+    void handleGoodbye(uint32_t data);
 
     mutable std::recursive_mutex mutex_;
     ENetHost* client_;  // owned
@@ -146,4 +155,8 @@ private:
     std::string pauser_;
     uint32_t waitStartMs_;  // when nextTick began waiting, or 0
     uint32_t rejected_;
+    uint32_t lateNotices_;
+    uint32_t lastServiceMs_;  // when service last ran, or 0
+    uint32_t ownGapEndMs_;    // when this machine last ran again after a long gap, or 0
+    uint32_t ownGapMs_;       // how long that gap was
 };

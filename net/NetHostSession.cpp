@@ -29,7 +29,7 @@ bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
 
 NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
-      waitStartMs_(0), tickMs_(83), delayTooLongSinceMs_(0), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
+      waitStartMs_(0), lastWaitMs_(0), tickMs_(83), delayTooLongSinceMs_(0), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -369,8 +369,10 @@ void NetHostSession::addTickCommands(NetRemotePeer& remote, const NetMessage::Co
         if (tick.players[k] != remote.player ||
             !relay_.addCommands(remote.player, tick.tick, tick.commands[k])) {
             // A player just handed to the computer: its machine learns it from the next bundle.
+            // A late tick ahead of an older one still owed comes again after it.
             const bool handedOver = remote.player >= 0 && (relay_.computerMask() & 1u << remote.player);
-            if (!handedOver) reject(remote, "commands out of turn");
+            const bool owedLater = tick.players[k] == remote.player && tick.tick < relay_.nextTick();
+            if (!handedOver && !owedLater) reject(remote, "commands out of turn");
             continue;
         }
         remote.commandsPlayed += tick.commands[k].count;
@@ -466,6 +468,8 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     ++matchSerial_;
     pauser_.clear();
     waitStartMs_ = 0;
+    lastWaitMs_ = 0;
+    waitBudget_.reset(static_cast<int>(waitWindowMs / static_cast<uint32_t>(tickMs_)), waitBudgetMs);
     delayTooLongSinceMs_ = 0;
     running_ = true;
     for (NetRemotePeer& remote : peers_) {
@@ -473,6 +477,7 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
         if (!remote.joined) continue;
         remote.bundlesHeld = 0;
         remote.commandsHeld = firstCommandsTick_;
+        remote.late = false;
         NetMessage message;
         message.type = NetMessageType::matchStart;
         message.start = start;
@@ -527,37 +532,80 @@ void NetHostSession::adjustDelayForRoundTrips() {
     }
 }
 
-void NetHostSession::dropStalledPeers() {
+uint8_t NetHostSession::waitForMissingPlayers() {
     const uint8_t missing = relay_.missingPlayers();
-    if (missing == 0 || relay_.paused()) {
-        waitStartMs_ = 0;
-        return;
-    }
     const uint32_t now = netNowMs();
+    if (missing == 0 || relay_.paused()) {
+        waitStartMs_ = lastWaitMs_ = 0;
+        return 0;
+    }
     if (waitStartMs_ == 0) waitStartMs_ = now;
-    bool dropped = false;
+    const uint32_t waited = lastWaitMs_ == 0 ? 0 : now - lastWaitMs_;
+    lastWaitMs_ = now;
+    uint8_t passOver = 0;
     for (NetRemotePeer& remote : peers_) {
         if (remote.player < 0 || !(missing & 1u << remote.player)) continue;
         // A joiner still without the match start (large, and resent with ENet's backoff on a
-        // lossy link) is given longer for its first commands.
-        const uint32_t limit =
-            remote.commandsHeld > firstCommandsTick_ ? netWaitLimitMs : netFirstCommandsLimitMs;
-        if (now - waitStartMs_ < limit) continue;
-        std::fprintf(stderr, "NET : no commands from %s for %u s; the computer steers its snake\n",
-                     remote.hello.name.c_str(), limit / 1000);
-        relay_.handToComputer(remote.player);
-        enet_peer_disconnect_later(remote.peer, 0);
-        dropped = true;
+        // lossy link) is given longer for its first commands, outside its budget.
+        if (remote.commandsHeld <= firstCommandsTick_) {
+            if (now - waitStartMs_ >= netFirstCommandsLimitMs)
+                handOverLateJoiner(remote, "no first commands in 60 s");
+            continue;
+        }
+        if (!remote.late) waitBudget_.charge(remote.player, waited);
+        if (remote.late || waitBudget_.spent(remote.player)) {
+            setLate(remote, true);
+            passOver |= static_cast<uint8_t>(1u << remote.player);
+        }
     }
-    if (dropped) waitStartMs_ = 0;
+    return passOver;
+}
+
+void NetHostSession::setLate(NetRemotePeer& remote, bool late) {
+    if (remote.late == late) return;
+    remote.late = late;
+    if (!late) {
+        std::fprintf(stderr, "NET : the commands of %s come in time again\n", remote.hello.name.c_str());
+        return;
+    }
+    std::fprintf(stderr,
+                 "NET : %s kept the match waiting %u ms of the last %u s; its commands are played "
+                 "when they come\n",
+                 remote.hello.name.c_str(), waitBudget_.waitedMs(remote.player), waitWindowMs / 1000);
+    NetMessage notice;
+    notice.type = NetMessageType::notice;
+    notice.notice = NetNotice::commandsLate;
+    sendNetMessage(remote.peer, notice);
+}
+
+void NetHostSession::handOverLateJoiner(NetRemotePeer& remote, const char* why) {
+    std::fprintf(stderr, "NET : %s: %s; the computer steers its snake\n", remote.hello.name.c_str(), why);
+    relay_.handToComputer(remote.player);
+    enet_peer_disconnect_later(remote.peer, netGoodbyeTooLate);
+}
+
+void NetHostSession::handOverFarBehindJoiners() {
+    for (NetRemotePeer& remote : peers_) {
+        if (remote.player < 0 || (relay_.computerMask() & 1u << remote.player)) continue;
+        const uint32_t owed = relay_.ticksOwed(remote.player);
+        // Commands as far behind as the silence limit are as good as none (and the relay places
+        // late ones only so far back).
+        if (owed * static_cast<uint32_t>(tickMs_) >= netSilenceLimitMs || owed >= LockstepRelay::lateWindow) {
+            handOverLateJoiner(remote, "its commands are 8 s behind");
+        } else if (remote.late && owed == 0 && !waitBudget_.spent(remote.player)) {
+            setLate(remote, false);
+        }
+    }
 }
 
 bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return false;
-    dropStalledPeers();
-    if (!relay_.nextBundle(out)) return false;
-    waitStartMs_ = 0;
+    const uint8_t passOver = waitForMissingPlayers();
+    if (!relay_.nextBundle(out, passOver)) return false;
+    waitStartMs_ = lastWaitMs_ = 0;
+    waitBudget_.tickMade();
+    handOverFarBehindJoiners();
     const uint32_t now = netNowMs();
     made_.push_back(MadeBundle{out, now});
     if (made_.size() > netBundlesKept) made_.pop_front();

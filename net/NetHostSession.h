@@ -18,6 +18,7 @@
 #include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
 #include "net/RoundTripEstimate.h"
+#include "net/WaitBudget.h"
 #include "net/transport.h"
 #include "net/locked.h"
 
@@ -44,6 +45,9 @@ struct NetRemotePeer {
     DatagramLoss loss;               // of the stream datagrams it sends
     uint16_t nextDatagram = 0;       // the number of the next stream datagram sent to it
     uint8_t missedByPeer = 0;        // its latest report of our stream datagrams lost
+    // It spent the host's waiting budget: the match goes on without waiting for its commands,
+    // which are played when they come, until it has caught up.
+    bool late = false;
 };
 
 // Every public operation holds the session's lock, so a thread may service the network while
@@ -105,6 +109,10 @@ public:
     // the delay every machine plays with: a slower link costs that joiner, not the others.
     static constexpr uint32_t delayLowerAfterMs = 2000;
     static constexpr uint32_t joinerDelayCapMs = 600;
+    // The host waits for one joiner's commands at most waitBudgetMs over the ticks of
+    // waitWindowMs; past it the match goes on without waiting for that joiner.
+    static constexpr uint32_t waitBudgetMs = 2000;
+    static constexpr uint32_t waitWindowMs = 10000;
     // The joiner in a setup row, or null: for the thread that services the session.
     const NetRemotePeer* peerInSlot(int slot) const;
     // A copy of the joiner in a setup row; false when the row has none.
@@ -139,7 +147,10 @@ private:
     void refuse(ENetPeer* peer, NetRefusal reason);
     void broadcast(const NetMessage& message);
     void broadcastLobby();
-    void dropStalledPeers();
+    uint8_t waitForMissingPlayers();
+    void setLate(NetRemotePeer& remote, bool late);
+    void handOverLateJoiner(NetRemotePeer& remote, const char* why);
+    void handOverFarBehindJoiners();
     void adjustDelayForRoundTrips();
     int delayCapTicks() const;
     void recordHash(uint32_t tick, uint64_t hash);
@@ -167,6 +178,8 @@ private:
     uint32_t firstCommandsTick_;  // the first tick of the match that carries commands
     std::string pauser_;
     uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
+    uint32_t lastWaitMs_;   // when the host last found the next tick waiting, or 0
+    WaitBudget waitBudget_;
     int tickMs_;            // the match's tick length, for the input delay
     // Since when the round trips have asked for less than the delay in force, or 0: the delay
     // comes down one tick after it has been too long for a while.

@@ -266,6 +266,11 @@ bool readBody(ByteReader& in, NetMessage& out) {
             out.end.reason = static_cast<NetEndReason>(reason);
             return in.ok() && reason <= netLastEndReason;
         }
+        case NetMessageType::notice: {
+            const uint8_t what = in.u8();
+            out.notice = static_cast<NetNotice>(what);
+            return in.ok() && what <= netLastNotice;
+        }
     }
     return false;
 }
@@ -372,6 +377,9 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
         case NetMessageType::matchEnd:
             out.u8(static_cast<uint8_t>(message.end.reason));
             out.u32(message.end.tick);
+            break;
+        case NetMessageType::notice:
+            out.u8(static_cast<uint8_t>(message.notice));
             break;
     }
     return out.data();

@@ -41,12 +41,17 @@ enum class NetMessageType : uint8_t {
     stateHash,    // both ways: the match state hash after a tick
     pause,        // both ways: paused or resumed, by whom
     matchEnd,     // host -> joiners: the match is over for everyone, and why
+    notice,       // host -> joiner: something the host does about this joiner
 };
-constexpr uint8_t netLastMessageType = static_cast<uint8_t>(NetMessageType::matchEnd);
+constexpr uint8_t netLastMessageType = static_cast<uint8_t>(NetMessageType::notice);
 
 enum class NetRefusal : uint8_t { otherVersion = 0, full, matchRunning, badHello };
 enum class NetEndReason : uint8_t { hostQuit = 0, stateMismatch, timeout, winner };
 enum class NetSlotKind : uint8_t { empty = 0, local, computer, remote };
+// What a notice tells a joiner: its commands come so late that the host no longer waits for
+// them, and plays each when it comes, at the next tick still open.
+enum class NetNotice : uint8_t { commandsLate = 0 };
+constexpr uint8_t netLastNotice = static_cast<uint8_t>(NetNotice::commandsLate);
 constexpr uint8_t netLastEndReason = static_cast<uint8_t>(NetEndReason::winner);
 constexpr uint8_t netLastRefusal = static_cast<uint8_t>(NetRefusal::badHello);
 constexpr uint8_t netLastSlotKind = static_cast<uint8_t>(NetSlotKind::remote);
@@ -165,6 +170,7 @@ struct NetMessage {
     StateHash stateHash;
     Pause pause;
     MatchEnd end;
+    NetNotice notice = NetNotice::commandsLate;
 };
 
 // The message's bytes: header (magic "TV", version, type) and the fields of its type.

@@ -48,6 +48,10 @@ public:
 private:
     void showPause();
     void hidePause();
+    // The host's word that it no longer waits for this machine's commands, over the arena's
+    // foot for a few seconds (drawn again every frame, the moving snakes under it); the whole
+    // match is drawn again when it goes.
+    void showLateNotice();
     bool checkOutcome();
 
     NetMatchLink& link_;            // borrowed
@@ -61,4 +65,6 @@ private:
     std::string pauseShownFor_;     // the pauser named in the box on screen
     Vrek_RegionSaver pauseSaver_;
     KeyGate escapeGate_;            // holds back Escape from its toggle until it was released
+    uint32_t lateNoticesSeen_;      // the link's count of such notices, when last looked at
+    uint32_t lateShownUntilMs_;     // when the notice on screen goes, or 0
 };

@@ -124,6 +124,10 @@ std::vector<NetMessage> everyType() {
     m.end.reason = NetEndReason::stateMismatch;
     m.end.tick = 59;
     all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::notice;
+    m.notice = NetNotice::commandsLate;
+    all.push_back(m);
     return all;
 }
 
@@ -206,6 +210,7 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
     EXPECT_EQ(a.pause.name, b.pause.name);
     EXPECT_EQ(a.end.reason, b.end.reason);
     EXPECT_EQ(a.end.tick, b.end.tick);
+    EXPECT_EQ(a.notice, b.notice);
 }
 
 NetDecodeResult decode(const std::vector<uint8_t>& bytes, NetMessage& out) {
@@ -362,6 +367,13 @@ const Damage damages[] = {
          NetMessage m;
          m.type = NetMessageType::matchEnd;
          m.end.reason = static_cast<NetEndReason>(9);
+         return m;
+     }},
+    {"notice 1",
+     [] {
+         NetMessage m;
+         m.type = NetMessageType::notice;
+         m.notice = static_cast<NetNotice>(1);
          return m;
      }},
 };

@@ -128,6 +128,9 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETMISMATCH]", {{Medium, noticeLine}}},
         {"[NETHOSTNEWER]", {{Medium, noticeLine}}},
         {"[NETHOSTOLDER]", {{Medium, noticeLine}}},
+        {"[NETLATE]", {{Medium, noticeLine}}},
+        {"[NETTOOLATE]", {{Medium, noticeLine}}},
+        {"[NETSTOPPED]", {{Medium, noticeLine}}},
     };
     return uses;
 }
