@@ -125,9 +125,7 @@ void NetClientSession::service(int timeoutMs) {
     }
     if (state_ != NetClientState::joined && state_ != NetClientState::playing) return;
     if (netNowMs() - lastHeardMs_ > netSilenceLimitMs) {
-        const NetFailure failure = lostFailure(netNowMs());
-        if (failure == NetFailure::hostLost) std::fprintf(stderr, "NET : the host does not answer any more\n");
-        fail(failure);
+        fail(lostFailure(netNowMs(), true));
         return;
     }
     sendDueTickStream();
@@ -145,38 +143,38 @@ void NetClientSession::noteOwnGap(uint32_t now) {
     lastServiceMs_ = now;
 }
 
-NetFailure NetClientSession::lostFailure(uint32_t now) const {
+NetFailure NetClientSession::lostFailure(uint32_t now, bool report) const {
     // The host drops a machine it has not heard for the silence limit, and a machine that ran
     // again hears the host's silence only for the silence limit after: either comes soon after
     // the gap.
     const bool ownGap = ownGapEndMs_ != 0 && now - ownGapEndMs_ <= netSilenceLimitMs + netOwnGapMs;
-    if (!ownGap) return NetFailure::hostLost;
-    std::fprintf(stderr, "NET : this machine stopped for %u s and the host went on without it\n",
-                 ownGapMs_ / 1000);
-    return NetFailure::stoppedHere;
+    if (report && ownGap) {
+        std::fprintf(stderr, "NET : this machine stopped for %u s and the host went on without it\n",
+                     ownGapMs_ / 1000);
+    } else if (report) {
+        std::fprintf(stderr, "NET : the host does not answer any more\n");
+    }
+    return ownGap ? NetFailure::stoppedHere : NetFailure::hostLost;
 }
 
 void NetClientSession::handleGoodbye(uint32_t data) {
+    if (data == netGoodbyeHostClosed) {
+        std::fprintf(stderr, "NET : the host closed the game\n");
+        fail(state_ == NetClientState::connecting ? NetFailure::unreachable : NetFailure::hostClosed);
+        return;
+    }
     if (state_ == NetClientState::connecting) {
-        std::fprintf(stderr, data == netGoodbyeHostClosed ? "NET : the host closed the game\n"
-                                                          : "NET : the host does not answer any more\n");
+        lostFailure(netNowMs(), true);
         fail(NetFailure::unreachable);
         return;
     }
-    if (data == netGoodbyeHostClosed) {
-        std::fprintf(stderr, "NET : the host closed the game\n");
-        fail(NetFailure::hostClosed);
-        return;
-    }
     // A machine that did not run for a while was let go for that, whatever the host said.
-    const NetFailure failure = lostFailure(netNowMs());
-    if (data == netGoodbyeTooLate && failure == NetFailure::hostLost) {
+    if (data == netGoodbyeTooLate && lostFailure(netNowMs(), false) == NetFailure::hostLost) {
         std::fprintf(stderr, "NET : the host let this machine go: its commands came too late\n");
         fail(NetFailure::tooLate);
         return;
     }
-    if (failure == NetFailure::hostLost) std::fprintf(stderr, "NET : the host does not answer any more\n");
-    fail(failure);
+    fail(lostFailure(netNowMs(), true));
 }
 
 bool NetClientSession::beginHandshake() {

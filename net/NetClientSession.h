@@ -114,8 +114,8 @@ private:
     void retryHandshake();
     void noteOwnGap(uint32_t now);
     // The failure for a host that went quiet or let this machine go: this machine's own stop
-    // when it just had one.
-    NetFailure lostFailure(uint32_t now) const;
+    // when it just had one; report writes the line saying which.
+    NetFailure lostFailure(uint32_t now, bool report) const;
     void handleGoodbye(uint32_t data);
 
     mutable std::recursive_mutex mutex_;

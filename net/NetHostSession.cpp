@@ -29,7 +29,8 @@ bool lobbyEqual(const std::vector<NetMessage::LobbySlot>& a,
 
 NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
-      waitStartMs_(0), lastWaitMs_(0), tickMs_(83), delayTooLongSinceMs_(0), checksAgreed_(0), playerCount_(0), lobbyVersion_(0) {}
+      waitStartMs_(0), lastWaitMs_(0), tickMs_(83), delayTooLongSinceMs_(0), checksAgreed_(0),
+      playerCount_(0), lobbyVersion_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -565,7 +566,8 @@ void NetHostSession::setLate(NetRemotePeer& remote, bool late) {
     if (remote.late == late) return;
     remote.late = late;
     if (!late) {
-        std::fprintf(stderr, "NET : the commands of %s come in time again\n", remote.hello.name.c_str());
+        std::fprintf(stderr, "NET : the commands of %s come in time again\n",
+                     remote.hello.name.c_str());
         return;
     }
     std::fprintf(stderr,
@@ -579,7 +581,8 @@ void NetHostSession::setLate(NetRemotePeer& remote, bool late) {
 }
 
 void NetHostSession::handOverLateJoiner(NetRemotePeer& remote, const char* why) {
-    std::fprintf(stderr, "NET : %s: %s; the computer steers its snake\n", remote.hello.name.c_str(), why);
+    std::fprintf(stderr, "NET : %s: %s; the computer steers its snake\n", remote.hello.name.c_str(),
+                 why);
     relay_.handToComputer(remote.player);
     enet_peer_disconnect_later(remote.peer, netGoodbyeTooLate);
 }
@@ -590,7 +593,8 @@ void NetHostSession::handOverFarBehindJoiners() {
         const uint32_t owed = relay_.ticksOwed(remote.player);
         // Commands as far behind as the silence limit are as good as none (and the relay places
         // late ones only so far back).
-        if (owed * static_cast<uint32_t>(tickMs_) >= netSilenceLimitMs || owed >= LockstepRelay::lateWindow) {
+        const bool farBehind = owed * static_cast<uint32_t>(tickMs_) >= netSilenceLimitMs;
+        if (farBehind || owed >= LockstepRelay::lateWindow) {
             handOverLateJoiner(remote, "its commands are 8 s behind");
         } else if (remote.late && owed == 0 && !waitBudget_.spent(remote.player)) {
             setLate(remote, false);
