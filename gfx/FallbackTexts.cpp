@@ -32,6 +32,12 @@ const FallbackText texts[] = {
     {"[NETMISMATCH]", "The machines no longer agree"},
     {"[NETHOSTNEWER]", "The host's game is newer: update this one"},
     {"[NETHOSTOLDER]", "The host's game is older: the host must update"},
+    {"[NETPARTED]", "This game parted from the host's"},
+    {"[NETPAUSEENDS]", "The match goes on in"},
+    {"[NETLATE]", "Your keys come late: nobody waits for them"},
+    {"[NETTOOLATE]", "Your keys came too late: the computer steers"},
+    {"[NETSTOPPED]", "This machine stopped: the host went on"},
+    {"[NETNOPAUSE]", "Your pauses of this match are used up"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

@@ -131,6 +131,10 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETPARTED]", {{Medium, noticeLine}}},
         // Followed by " 30 s" in the pause box.
         {"[NETPAUSEENDS]", {{Medium, 320 - 60}}},
+        {"[NETLATE]", {{Medium, noticeLine}}},
+        {"[NETTOOLATE]", {{Medium, noticeLine}}},
+        {"[NETSTOPPED]", {{Medium, noticeLine}}},
+        {"[NETNOPAUSE]", {{Medium, noticeLine}}},
     };
     return uses;
 }
