@@ -191,6 +191,10 @@ const char* outcomeText(NetMatchOutcome outcome) {
             return text("[NETTIMEOUT]");
         case NetMatchOutcome::parted:
             return text("[NETPARTED]");
+        case NetMatchOutcome::stoppedHere:
+            return text("[NETSTOPPED]");
+        case NetMatchOutcome::tooLate:
+            return text("[NETTOOLATE]");
         case NetMatchOutcome::none:
             break;
     }
@@ -217,6 +221,10 @@ const char* failureText(NetFailure failure) {
             return text("[NETHOSTLOST]");
         case NetFailure::timeout:
             return text("[NETTIMEOUT]");
+        case NetFailure::stoppedHere:
+            return text("[NETSTOPPED]");
+        case NetFailure::tooLate:
+            return text("[NETTOOLATE]");
         case NetFailure::none:
             break;
     }

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
         play({&p}, {&host}, std::atof(argv[4]));
         const std::vector<NetRemotePeer> peers = host.peers();
         std::printf("host, input delay %d, round trip of the first joiner %u ms\n", host.inputDelay(),
-                    peers.empty() ? 0u : peers[0].roundTripMs);
+                    peers.empty() ? 0u : peers[0].roundTrip.smoothedMs());
         report("host", p, std::atof(argv[4]), std::atoi(argv[3]));
         return 0;
     }

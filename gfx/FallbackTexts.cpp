@@ -90,6 +90,12 @@ const FallbackText texts[] = {
     {"[RPLNOWATCH]", "This replay cannot be watched"},
     {"[RPLLABEL]", "Replay"},
     {"[RPLHINTS]", "Space pause - Right fast - Escape end"},
+    {"[NETPARTED]", "This game parted from the host's"},
+    {"[NETPAUSEENDS]", "The match goes on in"},
+    {"[NETLATE]", "Your keys come late: nobody waits for them"},
+    {"[NETTOOLATE]", "Your keys came too late: the computer steers"},
+    {"[NETSTOPPED]", "This machine stopped: the host went on"},
+    {"[NETNOPAUSE]", "Your pauses of this match are used up"},
 };
 
 const int textCount = static_cast<int>(sizeof texts / sizeof texts[0]);

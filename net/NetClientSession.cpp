@@ -22,7 +22,8 @@ NetClientSession::NetClientSession()
       nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
       owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), nextDatagram_(0),
       missedByHost_(0), paused_(false), pauseSeconds_(0),
-      waitStartMs_(0), rejected_(0) {}
+      waitStartMs_(0), rejected_(0), lateNotices_(0), noPauseNotices_(0), lastServiceMs_(0), ownGapEndMs_(0),
+      ownGapMs_(0) {}
 
 NetClientSession::~NetClientSession() { leave(); }
 
@@ -99,6 +100,7 @@ bool NetClientSession::admitDatagram(const ENetAddress& from) {
 void NetClientSession::service(int timeoutMs) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!client_) return;
+    noteOwnGap(netNowMs());
     ENetEvent event;
     capResendWaits(client_);
     int wait = timeoutMs < 0 ? 0 : timeoutMs;
@@ -114,12 +116,7 @@ void NetClientSession::service(int timeoutMs) {
             message.hello = hello_;
             sendNetMessage(server_, message);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-            const bool closed = event.data == netGoodbyeHostClosed;
-            std::fprintf(stderr, closed ? "NET : the host closed the game\n"
-                                        : "NET : the host does not answer any more\n");
-            fail(state_ == NetClientState::connecting ? NetFailure::unreachable
-                 : closed                             ? NetFailure::hostClosed
-                                                      : NetFailure::hostLost);
+            handleGoodbye(event.data);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             lastHeardMs_ = netNowMs();
             handleReceive(event.packet->data, event.packet->dataLength);
@@ -138,8 +135,7 @@ void NetClientSession::service(int timeoutMs) {
     }
     if (state_ != NetClientState::joined && state_ != NetClientState::playing) return;
     if (netNowMs() - lastHeardMs_ > netSilenceLimitMs) {
-        std::fprintf(stderr, "NET : the host does not answer any more\n");
-        fail(NetFailure::hostLost);
+        fail(lostFailure(netNowMs(), true));
         return;
     }
     sendDueTickStream();
@@ -159,6 +155,52 @@ uint32_t NetClientSession::msUntilServiceDue() const {
         due = std::min(due, msUntil(lastHeardMs_ + netSilenceLimitMs + 1, now));
     }
     return std::min(due, enetServiceDueMs(client_, now));
+}
+
+void NetClientSession::noteOwnGap(uint32_t now) {
+    // Sessions are serviced at least once a second; a long pause between two services means this
+    // process did not run (stopped and resumed, or frozen), whatever the host did meanwhile.
+    if (lastServiceMs_ != 0 && now - lastServiceMs_ >= netOwnGapMs) {
+        ownGapEndMs_ = now;
+        ownGapMs_ = now - lastServiceMs_;
+        std::fprintf(stderr, "NET : this machine did not run for %u.%u s\n", ownGapMs_ / 1000,
+                     ownGapMs_ % 1000 / 100);
+    }
+    lastServiceMs_ = now;
+}
+
+NetFailure NetClientSession::lostFailure(uint32_t now, bool report) const {
+    // The host drops a machine it has not heard for the silence limit, and a machine that ran
+    // again hears the host's silence only for the silence limit after: either comes soon after
+    // the gap.
+    const bool ownGap = ownGapEndMs_ != 0 && now - ownGapEndMs_ <= netSilenceLimitMs + netOwnGapMs;
+    if (report && ownGap) {
+        std::fprintf(stderr, "NET : this machine stopped for %u s and the host went on without it\n",
+                     ownGapMs_ / 1000);
+    } else if (report) {
+        std::fprintf(stderr, "NET : the host does not answer any more\n");
+    }
+    return ownGap ? NetFailure::stoppedHere : NetFailure::hostLost;
+}
+
+void NetClientSession::handleGoodbye(uint32_t data) {
+    if (data == netGoodbyeHostClosed) {
+        std::fprintf(stderr, "NET : the host closed the game\n");
+        fail(state_ == NetClientState::connecting ? NetFailure::unreachable : NetFailure::hostClosed);
+        return;
+    }
+    if (state_ == NetClientState::connecting) {
+        lostFailure(netNowMs(), true);
+        fail(NetFailure::unreachable);
+        return;
+    }
+    // A machine that did not run for a while was let go for that, whatever the host said.
+    if (data == netGoodbyeTooLate && lostFailure(netNowMs(), false) == NetFailure::hostLost) {
+        std::fprintf(stderr, "NET : the host let this machine go: its commands came too late\n");
+        fail(NetFailure::tooLate);
+        return;
+    }
+    fail(lostFailure(netNowMs(), true));
 }
 
 bool NetClientSession::beginHandshake() {
@@ -316,6 +358,16 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             pauseSeconds_ = paused_ ? message.pause.seconds : 0;
             waitStartMs_ = 0;
             return;
+        case NetMessageType::notice:
+            if (state_ != NetClientState::playing) break;
+            if (message.notice == NetNotice::pausesUsedUp) {
+                ++noPauseNotices_;
+                return;
+            }
+            std::fprintf(stderr, "NET : this machine's commands come too late: the host plays "
+                                 "each when it comes\n");
+            ++lateNotices_;
+            return;
         case NetMessageType::matchEnd:
             if (state_ != NetClientState::playing) break;
             end_ = message.end;
@@ -350,7 +402,6 @@ bool NetClientSession::takeBundle(const NetMessage::TickBundle& bundle) {
     bundles_.push_back(bundle);
     ++nextBundleTick_;
     owesConfirmation_ = true;
-    inputDelay_ = bundle.inputDelay;
     // Players handed to the computer are no longer steered here.
     for (int p = 0; p < netMaxPlayers; ++p)
         if (bundle.computerMask & 1u << p) schedule_.drop(p);
@@ -381,6 +432,10 @@ NetMatchOutcome NetClientSession::outcome() {
                 return NetMatchOutcome::hostClosed;
             case NetFailure::timeout:
                 return NetMatchOutcome::timeout;
+            case NetFailure::stoppedHere:
+                return NetMatchOutcome::stoppedHere;
+            case NetFailure::tooLate:
+                return NetMatchOutcome::tooLate;
             default:
                 return NetMatchOutcome::hostLost;
         }
@@ -416,6 +471,8 @@ bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
         out = bundles_.front();
         bundles_.pop_front();
         waitStartMs_ = 0;
+        // The commands sent once this tick is played go with its delay, as the host's do.
+        inputDelay_ = out.inputDelay;
         return true;
     }
     if (state_ != NetClientState::playing) return false;

@@ -32,6 +32,8 @@ enum class NetFailure {
     hostClosed,    // the host closed the game
     hostLost,      // the host stopped answering
     timeout,       // a tick's commands did not come in time
+    stoppedHere,   // this machine did not run for a while (stopped, frozen): the host went on
+    tooLate,       // this machine's commands came too late for too long: the computer took over
 };
 
 // Every public operation holds the session's lock, so a thread may service the network while
@@ -97,6 +99,12 @@ public:
     void matchWon() override {}
     uint64_t droppedDatagrams() const { return locked(mutex_, [&] { return guard_.dropped(); }); }
     uint32_t rejectedMessages() const { return locked(mutex_, [&] { return rejected_; }); }
+    // The notices the host sent that it no longer waits for this machine's commands.
+    uint32_t lateNotices() const override { return locked(mutex_, [&] { return lateNotices_; }); }
+    // The notices the host sent that this machine's pauses of the match are used up.
+    uint32_t noPauseNotices() const override { return locked(mutex_, [&] { return noPauseNotices_; }); }
+    // The delay this machine sends its commands ahead with: the one of the last bundle played.
+    int inputDelay() const { return locked(mutex_, [&] { return inputDelay_; }); }
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     int socketDescriptor() const override;
     void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override;
@@ -117,6 +125,11 @@ private:
     // A new socket and a new ENet handshake with the host; false when ENet cannot make them.
     bool beginHandshake();
     void retryHandshake();
+    void noteOwnGap(uint32_t now);
+    // The failure for a host that went quiet or let this machine go: this machine's own stop
+    // when it just had one; report writes the line saying which.
+    NetFailure lostFailure(uint32_t now, bool report) const;
+    void handleGoodbye(uint32_t data);
 
     mutable std::recursive_mutex mutex_;
     ENetHost* client_;  // owned
@@ -140,7 +153,7 @@ private:
     NetMessage::MatchEnd end_;
     std::deque<NetMessage::TickBundle> bundles_;  // received, not yet played, in tick order
     uint32_t nextBundleTick_;                      // the tick the next bundle must carry
-    int inputDelay_;
+    int inputDelay_;  // of the bundle played last: the commands sent next go this far ahead
     CommandSchedule schedule_;
     // The commands sent and not yet confirmed by the host, in tick order: each tick stream
     // carries them all again.
@@ -158,4 +171,9 @@ private:
     int pauseSeconds_;  // what the host said the pause in force lasts at most, or 0
     uint32_t waitStartMs_;  // when nextTick began waiting, or 0
     uint32_t rejected_;
+    uint32_t lateNotices_;
+    uint32_t noPauseNotices_;
+    uint32_t lastServiceMs_;  // when service last ran, or 0
+    uint32_t ownGapEndMs_;    // when this machine last ran again after a long gap, or 0
+    uint32_t ownGapMs_;       // how long that gap was
 };

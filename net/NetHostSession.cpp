@@ -31,8 +31,8 @@ NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
       pauserPeer_(nullptr), pauseStartMs_(0), pauseEndsMs_(0), pauseSeconds_(0),
       joinerPauseMs_(netJoinerPauseMs), joinerPauseBudgetMs_(netJoinerPauseBudgetMs), waitStartMs_(0),
-      tickMs_(83), mismatchTick_(-1), playerCount_(0), lobbyVersion_(0),
-      helloLessDropped_(0), strangersRejected_(0) {}
+      lastWaitMs_(0), tickMs_(83), delayTooLongSinceMs_(0), mismatchTick_(-1), playerCount_(0),
+      lobbyVersion_(0), helloLessDropped_(0), strangersRejected_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
 
@@ -151,9 +151,10 @@ void NetHostSession::service(int timeoutMs) {
     dropSilentPeers();
     endOverduePause();
     if (running_) {
-        // A pause does not stop the clock of a joiner whose commands are missing.
-        dropStalledPeers();
-        raiseDelayForRoundTrip();
+        // Nobody asks for a tick while the match is paused, and a pause does not stop the clock
+        // of a joiner whose commands are missing.
+        if (relay_.paused()) waitForMissingPlayers();
+        adjustDelayForRoundTrips();
     }
     sendDueTickStreams();
 }
@@ -443,8 +444,10 @@ void NetHostSession::addTickCommands(NetRemotePeer& remote, const NetMessage::Co
         if (tick.players[k] != remote.player ||
             !relay_.addCommands(remote.player, tick.tick, tick.commands[k])) {
             // A player just handed to the computer: its machine learns it from the next bundle.
+            // A late tick ahead of an older one still owed comes again after it.
             const bool handedOver = remote.player >= 0 && (relay_.computerMask() & 1u << remote.player);
-            if (!handedOver) reject(remote, "commands out of turn");
+            const bool owedLater = tick.players[k] == remote.player && tick.tick < relay_.nextTick();
+            if (!handedOver && !owedLater) reject(remote, "commands out of turn");
             continue;
         }
         remote.commandsPlayed += tick.commands[k].count;
@@ -457,18 +460,8 @@ void NetHostSession::noteBundlesHeld(NetRemotePeer& remote, uint32_t held) {
     // The bundles of the first ticks go out with the match start, and wait for it at the joiner:
     // their confirmations time the match start, not the round trip.
     if (made_.empty() || held - 1 < made_.front().bundle.tick || held - 1 < firstCommandsTick_) return;
-    // The newest bundle confirmed gives one round trip, smoothed as TCP does (RFC 6298).
-    const uint32_t sample = netNowMs() - made_[held - 1 - made_.front().bundle.tick].sentMs;
-    if (remote.roundTripMs == 0) {
-        remote.roundTripMs = sample > 0 ? sample : 1;
-        remote.roundTripDeviationMs = sample / 2;
-        return;
-    }
-    const uint32_t difference =
-        sample > remote.roundTripMs ? sample - remote.roundTripMs : remote.roundTripMs - sample;
-    remote.roundTripDeviationMs = (3 * remote.roundTripDeviationMs + difference) / 4;
-    remote.roundTripMs = (7 * remote.roundTripMs + sample) / 8;
-    if (remote.roundTripMs == 0) remote.roundTripMs = 1;
+    // The newest bundle confirmed gives one round trip.
+    remote.roundTrip.addSample(netNowMs() - made_[held - 1 - made_.front().bundle.tick].sentMs);
 }
 
 const NetRemotePeer* NetHostSession::peerInSlot(int slot) const {
@@ -563,12 +556,16 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
     pauserPeer_ = nullptr;
     pauseSeconds_ = 0;
     waitStartMs_ = 0;
+    lastWaitMs_ = 0;
+    waitBudget_.reset(static_cast<int>(waitWindowMs / static_cast<uint32_t>(tickMs_)), waitBudgetMs);
+    delayTooLongSinceMs_ = 0;
     running_ = true;
     for (NetRemotePeer& remote : peers_) {
         remote.inMatch = remote.joined;
         if (!remote.joined) continue;
         remote.bundlesHeld = 0;
         remote.commandsHeld = firstCommandsTick_;
+        remote.late = false;
         NetMessage message;
         message.type = NetMessageType::matchStart;
         message.start = start;
@@ -588,51 +585,128 @@ void NetHostSession::queueLocal(int player, int command) {
     if (running_) schedule_.queue(player, command);
 }
 
-void NetHostSession::raiseDelayForRoundTrip() {
-    // A joiner's commands for tick t leave when it plays t - delay, which it does about half a
-    // round trip after the host; they arrive half a round trip later. So the delay must cover the
-    // slowest round trip, with room for its jitter (twice its mean deviation) and 10 ms more.
-    // It is only ever raised during a match.
-    uint32_t slowest = 0;
-    for (const NetRemotePeer& remote : peers_) {
-        const uint32_t trip = remote.roundTripMs + 2 * remote.roundTripDeviationMs;
-        if (remote.player >= 0 && trip > slowest) slowest = trip;
-    }
-    const int needed = static_cast<int>((slowest + 10 + tickMs_ - 1) / static_cast<uint32_t>(tickMs_));
-    if (needed > relay_.inputDelay()) relay_.setInputDelay(needed);
+int NetHostSession::delayCapTicks() const {
+    return static_cast<int>((joinerDelayCapMs + tickMs_ - 1) / static_cast<uint32_t>(tickMs_));
 }
 
-void NetHostSession::dropStalledPeers() {
-    const uint8_t missing = relay_.missingPlayers();
-    if (missing == 0) {
-        waitStartMs_ = 0;
+void NetHostSession::adjustDelayForRoundTrips() {
+    // A joiner's commands for tick t leave when it plays t - delay, which it does about half a
+    // round trip after the host; they arrive half a round trip later. So the delay must cover the
+    // slowest round trip, with room for its jitter, but no joiner raises it past the cap.
+    int needed = 0;
+    for (const NetRemotePeer& remote : peers_) {
+        if (remote.player < 0 || (relay_.computerMask() & 1u << remote.player)) continue;
+        const int ticks = remote.roundTrip.neededTicks(tickMs_);
+        needed = std::max(needed, std::min(ticks, delayCapTicks()));
+    }
+    const int delay = relay_.inputDelay();
+    if (needed > delay) {
+        relay_.setInputDelay(needed);
+        delayTooLongSinceMs_ = 0;
         return;
     }
+    if (needed == delay || delay <= netMinInputDelay) {
+        delayTooLongSinceMs_ = 0;
+        return;
+    }
+    // Lowered a tick at a time, and only after the links have asked for less for a while, so a
+    // moment's calm on a jittery link does not bring stalls. Every machine sends with the delay
+    // of the bundle it just played: the ticks already sent stay sent, and nothing waits.
     const uint32_t now = netNowMs();
+    if (delayTooLongSinceMs_ == 0) {
+        delayTooLongSinceMs_ = now;
+    } else if (now - delayTooLongSinceMs_ >= delayLowerAfterMs) {
+        relay_.setInputDelay(delay - 1);
+        delayTooLongSinceMs_ = now;
+    }
+}
+
+uint8_t NetHostSession::waitForMissingPlayers() {
+    const uint8_t missing = relay_.missingPlayers();
+    const uint32_t now = netNowMs();
+    if (missing == 0) {
+        waitStartMs_ = lastWaitMs_ = 0;
+        return 0;
+    }
+    // A pause stops nobody's clock: a joiner that pauses and then sends nothing is handed over
+    // all the same. The time a pause lasts is not taken from the waiting budgets, though: the
+    // match waits for the pause then, not for the joiner.
     if (waitStartMs_ == 0) waitStartMs_ = now;
-    bool dropped = false;
+    const uint32_t waited = lastWaitMs_ == 0 || relay_.paused() ? 0 : now - lastWaitMs_;
+    lastWaitMs_ = now;
+    uint8_t passOver = 0;
     for (NetRemotePeer& remote : peers_) {
         if (remote.player < 0 || !(missing & 1u << remote.player)) continue;
         // A joiner still without the match start (large, and resent with ENet's backoff on a
-        // lossy link) is given longer for its first commands.
-        const uint32_t limit =
-            remote.commandsHeld > firstCommandsTick_ ? netWaitLimitMs : netFirstCommandsLimitMs;
-        if (now - waitStartMs_ < limit) continue;
-        std::fprintf(stderr, "NET : no commands from %s for %u s; the computer steers its snake\n",
-                     remote.hello.name.c_str(), limit / 1000);
-        relay_.handToComputer(remote.player);
-        enet_peer_disconnect_later(remote.peer, 0);
-        dropped = true;
+        // lossy link) is given longer for its first commands, outside its budget.
+        const bool first = remote.commandsHeld <= firstCommandsTick_;
+        const uint32_t limit = first ? netFirstCommandsLimitMs : netWaitLimitMs;
+        if (now - waitStartMs_ >= limit) {
+            handOverLateJoiner(remote, "no commands from " + remote.hello.name + " for " +
+                                           std::to_string(limit / 1000) + " s");
+            continue;
+        }
+        if (first) continue;
+        if (!remote.late) waitBudget_.charge(remote.player, waited);
+        if (remote.late || waitBudget_.spent(remote.player)) {
+            setLate(remote, true);
+            passOver |= static_cast<uint8_t>(1u << remote.player);
+        }
     }
-    if (dropped) waitStartMs_ = 0;
+    return passOver;
+}
+
+void NetHostSession::setLate(NetRemotePeer& remote, bool late) {
+    if (remote.late == late) return;
+    remote.late = late;
+    if (!late) {
+        std::fprintf(stderr, "NET : the commands of %s come in time again\n",
+                     remote.hello.name.c_str());
+        return;
+    }
+    std::fprintf(stderr,
+                 "NET : %s kept the match waiting %u ms of the last %u s; its commands are played "
+                 "when they come\n",
+                 remote.hello.name.c_str(), waitBudget_.waitedMs(remote.player), waitWindowMs / 1000);
+    sendNotice(remote, NetNotice::commandsLate);
+}
+
+void NetHostSession::sendNotice(NetRemotePeer& remote, NetNotice what) {
+    NetMessage notice;
+    notice.type = NetMessageType::notice;
+    notice.notice = what;
+    sendNetMessage(remote.peer, notice);
+}
+
+void NetHostSession::handOverLateJoiner(NetRemotePeer& remote, const std::string& why) {
+    std::fprintf(stderr, "NET : %s; the computer steers its snake\n", why.c_str());
+    relay_.handToComputer(remote.player);
+    enet_peer_disconnect_later(remote.peer, netGoodbyeTooLate);
+}
+
+void NetHostSession::handOverFarBehindJoiners() {
+    for (NetRemotePeer& remote : peers_) {
+        if (remote.player < 0 || (relay_.computerMask() & 1u << remote.player)) continue;
+        const uint32_t owed = relay_.ticksOwed(remote.player);
+        // Commands as far behind as the silence limit are as good as none (and the relay places
+        // late ones only so far back).
+        const bool farBehind = owed * static_cast<uint32_t>(tickMs_) >= netSilenceLimitMs;
+        if (farBehind || owed >= LockstepRelay::lateWindow) {
+            handOverLateJoiner(remote, "the commands of " + remote.hello.name + " are 8 s behind");
+        } else if (remote.late && owed == 0 && !waitBudget_.spent(remote.player)) {
+            setLate(remote, false);
+        }
+    }
 }
 
 bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (!running_) return false;
-    dropStalledPeers();
-    if (!relay_.nextBundle(out)) return false;
-    waitStartMs_ = 0;
+    const uint8_t passOver = waitForMissingPlayers();
+    if (!relay_.nextBundle(out, passOver)) return false;
+    waitStartMs_ = lastWaitMs_ = 0;
+    waitBudget_.tickMade();
+    handOverFarBehindJoiners();
     const uint32_t now = netNowMs();
     made_.push_back(MadeBundle{out, now});
     if (made_.size() > netBundlesKept) made_.pop_front();
@@ -661,8 +735,14 @@ void NetHostSession::tickPlayed(uint32_t tick, uint64_t hash) {
 }
 
 void NetHostSession::sendOwnCommands(uint32_t nextTick) {
+    // With the delay of the bundle just played, as every joiner does: all agree on the tick a
+    // new delay takes effect.
+    int delay = relay_.inputDelay();
+    if (nextTick > 0 && !made_.empty() && nextTick - 1 >= made_.front().bundle.tick &&
+        nextTick - 1 - made_.front().bundle.tick < made_.size())
+        delay = made_[nextTick - 1 - made_.front().bundle.tick].bundle.inputDelay;
     std::vector<NetMessage::Commands> due;
-    schedule_.due(nextTick, relay_.inputDelay(), due);
+    schedule_.due(nextTick, delay, due);
     for (const NetMessage::Commands& commands : due)
         for (int k = 0; k < commands.playerCount; ++k)
             relay_.addCommands(commands.players[k], commands.tick, commands.commands[k]);
@@ -753,10 +833,15 @@ void NetHostSession::handleJoinerPause(NetRemotePeer& remote, bool paused) {
     remote.pauseCreditMs = regained >= creditLimit - remote.pauseCreditMs ? creditLimit
                                                                           : remote.pauseCreditMs + regained;
     remote.lastPauseToggleMs = now;
-    if (remote.pauseCreditMs < netPauseToggleMs)
+    if (remote.pauseCreditMs < netPauseToggleMs) {
         refusal = "toggles the pause too often";
-    else if (paused && pauseAllowanceMs(remote) == 0)
+    } else if (paused && pauseAllowanceMs(remote) == 0) {
         refusal = "has used up its pauses of this match";
+        // Its screen says why nothing happens; the notice costs a toggle, so a joiner that
+        // floods requests gets one a second at most.
+        remote.pauseCreditMs -= netPauseToggleMs;
+        sendNotice(remote, NetNotice::pausesUsedUp);
+    }
     if (refusal) {
         if (remote.pausesRefused++ == 0)
             std::fprintf(stderr, "NET : %s %s; its pause requests are only counted now\n",

@@ -17,6 +17,8 @@
 #include "net/LockstepRelay.h"
 #include "net/NetMatchLink.h"
 #include "net/NetMessage.h"
+#include "net/RoundTripEstimate.h"
+#include "net/WaitBudget.h"
 #include "net/transport.h"
 #include "net/locked.h"
 
@@ -40,10 +42,8 @@ struct NetRemotePeer {
     bool streaming = false;
     uint32_t lastSentMs = 0;      // when its tick stream last went out
     // The round trip from a bundle's first sending to its confirmation (which leaves when the
-    // joiner plays that tick, so it holds everything the input delay must cover), smoothed, and
-    // its mean deviation; 0 before the first confirmation.
-    uint32_t roundTripMs = 0;
-    uint32_t roundTripDeviationMs = 0;
+    // joiner plays that tick, so it holds everything the input delay must cover).
+    RoundTripEstimate roundTrip;
     DatagramLoss loss;               // of the stream datagrams it sends
     uint16_t nextDatagram = 0;       // the number of the next stream datagram sent to it
     uint8_t missedByPeer = 0;        // its latest report of our stream datagrams lost
@@ -53,6 +53,9 @@ struct NetRemotePeer {
     uint32_t pauseCreditMs = 0;      // the toggles it may still make, in netPauseToggleMs each
     uint32_t lastPauseToggleMs = 0;
     uint32_t pausesRefused = 0;
+    // It spent the host's waiting budget: the match goes on without waiting for its commands,
+    // which are played when they come, until it has caught up.
+    bool late = false;
 };
 
 // A machine whose ENet handshake is done has this long to say hello; of such machines at most
@@ -132,6 +135,15 @@ public:
     // The tick whose state hashes differed so that the match ended for all, or -1.
     int64_t mismatchTick() const { return locked(mutex_, [&] { return mismatchTick_; }); }
     int inputDelay() const { return locked(mutex_, [&] { return relay_.inputDelay(); }); }
+    // The longest a stream message may take to come back before the delay comes down by a tick
+    // (the round trips must have asked for less this long), and the most one joiner may raise
+    // the delay every machine plays with: a slower link costs that joiner, not the others.
+    static constexpr uint32_t delayLowerAfterMs = 2000;
+    static constexpr uint32_t joinerDelayCapMs = 600;
+    // The host waits for one joiner's commands at most waitBudgetMs over the ticks of
+    // waitWindowMs; past it the match goes on without waiting for that joiner.
+    static constexpr uint32_t waitBudgetMs = 2000;
+    static constexpr uint32_t waitWindowMs = 10000;
     // The joiner in a setup row, or null: for the thread that services the session.
     const NetRemotePeer* peerInSlot(int slot) const;
     // A copy of the joiner in a setup row; false when the row has none.
@@ -170,8 +182,13 @@ private:
     void broadcast(const NetMessage& message);
     void broadcastToMatch(const NetMessage& message);
     void broadcastLobby();
-    void dropStalledPeers();
-    void raiseDelayForRoundTrip();
+    uint8_t waitForMissingPlayers();
+    void setLate(NetRemotePeer& remote, bool late);
+    void sendNotice(NetRemotePeer& remote, NetNotice what);
+    void handOverLateJoiner(NetRemotePeer& remote, const std::string& why);
+    void handOverFarBehindJoiners();
+    void adjustDelayForRoundTrips();
+    int delayCapTicks() const;
     void handleJoinerPause(NetRemotePeer& remote, bool paused);
     uint32_t pauseAllowanceMs(const NetRemotePeer& remote) const;
     void applyPause(bool paused, const std::string& name, NetRemotePeer* by);
@@ -211,7 +228,12 @@ private:
     uint32_t joinerPauseMs_;
     uint32_t joinerPauseBudgetMs_;
     uint32_t waitStartMs_;  // when the relay began waiting for the next tick, or 0
+    uint32_t lastWaitMs_;   // when the host last found the next tick waiting, or 0
+    WaitBudget waitBudget_;
     int tickMs_;            // the match's tick length, for the input delay
+    // Since when the round trips have asked for less than the delay in force, or 0: the delay
+    // comes down one tick after it has been too long for a while.
+    uint32_t delayTooLongSinceMs_;
     int64_t mismatchTick_;  // the check at which the match ended for all, or -1
     int playerCount_;
     uint32_t lobbyVersion_;

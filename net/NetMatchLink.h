@@ -16,6 +16,8 @@ enum class NetMatchOutcome {
     hostLost,       // the host stopped answering
     timeout,        // a tick's commands did not come in time
     parted,         // this joiner's match state parted from the host's: the others play on
+    stoppedHere,    // this machine did not run for a while, and the host went on without it
+    tooLate,        // this machine's commands came too late for too long: the computer steers
 };
 
 class NetMatchLink {
@@ -50,6 +52,11 @@ public:
     virtual void matchWon() = 0;
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     virtual int socketDescriptor() const = 0;
+    // How many times the host said it no longer waits for this machine's commands (0 on the host).
+    virtual uint32_t lateNotices() const { return 0; }
+    // How many times the host refused this machine's pause because its pauses of the match are
+    // used up (0 on the host).
+    virtual uint32_t noPauseNotices() const { return 0; }
     // ENet's bytes and datagrams sent and received so far, for traffic counts.
     virtual void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const = 0;
 };

@@ -35,21 +35,25 @@ bool readTickCommands(ByteReader& in, NetTickCommands& tick) {
 }
 
 // A stream's ticks share a shape, written once before them: the players a joiner's commands are
-// for, or the input delay, computer mask and player count of the host's bundles.
+// for, or the computer mask and player count of the host's bundles.
 void writeShape(ByteWriter& out, const NetMessage::Commands& tick) {
     out.u8(tick.playerCount);
     for (int p = 0; p < tick.playerCount; ++p) out.u8(tick.players[p]);
 }
 
 void writeShape(ByteWriter& out, const NetMessage::TickBundle& bundle) {
-    out.u8(bundle.inputDelay);
     out.u8(bundle.computerMask);
     out.u8(bundle.playerCount);
 }
 
-// Each tick is then one player's commands after another, in the shape's order.
+// Each tick is then its own head (a bundle's input delay, which may change from one tick to the
+// next without ending the message) and one player's commands after another, in the shape's order.
+void writeTickHead(ByteWriter&, const NetMessage::Commands&) {}
+void writeTickHead(ByteWriter& out, const NetMessage::TickBundle& bundle) { out.u8(bundle.inputDelay); }
+
 template <typename Tick>
 void writeTickBody(ByteWriter& out, const Tick& tick) {
+    writeTickHead(out, tick);
     for (int p = 0; p < tick.playerCount; ++p) writeTickCommands(out, tick.commands[p]);
 }
 
@@ -185,12 +189,16 @@ bool readShape(ByteReader& in, NetMessage::Commands& tick) {
 }
 
 bool readShape(ByteReader& in, NetMessage::TickBundle& bundle) {
-    bundle.inputDelay = in.u8();
     bundle.computerMask = in.u8();
     bundle.playerCount = in.u8();
-    if (!in.ok() || bundle.inputDelay < netMinInputDelay || bundle.inputDelay > netMaxInputDelay)
-        return false;
-    return bundle.playerCount >= 1 && bundle.playerCount <= netMaxPlayers;
+    return in.ok() && bundle.playerCount >= 1 && bundle.playerCount <= netMaxPlayers;
+}
+
+bool readTickHead(ByteReader&, NetMessage::Commands&) { return true; }
+
+bool readTickHead(ByteReader& in, NetMessage::TickBundle& bundle) {
+    bundle.inputDelay = in.u8();
+    return in.ok() && bundle.inputDelay >= netMinInputDelay && bundle.inputDelay <= netMaxInputDelay;
 }
 
 // Reads what writeStream wrote; false when the count passes a stream's limit, the ticks would
@@ -212,6 +220,7 @@ bool readStream(ByteReader& in, uint8_t& match, NetMessage::StreamLink& link, ui
     for (int k = 0; k < count; ++k) {
         if (k > 0) ticks[k] = ticks[0];  // the shape; the commands follow
         ticks[k].tick = first + static_cast<uint32_t>(k);
+        if (!readTickHead(in, ticks[k])) return false;
         for (int p = 0; p < ticks[k].playerCount; ++p)
             if (!readTickCommands(in, ticks[k].commands[p])) return false;
     }
@@ -262,6 +271,11 @@ bool readBody(ByteReader& in, NetMessage& out) {
             out.end.reason = static_cast<NetEndReason>(reason);
             return in.ok() && reason <= netLastEndReason;
         }
+        case NetMessageType::notice: {
+            const uint8_t what = in.u8();
+            out.notice = static_cast<NetNotice>(what);
+            return in.ok() && what <= netLastNotice;
+        }
     }
     return false;
 }
@@ -276,12 +290,11 @@ bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& 
 }
 
 bool sameStreamShape(const NetMessage::TickBundle& a, const NetMessage::TickBundle& b) {
-    return a.inputDelay == b.inputDelay && a.computerMask == b.computerMask &&
-           a.playerCount == b.playerCount;
+    return a.computerMask == b.computerMask && a.playerCount == b.playerCount;
 }
 
 size_t streamShapeBytes(const NetMessage::Commands& tick) { return 1 + tick.playerCount; }
-size_t streamShapeBytes(const NetMessage::TickBundle&) { return 3; }
+size_t streamShapeBytes(const NetMessage::TickBundle&) { return 2; }
 
 namespace {
 
@@ -296,7 +309,7 @@ size_t tickBytes(const Tick& tick) {
 }  // namespace
 
 size_t streamTickBytes(const NetMessage::Commands& tick) { return tickBytes(tick); }
-size_t streamTickBytes(const NetMessage::TickBundle& bundle) { return tickBytes(bundle); }
+size_t streamTickBytes(const NetMessage::TickBundle& bundle) { return 1 + tickBytes(bundle); }
 
 std::string cleanPlayerName(const std::string& name) {
     std::string clean;
@@ -372,6 +385,9 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message) {
         case NetMessageType::matchEnd:
             out.u8(static_cast<uint8_t>(message.end.reason));
             out.u32(message.end.tick);
+            break;
+        case NetMessageType::notice:
+            out.u8(static_cast<uint8_t>(message.notice));
             break;
     }
     return out.data();

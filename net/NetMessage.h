@@ -45,8 +45,9 @@ enum class NetMessageType : uint8_t {
     stateHash,    // both ways: the match state hash after a tick
     pause,        // both ways: paused or resumed, by whom
     matchEnd,     // host -> joiners: the match is over for everyone, and why
+    notice,       // host -> joiner: something the host does about this joiner
 };
-constexpr uint8_t netLastMessageType = static_cast<uint8_t>(NetMessageType::matchEnd);
+constexpr uint8_t netLastMessageType = static_cast<uint8_t>(NetMessageType::notice);
 
 enum class NetRefusal : uint8_t { otherVersion = 0, full, matchRunning, badHello };
 // parted: sent to one joiner alone, whose match state differs from the host's; the others play
@@ -54,6 +55,11 @@ enum class NetRefusal : uint8_t { otherVersion = 0, full, matchRunning, badHello
 enum class NetEndReason : uint8_t { hostQuit = 0, stateMismatch, timeout, winner, parted };
 enum class NetSlotKind : uint8_t { empty = 0, local, computer, remote };
 constexpr uint8_t netLastEndReason = static_cast<uint8_t>(NetEndReason::parted);
+// What a notice tells a joiner: its commands come so late that the host no longer waits for
+// them, and plays each when it comes, at the next tick still open; or its pauses of the match are
+// used up, so its pause request was refused.
+enum class NetNotice : uint8_t { commandsLate = 0, pausesUsedUp };
+constexpr uint8_t netLastNotice = static_cast<uint8_t>(NetNotice::pausesUsedUp);
 constexpr uint8_t netLastRefusal = static_cast<uint8_t>(NetRefusal::badHello);
 constexpr uint8_t netLastSlotKind = static_cast<uint8_t>(NetSlotKind::remote);
 
@@ -116,6 +122,7 @@ struct NetMessage {
     // One tick of every player's commands, as every machine plays it.
     struct TickBundle {
         uint32_t tick = 0;
+        // The delay every machine sends its commands ahead with once it played this tick.
         uint8_t inputDelay = netMinInputDelay;
         uint8_t computerMask = 0;  // players steered by the computer from this tick on
         uint8_t playerCount = 0;
@@ -174,6 +181,7 @@ struct NetMessage {
     StateHash stateHash;
     Pause pause;
     MatchEnd end;
+    NetNotice notice = NetNotice::commandsLate;
 };
 
 // The message's bytes: header (magic "TV", version, type) and the fields of its type.
@@ -183,7 +191,8 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& message);
 NetDecodeResult decodeNetMessage(const uint8_t* data, size_t size, NetMessage& out);
 
 // The ticks of one stream message share a shape: the same players (a joiner's commands), or
-// the same input delay, computer mask and player count (the host's bundles). A sender ends a
+// the same computer mask and player count (the host's bundles; each bundle carries its own input
+// delay, so a change of delay does not end a message). A sender ends a
 // message before the first tick of another shape; the encoder writes only the leading ticks of
 // the first one's shape.
 bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& b);

@@ -20,6 +20,12 @@ constexpr int boxX = 160;
 constexpr int boxY = 160;
 constexpr int boxW = 320;
 constexpr int boxH = 160;
+// The late notice, at the arena's foot.
+constexpr int lateX = 100;
+constexpr int lateY = 420;
+constexpr int lateW = 440;
+constexpr int lateH = 40;
+constexpr uint32_t lateShownMs = 4000;
 
 const char* textOf(const MatchContext& context, const char* key) {
     return context.strings ? context.strings->getText(key) : "";
@@ -32,7 +38,8 @@ NetTickInput::NetTickInput(NetMatchLink& link, MatchState& match, const MatchCon
                            const std::string& localName)
     : link_(link), match_(match), context_(context), hasher_(hasher), recorder_(recorder),
       localName_(localName), outcome_(NetMatchOutcome::none), pauseShown_(false),
-      pauseShownSeconds_(0) {}
+      pauseShownSeconds_(0), lateNoticesSeen_(link.lateNotices()),
+      noPauseNoticesSeen_(link.noPauseNotices()), noticeKey_("[NETLATE]"), lateShownUntilMs_(0) {}
 
 NetTickInput::~NetTickInput() = default;
 
@@ -107,7 +114,40 @@ int NetTickInput::ticksThisFrame() {
         return 0;
     }
     hidePause();
+    showNotice();
     return link_.bundlesWaiting() >= 2 ? 2 : 1;
+}
+
+void NetTickInput::showNotice() {
+    const uint32_t now = netNowMs();
+    const uint32_t late = link_.lateNotices();
+    const uint32_t noPause = link_.noPauseNotices();
+    if (late != lateNoticesSeen_) {
+        lateNoticesSeen_ = late;
+        noticeKey_ = "[NETLATE]";
+        lateShownUntilMs_ = now + lateShownMs;
+    }
+    if (noPause != noPauseNoticesSeen_) {
+        noPauseNoticesSeen_ = noPause;
+        noticeKey_ = "[NETNOPAUSE]";
+        lateShownUntilMs_ = now + lateShownMs;
+    }
+    SDL_Surface* screen = context_.screen;
+    if (lateShownUntilMs_ == 0 || !screen) return;
+    if (static_cast<int32_t>(now - lateShownUntilMs_) >= 0) {
+        lateShownUntilMs_ = 0;
+        match_.drawMatch(screen);
+        presentRect(screen, 0, 0, 0, 0);
+        return;
+    }
+    if (context_.style) {
+        SDL_Rect box = {lateX, lateY, lateW, lateH};
+        context_.style->tileRect(screen, box);
+        drawGradientFrame(screen, lateX, lateY, lateW, lateH, context_.style->colour4,
+                          context_.style->colour5, context_.style->colour6);
+    }
+    drawTextCentred(screen, context_.mediumFont, lateX, lateY + 10, lateW, textOf(context_, noticeKey_));
+    presentRect(screen, lateX, lateY, lateW, lateH);
 }
 
 void NetTickInput::showPause() {

@@ -48,6 +48,10 @@ public:
 private:
     void showPause();
     void hidePause();
+    // The host's word that it no longer waits for this machine's commands, or that this
+    // machine's pauses are used up, over the arena's foot for a few seconds (drawn again every
+    // frame, the moving snakes under it); the whole match is drawn again when it goes.
+    void showNotice();
     bool checkOutcome();
 
     NetMatchLink& link_;            // borrowed
@@ -62,4 +66,8 @@ private:
     int pauseShownSeconds_;         // and when the box says the pause ends by itself
     Vrek_RegionSaver pauseSaver_;
     KeyGate escapeGate_;            // holds back Escape from its toggle until it was released
+    uint32_t lateNoticesSeen_;      // the link's count of such notices, when last looked at
+    uint32_t noPauseNoticesSeen_;   // and of its notices that the pauses are used up
+    const char* noticeKey_;         // the text of the notice on screen
+    uint32_t lateShownUntilMs_;     // when the notice on screen goes, or 0
 };

@@ -27,8 +27,14 @@ constexpr uint32_t netEnetTimeoutMs = 3600000;
 constexpr uint32_t netEnetPingMs = 60000;
 // What a host's goodbye carries when the host closes the game (ENet's disconnect data).
 constexpr uint32_t netGoodbyeHostClosed = 1;
+// What it carries to a joiner whose commands came too late for too long: the computer steers its
+// snake from now on.
+constexpr uint32_t netGoodbyeTooLate = 2;
 // The longest wait for anything another machine must send; then the wait ends with a message.
 constexpr uint32_t netWaitLimitMs = 15000;
+// A machine whose sessions were not serviced for this long did not run (stopped, frozen): the
+// silence that follows is its own, not the other machine's.
+constexpr uint32_t netOwnGapMs = 3000;
 // The longest wait for joining: ENet's handshake and the hello and welcome, each resent with
 // ENet's backoff from a first guess of half a second, can take this long on a lossy link.
 constexpr uint32_t netJoinLimitMs = 30000;

@@ -32,7 +32,18 @@ constexpr int matchTimeoutMs = 180000;
 struct LinkCase {
     const char* name;
     int lossPercent;
+    // The most stalls a minute any machine may show: what the loss two copies of every stream
+    // message leave (a tenth of 30 %, a hundredth of 10 %) and the jitter cost, with room (at
+    // 15 ticks a second a minute has 900 ticks). With an input delay that does not cover the
+    // round trip every machine stalls at 100 to 200 a minute.
+    double maxStallsPerMinute;
 };
+
+// The stalls a match of this length may show: the rate of the case, and two more, since
+// matches are short and a single stall in ten seconds is six a minute.
+int stallBound(const LinkCase& link, double matchMs) {
+    return static_cast<int>(link.maxStallsPerMinute * matchMs / 60000.0) + 2;
+}
 
 // The case's name in test listings, in place of its bytes.
 void PrintTo(const LinkCase& link, std::ostream* out) { *out << link.name; }
@@ -110,7 +121,14 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     EXPECT_EQ(log.find("NET : Joe steered with 0 commands"), std::string::npos) << log;
     EXPECT_EQ(log.find("NET : Kim steered with 0 commands"), std::string::npos) << log;
 
-    // What the closing note quotes: how often each machine's picture held still.
+    // How often each machine's picture held still, bounded.
+    const OnlineMachine* machines[] = {&host, &joe, &kim};
+    const char* const names[] = {"host", "Joe", "Kim"};
+    for (int k = 0; k < 3; ++k) {
+        const int stalls = countStalls(machines[k]->presentTimes(), matchSeen, endSeen, quickTickMs);
+        EXPECT_LE(stalls, stallBound(link, endSeen - matchSeen))
+            << names[k] << " stalled " << stalls << " times in " << (endSeen - matchSeen) / 1000 << " s";
+    }
     char line[200];
     std::snprintf(line, sizeof line,
                   "%s: match of %.1f s, stalls per minute: host %.1f, Joe %.1f, Kim %.1f",
@@ -122,8 +140,9 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
 
 // 100 +- 30 ms each way on every link; the loss is each way too.
 INSTANTIATE_TEST_SUITE_P(Links, LossyOnlineTest,
-                         ::testing::Values(LinkCase{"NoLoss", 0}, LinkCase{"TenPercentLoss", 10},
-                                           LinkCase{"ThirtyPercentLoss", 30}),
+                         ::testing::Values(LinkCase{"NoLoss", 0, 40},
+                                           LinkCase{"TenPercentLoss", 10, 90},
+                                           LinkCase{"ThirtyPercentLoss", 30, 150}),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
                          });

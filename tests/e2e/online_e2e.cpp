@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -240,6 +241,21 @@ TEST_F(OnlineTest, AKilledJoinerIsSteeredOnAndAKilledHostIsReported) {
         << kim.game.errors();
     // The message stays until a key; then the main menu.
     dismissNoticeAndQuit(kim.game);
+}
+
+TEST_F(OnlineTest, AJoinerStoppedAndResumedSaysItStoppedNotThatTheHostIsGone) {
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    joe.game.pressKey("Down");
+    sleepMs(800);
+    // Joe's process stops: the host hears nothing from him and lets him go.
+    ASSERT_EQ(kill(joe.game.processId(), SIGSTOP), 0);
+    const bool left = waitForText(host.game, ") left", 15000);
+    sleepMs(500);
+    ASSERT_EQ(kill(joe.game.processId(), SIGCONT), 0);
+    ASSERT_TRUE(left) << host.game.errors();
+    ASSERT_TRUE(waitForText(joe.game, "NET : this machine stopped for ", 10000)) << joe.game.errors();
+    EXPECT_EQ(joe.game.errors().find("the host does not answer"), std::string::npos) << joe.game.errors();
+    dismissNoticeAndQuit(joe.game);
 }
 
 }  // namespace

@@ -261,12 +261,20 @@ TEST_P(FirstRowTest, AJoinerInTheFirstRowIsHandedToTheComputer) {
         tap.silenced = {portOf(ann.socketDescriptor())};
         setDatagramTap(&tap);
     }
-    const bool playedOn = hostPlays(90, netSilenceLimitMs + 4000);
+    // A silent joiner's commands are soon played late, without waiting; the match plays on
+    // until the computer steers it.
+    const bool playedOn = pumpUntil([&] {
+        playRound();
+        return hostMasks.size() >= 90 && hostMasks.back() != 0;
+    }, netSilenceLimitMs + 4000);
     const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(playedOn) << "the host froze at tick " << hostMasks.size() << "\n" << log;
     EXPECT_EQ(hostMasks[20], 0) << "Ann steered her snake";
     EXPECT_EQ(hostMasks.back(), 0x01) << "the computer steers player 0";
-    EXPECT_NE(log.find("NET : Ann (127.0.0.1:"), std::string::npos) << log;
+    // Gone, silent, or (ticks being played faster than real time here) too far behind first.
+    EXPECT_TRUE(log.find("NET : Ann (127.0.0.1:") != std::string::npos ||
+                log.find("NET : the commands of Ann are 8 s behind") != std::string::npos)
+        << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Going, FirstRowTest, ::testing::Values(Going::leaves, Going::fallsSilent),
@@ -409,6 +417,9 @@ TEST_F(HostGuardTest, AJoinersPauseEndsByItselfAndWithItsMakerButTheHostsLasts) 
     bob.requestPause(true, "Bob");
     ASSERT_TRUE(pumpUntil([&] { return host.peers()[1].pausesRefused > 0; }));
     EXPECT_FALSE(host.paused());
+    // Bob's screen is told why nothing happened; nobody else's is.
+    ASSERT_TRUE(pumpUntil([&] { return bob.noPauseNotices() == 1; }));
+    EXPECT_EQ(ann.noPauseNotices(), 0u);
     // The host's own pause lasts.
     host.setPaused(true, "Host");
     ASSERT_TRUE(pumpUntil([&] { return ann.paused(); }));

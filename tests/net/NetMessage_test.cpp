@@ -126,6 +126,10 @@ std::vector<NetMessage> everyType() {
     m.end.reason = NetEndReason::stateMismatch;
     m.end.tick = 59;
     all.push_back(m);
+    m = NetMessage();
+    m.type = NetMessageType::notice;
+    m.notice = NetNotice::commandsLate;
+    all.push_back(m);
     return all;
 }
 
@@ -210,6 +214,7 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
     EXPECT_EQ(a.pause.seconds, b.pause.seconds);
     EXPECT_EQ(a.end.reason, b.end.reason);
     EXPECT_EQ(a.end.tick, b.end.tick);
+    EXPECT_EQ(a.notice, b.notice);
 }
 
 NetDecodeResult decode(const std::vector<uint8_t>& bytes, NetMessage& out) {
@@ -391,6 +396,13 @@ const Damage damages[] = {
          m.end.reason = static_cast<NetEndReason>(netLastEndReason + 1);
          return m;
      }},
+    {"notice just past the last",
+     [] {
+         NetMessage m;
+         m.type = NetMessageType::notice;
+         m.notice = static_cast<NetNotice>(netLastNotice + 1);
+         return m;
+     }},
 };
 
 TEST(NetMessageTest, OutOfRangeFieldsAreMalformed) {
@@ -439,14 +451,17 @@ TEST(NetMessageTest, AStreamCarriesOnlyItsLeadingTicksOfOneShape) {
     NetMessage commands = everyType()[5];
     commands.commands.ticks[1].players[1] = 6;  // another player set from the second tick on
     NetMessage bundles = everyType()[7];
-    bundles.bundles.bundles[4].inputDelay = 6;  // the delay raised at the fifth
+    bundles.bundles.bundles[2].inputDelay = 6;  // each bundle has its own delay: no new shape
+    bundles.bundles.bundles[3].inputDelay = 3;
+    bundles.bundles.bundles[4].computerMask = 0x83;  // a player handed over at the fifth
     NetMessage decoded;
     ASSERT_EQ(decode(encodeNetMessage(commands), decoded), NetDecodeResult::decoded);
     ASSERT_EQ(decoded.commands.tickCount, 1);
     EXPECT_TRUE(sameCommands(decoded.commands.ticks[0], commands.commands.ticks[0]));
     ASSERT_EQ(decode(encodeNetMessage(bundles), decoded), NetDecodeResult::decoded);
     ASSERT_EQ(decoded.bundles.bundleCount, 4);
-    EXPECT_TRUE(sameBundle(decoded.bundles.bundles[3], bundles.bundles.bundles[3]));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(sameBundle(decoded.bundles.bundles[k], bundles.bundles.bundles[k])) << k;
     EXPECT_TRUE(sameStreamShape(commands.commands.ticks[0], commands.commands.ticks[2]));
     EXPECT_FALSE(sameStreamShape(commands.commands.ticks[0], commands.commands.ticks[1]));
 }

@@ -59,14 +59,16 @@ public:
         // Sessions serviced on threads of their own ask at the same time.
         std::lock_guard<std::mutex> hold(mutex_);
         ++seen;
+        const bool lossy = lossyFrom == 0 || from.port == lossyFrom;
         if (std::count(silenced.begin(), silenced.end(), from.port) > 0 ||
-            static_cast<int>(random_() % 100) < percent_) {
+            (lossy && static_cast<int>(random_() % 100) < percent_)) {
             ++dropped;
             return false;
         }
         return true;
     }
     std::vector<uint16_t> silenced;  // ports whose every datagram is lost
+    uint16_t lossyFrom = 0;          // when set, only this port's datagrams are lost at random
     uint64_t seen = 0;
     uint64_t dropped = 0;
 
@@ -454,6 +456,32 @@ TEST_F(NetSessionTest, OnlyALinkThatLosesDatagramsCarriesEachTickStreamTwice) {
     const double lossyTicks = lossy.ticks - lossyStart.ticks;
     EXPECT_GT((lossy.toAnn - lossyStart.toAnn) / lossyTicks, 1.8);
     EXPECT_GT((lossy.fromAnn - lossyStart.fromAnn) / lossyTicks, 1.8);
+    expectSameTicks();
+}
+
+TEST_F(NetSessionTest, ALinkLossyOneWayOnlyGetsCopiesThatWayOnly) {
+    NetClientSession ann, bob;
+    ASSERT_NO_FATAL_FAILURE(joinAndStart(ann, bob));
+    std::mt19937 random(9);
+    auto counts = [&] {
+        const NetRemotePeer annAtHost = host.peers()[0];
+        return StreamCounts{annAtHost.nextDatagram, annAtHost.loss.newest(), static_cast<int>(hostMatch.tick)};
+    };
+    ASSERT_TRUE(playTicks(100, random));
+    // Only what the host sends is lost: the joiners report it, and only the host sends twice.
+    LossTap tap(20, 6);
+    tap.lossyFrom = port;
+    setDatagramTap(&tap);
+    waitMs = 90000;
+    ASSERT_TRUE(playTicks(150, random));
+    const StreamCounts start = counts();
+    ASSERT_TRUE(playTicks(350, random));
+    const StreamCounts end = counts();
+    setDatagramTap(nullptr);
+    const double ticks = end.ticks - start.ticks;
+    EXPECT_GT((end.toAnn - start.toAnn) / ticks, 1.8) << "the lossy way carries copies";
+    EXPECT_LT((end.fromAnn - start.fromAnn) / ticks, 1.2) << "the clean way does not";
+    EXPECT_GT(tap.dropped, 0u);
     expectSameTicks();
 }
 

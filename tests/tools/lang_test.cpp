@@ -250,6 +250,10 @@ const std::vector<KeyUse>& keyUses() {
         {"[RPLNOWATCH]", {{Medium, noticeLine}}},
         {"[RPLLABEL]", {{Small, 100}}},
         {"[RPLHINTS]", {{Small, 640 - 100 - 8 - 12}}},
+        {"[NETLATE]", {{Medium, noticeLine}}},
+        {"[NETTOOLATE]", {{Medium, noticeLine}}},
+        {"[NETSTOPPED]", {{Medium, noticeLine}}},
+        {"[NETNOPAUSE]", {{Medium, noticeLine}}},
     };
     return uses;
 }
