@@ -250,10 +250,17 @@ void showWinnerScreen(const MatchState& match, int winner, const MatchContext& c
     // A fire pressed as the match ends must not skip the results: the screen listens only after
     // a while, and says so by showing its prompt then. The music plays on meanwhile; the input
     // of that time is dropped with the rest when the wait for a fresh press begins.
+    // A close request (SIGTERM comes as one already queued) still ends a screen that ends at
+    // closes, as it does once the screen listens.
     const Uint32 listenAt = SDL_GetTicks() + winnerScreenDeafMs;
     SDL_Event event;
-    while (waitForEventUntil(&event, listenAt, eventWaitPosted) == eventWaitGotEvent)
+    while (waitForEventUntil(&event, listenAt, eventWaitPosted) == eventWaitGotEvent) {
+        if (event.type == SDL_QUIT && context.closeEndsWinnerScreen) {
+            SDL_PushEvent(&event);
+            return;
+        }
         handleSoundEvent(event);
+    }
     drawWinnerPrompt(context);
     // The fire key may still be held; only a fresh press goes on.
     FreshPress press;
