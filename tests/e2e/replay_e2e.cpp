@@ -302,8 +302,10 @@ TEST_F(ReplayTest, ADamagedReplaySaysSoInTheWindowAndEndsLikeTheTool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         ASSERT_TRUE(stillRunning(game.processId())) << name << ": the window vanished";
         game.pressKey("Return");
-        // After the notice, the winner screen of the end record's match (if it got that far).
+        // After the notice, the winner screen of the end record's match (if it got that far),
+        // which listens only after its first moments.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waitUntilTheResultsListen();
         game.pressKey("Return");
         EXPECT_EQ(game.waitForExit(), 1) << name << ": " << game.errors();
     }
@@ -415,6 +417,7 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     ASSERT_FALSE(played.empty()) << "no finished match after 90 seconds: " << game.errors();
     const std::string name = played.substr(played.rfind('/') + 1);
     ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 10000)) << "no winner screen";
+    waitUntilTheResultsListen();
     game.pressKey("Return");
     ASSERT_TRUE(waitForSetupScreen(game));
     game.click(setupScreen::cancel.x, setupScreen::cancel.y);
@@ -466,7 +469,9 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
         if (!arena) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ASSERT_TRUE(arena) << "Watch shows no arena";
-    // The strip: black ground with the small font's light text, from the first frame on.
+    // The strip: black ground with the small font's light text, from the first tick on (the
+    // get-ready count comes before it).
+    ASSERT_TRUE(waitForCountdownEnd(game)) << "no get-ready count";
     int black = 0, bright = 0;
     for (int i = 0; i < 40 && (black <= 300 || bright <= 40); ++i) {
         const Screenshot shot = game.screenshot();
@@ -481,6 +486,7 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
     EXPECT_GT(black, 300) << "the label strip's ground";
     EXPECT_GT(bright, 40) << "the label strip's text";
     ASSERT_TRUE(game.waitForPixel(3, 40, winnerPixel, tolerance, 60000)) << "no winner screen";
+    waitUntilTheResultsListen();
     game.pressKey("Return");
     ASSERT_TRUE(waitForListing(game, 2)) << game.output();
     // The match watched is the match played: same ticks, scores and state hash.
