@@ -124,8 +124,9 @@ TEST(OnlineMenusTest, HostAndJoinFromTheOnlineScreensAndComeBackThereAfterTheMat
         ASSERT_TRUE(waitForMatchScreen(m->game, false, 90000)) << logs();
     EXPECT_TRUE(waitForText(host.game, "NET : the match ended after", 5000)) << logs();
 
-    // The joiner's winner screen ends with Return, and the Online screen comes back.
-    sleepMs(500);
+    // The joiner's winner screen ends with Return once it listens, and the Online screen comes
+    // back.
+    waitUntilTheResultsListen();
     joe.game.pressKey("Return");
     ASSERT_TRUE(waitForCount(joe.game, "Online Screen OK", 2, 10000)) << logs();
     EXPECT_TRUE(waitForOnlineScreen(joe.game)) << logs();
