@@ -445,10 +445,12 @@ TEST_F(ReplayTest, TheReplaysScreenListsWatchesKeepsAndDeletesMatchesFromTheMenu
                               name.substr(6, 2) + " " + name.substr(9, 2) + ":" +
                               name.substr(11, 2);
     EXPECT_EQ(rows[0].rfind(stamp + "  ", 0), 0u) << rows[0];
-    // The winner first, marked: the player with the highest score in the log's summary.
+    // The winner first, marked: the player with the highest score in the log's summary (a score
+    // may be below zero).
     const std::string summary = summaryIn(game.output(), "RPL : replays/");
     std::vector<int> scores;
-    for (size_t at = summary.find("scores ") + 7; at < summary.size() && std::isdigit(summary[at]);
+    for (size_t at = summary.find("scores ") + 7;
+         at < summary.size() && (std::isdigit(summary[at]) || summary[at] == '-');
          at = summary.find(' ', at) + 1)
         scores.push_back(std::atoi(summary.c_str() + at));
     ASSERT_EQ(scores.size(), 4u) << summary;
