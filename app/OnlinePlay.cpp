@@ -19,6 +19,7 @@
 #include "app/MatchReplays.h"
 #include "app/MatchStart.h"
 #include "app/NoticeBox.h"
+#include "app/RecentHosts.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -54,6 +55,8 @@ namespace {
 
 NetHostSession* hostSession = nullptr;      // owned, while hosting
 NetServiceThread* hostService = nullptr;    // owned, while hosting
+PortMapper* portMapper = nullptr;           // owned, while hosting with port mapping on
+uint32_t shownMappingVersion = 0;           // the router's answers the setup screen shows
 uint32_t shownLobbyVersion = 0;             // the joins and leaves the setup rows show
 int offeredRows = -1;                       // the remote rows last offered to joiners
 std::atomic<uint32_t> postedLobbyVersion{0};  // the joins and leaves the main loop was told of
@@ -432,8 +435,9 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
 
 // On the service thread, after each service: a join or leave wakes the main loop, which sleeps
 // until something happens. A full queue is tried again at the next service.
+// The router's answer comes the same way: the sum of both counts changes when either does.
 void postLobbyChange() {
-    const uint32_t version = hostSession->lobbyVersion();
+    const uint32_t version = hostSession->lobbyVersion() + (portMapper ? portMapper->version() : 0);
     if (version == postedLobbyVersion) return;
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
@@ -454,6 +458,21 @@ void describeHostedGame(bool matchRunning) {
     describeLanGame(rows, joined, matchRunning);
 }
 
+// Asks the router for the port, unless --no-portmap or online.ctl turned that off.
+void startPortMapping(uint16_t port) {
+    RecentHosts setting;
+    setting.load();
+    if (!netPortMapping || !setting.portMapping) {
+        std::fprintf(stderr, "NET : port mapping: off (%s)\n",
+                     netPortMapping ? onlineFileName : "--no-portmap");
+        return;
+    }
+    PortMapper::Config config;
+    config.port = port;
+    portMapper = new PortMapper();
+    portMapper->start(config);
+}
+
 }  // namespace
 
 bool startHosting() {
@@ -466,6 +485,8 @@ bool startHosting() {
         return false;
     }
     std::printf("NET : hosting online play on UDP port %d\n", netHostPort);
+    // Before the service thread, which reads its answers' count.
+    startPortMapping(hostSession->port());
     hostService = new NetServiceThread();
     hostService->start(hostSession, postLobbyChange);
     startLanAnswers(hostSession->port());
@@ -481,11 +502,16 @@ void stopOnlinePlay() {
     hostSession->close();
     delete hostSession;
     hostSession = nullptr;
+    // After the goodbye, which reaches joiners on the internet through the mapping.
+    delete portMapper;
+    portMapper = nullptr;
 }
 
 bool hostingOnline() { return hostSession != nullptr; }
 
 int hostedPort() { return hostSession ? hostSession->port() : -1; }
+
+PortMapResult hostPortMapping() { return portMapper ? portMapper->result() : PortMapResult(); }
 
 bool isLobbyChangeEvent(const SDL_Event& event) {
     return event.type == SDL_USEREVENT && event.user.code == lobbyChangeEventCode;
@@ -525,8 +551,11 @@ bool refreshHostRows() {
     }
     hostSession->setLobby(rows);
     describeHostedGame(false);
+    const uint32_t mappingVersion = portMapper ? portMapper->version() : 0;
+    const bool mappingChanged = mappingVersion != shownMappingVersion;
+    shownMappingVersion = mappingVersion;
     const uint32_t version = hostSession->lobbyVersion();
-    if (version == shownLobbyVersion) return false;
+    if (version == shownLobbyVersion) return mappingChanged;
     shownLobbyVersion = version;
     // A joiner's row shows its name and, where this game has it, its snake.
     for (int slot = 0; slot < setupSlotCount; ++slot) {

@@ -14,6 +14,11 @@ std::string describeAddress(uint32_t address, uint16_t port) {
     return text;
 }
 
+std::string dottedAddress(uint32_t address) {
+    const std::string withPort = describeAddress(address, 0);
+    return withPort.substr(0, withPort.rfind(':'));
+}
+
 DatagramGuard::Entry& DatagramGuard::entryFor(uint32_t address, uint16_t port, uint32_t nowMs) {
     Entry* quietest = &entries_[0];
     for (Entry& entry : entries_) {

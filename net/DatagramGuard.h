@@ -46,3 +46,5 @@ private:
 
 // "a.b.c.d:port" for a host-order IPv4 address.
 std::string describeAddress(uint32_t address, uint16_t port);
+// "a.b.c.d" alone.
+std::string dottedAddress(uint32_t address);

@@ -104,6 +104,7 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
         args = {"netns", "exec", netns, "/usr/bin/env", preload, TAVRIN_BINARY};
     }
     args.push_back("-n");
+    if (!portMapping) args.push_back("--no-portmap");
     args.insert(args.end(), arguments.begin(), arguments.end());
     ASSERT_TRUE(game.start(dir.path(), x.display(), args, environment));
     ASSERT_TRUE(game.waitForWindow()) << game.errors();

@@ -149,6 +149,12 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETBADPORT]", {{Medium, noticeLine}}},
         {"[NETNOHOST]", {{Medium, noticeLine}}},
         {"[NETHOSTAT]", {{Small, 640}}},
+        {"[NETMAPASK]", {{Small, 640}}},
+        {"[NETMAPOK]", {{Small, 640}}},
+        {"[NETJOINCODE]", {{Small, 640}}},
+        {"[NETMAPNONE]", {{Small, 640}}},
+        {"[NETMAPREFUSED]", {{Small, 640}}},
+        {"[NETMAPCGN]", {{Small, 640}}},
     };
     return uses;
 }
@@ -257,6 +263,14 @@ TEST_F(LangFile, OnlineLinesFitWithTheirWidestValues) {
                                      "255.255.255.255 - " + t("[NETPORT]") + " 65535";
         EXPECT_LE(textWidth(&small, hostLine.c_str()), 640 - 4)
             << hostLine << ", language " << language;
+        const std::vector<std::string> internetLines = {
+            t("[NETMAPOK]") + " " + address + " - " + t("[NETJOINCODE]") + " WWWW-WWWW-WWW",
+            t("[NETMAPNONE]") + " 65535",
+            t("[NETMAPREFUSED]") + " 65535",
+            t("[NETMAPCGN]") + " 255.255.255.255",
+        };
+        for (const std::string& line : internetLines)
+            EXPECT_LE(textWidth(&small, line.c_str()), 640 - 4) << line << ", language " << language;
     }
 }
 
