@@ -15,6 +15,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/CommandLine.h"
+#include "app/HostAddressLine.h"
 #include "app/LanHostAnswers.h"
 #include "app/MatchReplays.h"
 #include "app/MatchStart.h"
@@ -469,6 +470,10 @@ void startPortMapping(uint16_t port) {
     }
     PortMapper::Config config;
     config.port = port;
+    // The tests watch renewals with a lease of a few seconds.
+    const char* lease = std::getenv("TAVRIN_PORTMAP_LEASE");
+    const long seconds = lease ? std::strtol(lease, nullptr, 10) : 0;
+    if (seconds >= 4 && seconds <= 3600) config.leaseSeconds = static_cast<uint32_t>(seconds);
     portMapper = new PortMapper();
     portMapper->start(config);
 }
@@ -554,6 +559,9 @@ bool refreshHostRows() {
     const uint32_t mappingVersion = portMapper ? portMapper->version() : 0;
     const bool mappingChanged = mappingVersion != shownMappingVersion;
     shownMappingVersion = mappingVersion;
+    if (mappingChanged)
+        std::fprintf(stderr, "NET : the setup screen shows: %s\n",
+                     portMappingText(portMapper->result(), hostedPort()).c_str());
     const uint32_t version = hostSession->lobbyVersion();
     if (version == shownLobbyVersion) return mappingChanged;
     shownLobbyVersion = version;

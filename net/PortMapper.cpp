@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #include "net/DatagramGuard.h"
 
@@ -180,8 +180,9 @@ public:
         const int found = UPNP_GetValidIGD(devices, &urls_, &data_, lanAddress, sizeof lanAddress);
         freeUPNPDevlist(devices);
         haveUrls_ = found != 0;
-        if (found != 1) {
-            std::fprintf(stderr, "NET : port mapping: UPnP: no connected router (%d)\n", found);
+        // 2: a router that calls itself not connected, which may map all the same.
+        if (found != 1 && found != 2) {
+            std::fprintf(stderr, "NET : port mapping: UPnP: no router among the devices (%d)\n", found);
             return found == 0 ? Outcome::noAnswer : Outcome::refused;
         }
         std::snprintf(lanAddress_, sizeof lanAddress_, "%s", lanAddress);
@@ -298,12 +299,12 @@ void PortMapper::run() {
 
 PortMapper::Attempt* PortMapper::firstMapping(Attempt* attempts[], size_t count) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(config_.boundMs);
-    std::unique_ptr<Outcome[]> outcomes(new Outcome[count]);
+    std::vector<Outcome> outcomes(count, Outcome::noAnswer);
     size_t finished = 0;
     Attempt* first = nullptr;
-    std::unique_ptr<std::thread[]> askers(new std::thread[count]);
+    std::vector<std::thread> askers;
     for (size_t k = 0; k < count; ++k) {
-        askers[k] = std::thread([&, k] {
+        askers.emplace_back([&, k] {
             const Outcome outcome = attempts[k]->map(config_.port, config_.leaseSeconds, deadline);
             std::lock_guard<std::mutex> hold(mutex_);
             outcomes[k] = outcome;
@@ -324,7 +325,7 @@ PortMapper::Attempt* PortMapper::firstMapping(Attempt* attempts[], size_t count)
     {
         std::lock_guard<std::mutex> hold(mutex_);
         if (first) result = first->mapping;
-        for (size_t k = 0; k < finished && !first; ++k)
+        for (size_t k = 0; k < count && !first; ++k)
             if (outcomes[k] == Outcome::refused) result.state = PortMapState::refused;
     }
     if (result.state == PortMapState::noAnswer)
@@ -337,11 +338,17 @@ PortMapper::Attempt* PortMapper::firstMapping(Attempt* attempts[], size_t count)
         std::fprintf(stderr, "NET : port mapping: the router's outside address %s is itself private or "
                      "shared: a carrier-grade NAT is in the way\n", dottedAddress(result.externalAddress).c_str());
     publish(result);
-    for (size_t k = 0; k < count; ++k) askers[k].join();
-    // A mapping that came after the first, or after the bound, is not left on the router.
-    for (size_t k = 0; k < count; ++k)
-        if (attempts[k] != first && attempts[k]->mapping.state == PortMapState::mapped)
+    for (std::thread& asker : askers) asker.join();
+    // A mapping that came after the first, or after the bound, is not left on the router; one
+    // of the same outside port is the first's own forward (a router speaking both protocols).
+    for (size_t k = 0; k < count; ++k) {
+        if (attempts[k] == first || attempts[k]->mapping.state != PortMapState::mapped) continue;
+        if (first && attempts[k]->mapping.externalPort == first->mapping.externalPort)
+            std::fprintf(stderr, "NET : port mapping: %s answered too, with the same forward\n",
+                         attempts[k]->name());
+        else
             attempts[k]->remove(Clock::now() + std::chrono::milliseconds(config_.boundMs));
+    }
     return first;
 }
 

@@ -96,6 +96,7 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
         "TAVRIN_LAST_ARENA=" + dir.file("arena.bmp"),
         // The recorder comes before the sanitizer's runtime in a sanitized build.
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     if (netns.empty()) {
         environment.push_back(preload);
     } else {

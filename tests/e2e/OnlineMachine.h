@@ -48,6 +48,8 @@ struct OnlineMachine {
     // Whether a hosting game asks the router to forward its port: off (--no-portmap) unless a
     // test has a router of its own in a namespace, so no test asks the machine's real router.
     bool portMapping = false;
+    // More of the game's environment ("NAME=value").
+    std::vector<std::string> extraEnvironment;
 
     // Starts the game, with the match recorder preloaded, with the given setup rows, quickOptions
     // and the arguments after "-n".
