@@ -116,6 +116,7 @@ TEST_F(PortMapTest, TheHostMapsItsPortAJoinerOnTheInternetJoinsByTheCodeAndTheMa
     sleepMs(7000);
     const long woken = voluntarySwitches(pid, pid) - before;
     EXPECT_LT(woken, 15) << "the menus wake for the renewals";
+    std::printf("the host's main thread woke %ld times in 7 s of renewals\n", woken);
     const std::string log = host.game.errors();
     size_t renewals = 0;
     for (size_t at = log.find("renewing 198.51.100.1:26420: done"); at != std::string::npos;

@@ -34,7 +34,7 @@ stop_pid() {
 
 start_miniupnpd() {
   local dir=$1
-  ip netns exec "$rtr" /usr/sbin/miniupnpd -f "$dir/miniupnpd.conf" -d >"$dir/miniupnpd.log" 2>&1 &
+  ip netns exec "$rtr" /usr/sbin/miniupnpd -f "$dir/miniupnpd.conf" -P "$dir/miniupnpd.pid.self" -d >"$dir/miniupnpd.log" 2>&1 &
   echo $! >"$dir/miniupnpd.pid"
   # Ready once it listens for NAT-PMP, after STUN found its outside address (6 s at most).
   for _ in $(seq 300); do
