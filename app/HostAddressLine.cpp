@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t shownAddresses = 3;
+constexpr int internetLeft = 185, internetWidth = 450 - 185;
 
 }  // namespace
 
@@ -25,32 +26,34 @@ std::string hostAddressText(const std::vector<LocalAddress>& addresses, int port
     return line + " - " + strings.getText("[NETPORT]") + " " + std::to_string(port);
 }
 
-std::string portMappingText(const PortMapResult& mapping, int port) {
-    const std::string portText = std::to_string(port);
+std::vector<std::string> portMappingLines(const PortMapResult& mapping, int port) {
+    const auto text = [](const char* key) { return std::string(strings.getText(key)); };
+    const std::string byHand = text("[NETMAPBYHAND]") + " " + std::to_string(port);
     switch (mapping.state) {
         case PortMapState::off:
-            return "";
+            return {};
         case PortMapState::asking:
-            return strings.getText("[NETMAPASK]");
+            return {text("[NETMAPASK]")};
         case PortMapState::noAnswer:
-            return std::string(strings.getText("[NETMAPNONE]")) + " " + portText;
+            return {text("[NETMAPNONE]"), byHand};
         case PortMapState::refused:
-            return std::string(strings.getText("[NETMAPREFUSED]")) + " " + portText;
+            return {text("[NETMAPREFUSED]"), byHand};
         case PortMapState::mapped:
             break;
     }
     if (isPrivateOrSharedAddress(mapping.externalAddress) || mapping.externalAddress == 0)
-        return std::string(strings.getText("[NETMAPCGN]")) + " " + dottedAddress(mapping.externalAddress);
-    return std::string(strings.getText("[NETMAPOK]")) + " " +
-           describeAddress(mapping.externalAddress, mapping.externalPort) + " - " +
-           strings.getText("[NETJOINCODE]") + " " +
-           encodeJoinCode(mapping.externalAddress, mapping.externalPort);
+        return {text("[NETMAPCGN]") + " " + dottedAddress(mapping.externalAddress), text("[NETMAPNOHELP]")};
+    return {text("[NETMAPOK]") + " " + describeAddress(mapping.externalAddress, mapping.externalPort),
+            text("[NETJOINCODE]") + " " + encodeJoinCode(mapping.externalAddress, mapping.externalPort)};
 }
 
 void drawHostAddressLine() {
     if (!hostingOnline()) return;
-    const std::string internet = portMappingText(hostPortMapping(), hostedPort());
-    if (!internet.empty()) drawTextCentred(screen, smallFont, 0, 132, 640, internet.c_str());
+    // Between the two previews' selectors, under the titles.
+    const std::vector<std::string> internet = portMappingLines(hostPortMapping(), hostedPort());
+    for (size_t k = 0; k < internet.size(); ++k)
+        drawTextCentred(screen, smallFont, internetLeft, 118 + 13 * static_cast<int>(k), internetWidth,
+                        internet[k].c_str());
     const std::string line = hostAddressText(localAddresses(), hostedPort());
     drawTextCentred(screen, smallFont, 0, 146, 640, line.c_str());
 }

@@ -559,9 +559,12 @@ bool refreshHostRows() {
     const uint32_t mappingVersion = portMapper ? portMapper->version() : 0;
     const bool mappingChanged = mappingVersion != shownMappingVersion;
     shownMappingVersion = mappingVersion;
-    if (mappingChanged)
-        std::fprintf(stderr, "NET : the setup screen shows: %s\n",
-                     portMappingText(portMapper->result(), hostedPort()).c_str());
+    if (mappingChanged) {
+        std::string shown;
+        for (const std::string& line : portMappingLines(portMapper->result(), hostedPort()))
+            shown += (shown.empty() ? "" : " / ") + line;
+        std::fprintf(stderr, "NET : the setup screen shows: %s\n", shown.c_str());
+    }
     const uint32_t version = hostSession->lobbyVersion();
     if (version == shownLobbyVersion) return mappingChanged;
     shownLobbyVersion = version;

@@ -124,23 +124,26 @@ TEST_F(OnlineWay, TheInternetLineFollowsTheRoutersAnswer) {
     };
     struct Case {
         PortMapResult answer;
-        std::string line;
+        std::vector<std::string> lines;
     };
+    const std::string byHand = t("[NETMAPBYHAND]") + " 26420";
     const Case cases[] = {
-        {answer(PortMapState::off), ""},
-        {answer(PortMapState::asking), t("[NETMAPASK]")},
-        {answer(PortMapState::noAnswer), t("[NETMAPNONE]") + " 26420"},
-        {answer(PortMapState::refused), t("[NETMAPREFUSED]") + " 26420"},
+        {answer(PortMapState::off), {}},
+        {answer(PortMapState::asking), {t("[NETMAPASK]")}},
+        {answer(PortMapState::noAnswer), {t("[NETMAPNONE]"), byHand}},
+        {answer(PortMapState::refused), {t("[NETMAPREFUSED]"), byHand}},
         // A router that maps another external port: that port is the one shown and coded.
         {answer(PortMapState::mapped, 0xC6336407, 30001),
-         t("[NETMAPOK]") + " 198.51.100.7:30001 - " + t("[NETJOINCODE]") + " " +
-             encodeJoinCode(0xC6336407, 30001)},
-        {answer(PortMapState::mapped, 0x64400007, 26420), t("[NETMAPCGN]") + " 100.64.0.7"},
-        {answer(PortMapState::mapped, 0xC0A80102, 26420), t("[NETMAPCGN]") + " 192.168.1.2"},
-        {answer(PortMapState::mapped, 0, 26420), t("[NETMAPCGN]") + " 0.0.0.0"},
+         {t("[NETMAPOK]") + " 198.51.100.7:30001",
+          t("[NETJOINCODE]") + " " + encodeJoinCode(0xC6336407, 30001)}},
+        {answer(PortMapState::mapped, 0x64400007, 26420),
+         {t("[NETMAPCGN]") + " 100.64.0.7", t("[NETMAPNOHELP]")}},
+        {answer(PortMapState::mapped, 0xC0A80102, 26420),
+         {t("[NETMAPCGN]") + " 192.168.1.2", t("[NETMAPNOHELP]")}},
+        {answer(PortMapState::mapped, 0, 26420), {t("[NETMAPCGN]") + " 0.0.0.0", t("[NETMAPNOHELP]")}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(portMappingText(c.answer, 26420), c.line) << static_cast<int>(c.answer.state);
+        EXPECT_EQ(portMappingLines(c.answer, 26420), c.lines) << static_cast<int>(c.answer.state);
 }
 
 }  // namespace

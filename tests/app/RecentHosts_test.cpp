@@ -34,6 +34,9 @@ TEST(AddressField, TakesWhatJoinTakesWithoutTheBlanksAround) {
         {"two words", false, ""},
         {"tab\there", false, ""},
         {"caf\xc3\xa9", false, ""},
+        // A join code is taken as typed; one with a wrong check symbol is refused.
+        {" a9hw-7hj6-zbn ", true, "a9hw-7hj6-zbn"},
+        {"A9HW-7HJ6-ZBM", false, ""},
     };
     for (const auto& c : cases) {
         std::string address = "unchanged";

@@ -85,7 +85,7 @@ std::string shownJoinCode(OnlineMachine& host) {
     const std::string shown = "NET : the setup screen shows: From the internet: ";
     if (!waitForText(host.game, shown, 5000)) return "";
     const std::string log = host.game.errors();
-    const size_t code = log.find(" - join code ", log.find(shown));
+    const size_t code = log.find(" / join code ", log.find(shown));
     return code == std::string::npos ? "" : log.substr(code + 13, joinCodeChars);
 }
 
@@ -161,7 +161,7 @@ TEST_F(PortMapTest, AnotherOutsidePortFromTheRouterIsFollowed) {
     EXPECT_EQ(address, routerOutside);
     EXPECT_GE(port, 26430);
     EXPECT_LE(port, 26440);
-    EXPECT_NE(host.game.errors().find("198.51.100.1:" + std::to_string(port) + " - join code"), std::string::npos)
+    EXPECT_NE(host.game.errors().find("198.51.100.1:" + std::to_string(port) + " / join code"), std::string::npos)
         << logs();
     joe.netns = router.internet();
     ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=" + code}));
@@ -181,8 +181,8 @@ TEST_F(PortMapTest, AStoppedRouterIsReportedWithinTheBound) {
     ASSERT_TRUE(waitForText(host.game, "NET : port mapping: no router answered within 2000 ms", 3000))
         << host.game.errors();
     EXPECT_TRUE(waitForText(host.game,
-                            "NET : the setup screen shows: No router answered: for friends on the "
-                            "internet forward by hand UDP port 26420\n",
+                            "NET : the setup screen shows: No router answered. / For friends on the "
+                            "internet forward UDP port 26420\n",
                             1000))
         << host.game.errors();
     host.game.closeWindow();

@@ -38,6 +38,7 @@ const int helpLine = 640 - 450 - 2;         // the editor's help line, small fon
 const int betweenColumns = 460 - 180 - 10;  // controls screen labels between the key columns
 const int optionLabel = 425 - 30 - 5;       // options labels, up to the sliders
 const int noticeLine = 440 - 16;            // a notice box's lines
+const int internetLine = 450 - 185 - 4;      // the host's lines between the preview selectors
 const int onlineButton = 200 - 4;           // the main menu's half-width button
 const int gameRow = 580 - 4;                // a row of the games found on the network
 
@@ -149,12 +150,14 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETBADPORT]", {{Medium, noticeLine}}},
         {"[NETNOHOST]", {{Medium, noticeLine}}},
         {"[NETHOSTAT]", {{Small, 640}}},
-        {"[NETMAPASK]", {{Small, 640}}},
-        {"[NETMAPOK]", {{Small, 640}}},
-        {"[NETJOINCODE]", {{Small, 640}}},
-        {"[NETMAPNONE]", {{Small, 640}}},
-        {"[NETMAPREFUSED]", {{Small, 640}}},
-        {"[NETMAPCGN]", {{Small, 640}}},
+        {"[NETMAPASK]", {{Small, internetLine}}},
+        {"[NETMAPOK]", {{Small, internetLine}}},
+        {"[NETJOINCODE]", {{Small, internetLine}}},
+        {"[NETMAPNONE]", {{Small, internetLine}}},
+        {"[NETMAPREFUSED]", {{Small, internetLine}}},
+        {"[NETMAPBYHAND]", {{Small, internetLine}}},
+        {"[NETMAPCGN]", {{Small, internetLine}}},
+        {"[NETMAPNOHELP]", {{Small, internetLine}}},
     };
     return uses;
 }
@@ -264,13 +267,13 @@ TEST_F(LangFile, OnlineLinesFitWithTheirWidestValues) {
         EXPECT_LE(textWidth(&small, hostLine.c_str()), 640 - 4)
             << hostLine << ", language " << language;
         const std::vector<std::string> internetLines = {
-            t("[NETMAPOK]") + " " + address + " - " + t("[NETJOINCODE]") + " WWWW-WWWW-WWW",
-            t("[NETMAPNONE]") + " 65535",
-            t("[NETMAPREFUSED]") + " 65535",
+            t("[NETMAPOK]") + " " + address,
+            t("[NETJOINCODE]") + " WWWW-WWWW-WWW",
+            t("[NETMAPBYHAND]") + " 65535",
             t("[NETMAPCGN]") + " 255.255.255.255",
         };
         for (const std::string& line : internetLines)
-            EXPECT_LE(textWidth(&small, line.c_str()), 640 - 4) << line << ", language " << language;
+            EXPECT_LE(textWidth(&small, line.c_str()), internetLine) << line << ", language " << language;
     }
 }
 
