@@ -31,8 +31,10 @@ std::string missingPrerequisite() {
 // The three namespaces, the router's miniupnpd and the STUN server, all gone at the end.
 class RouterNetns {
 public:
-    explicit RouterNetns(const std::string& allowedPorts = "") {
-        up_ = run("up " + dir_.path() + " " + allowedPorts);
+    // allowedPorts: the outside ports the router may map ("" for any); protocols "upnp" turns
+    // its NAT-PMP/PCP off.
+    explicit RouterNetns(const std::string& allowedPorts = "1024-65535", const std::string& protocols = "") {
+        up_ = run("up " + dir_.path() + " " + allowedPorts + " " + protocols);
     }
     ~RouterNetns() { run("down " + dir_.path()); }
     bool up() const { return up_; }
@@ -168,6 +170,28 @@ TEST_F(PortMapTest, AnotherOutsidePortFromTheRouterIsFollowed) {
     EXPECT_TRUE(waitForText(host.game, "joined in row 2", 15000)) << logs();
     host.game.closeWindow();
     EXPECT_EQ(host.game.waitForExit(), 0) << logs();
+}
+
+// A router that speaks UPnP IGD alone: the host's mapping comes by miniupnpc, the joiner comes
+// through it, and it is deleted when the host closes.
+TEST_F(PortMapTest, ARouterOfUpnpAloneMapsThePortAndTheMappingGoes) {
+    RouterNetns router("1024-65535", "upnp");
+    ASSERT_TRUE(router.up()) << router.log();
+    OnlineMachine host, joe;
+    const auto logs = [&] { return "host:\n" + host.game.errors() + "Joe:\n" + joe.game.errors() + "router:\n" + router.log(); };
+    ASSERT_NO_FATAL_FAILURE(startMappingHost(host, router));
+    const std::string code = shownJoinCode(host);
+    ASSERT_EQ(code, encodeJoinCode(routerOutside, 26420)) << logs();
+    EXPECT_NE(host.game.errors().find("NET : port mapping: UPnP: the router forwards 198.51.100.1:26420"),
+              std::string::npos)
+        << logs();
+    joe.netns = router.internet();
+    ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=" + code}));
+    EXPECT_TRUE(waitForText(host.game, "joined in row 2", 15000)) << logs();
+    host.game.closeWindow();
+    EXPECT_EQ(host.game.waitForExit(), 0) << logs();
+    EXPECT_NE(host.game.errors().find("UPnP: removing external port 26420: done"), std::string::npos) << logs();
+    EXPECT_EQ(router.rules().find("192.0.2.10"), std::string::npos) << router.rules();
 }
 
 // With miniupnpd stopped, nothing answers: the host says so within the bound and shows the port

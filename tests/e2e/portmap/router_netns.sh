@@ -9,12 +9,14 @@
 #             range until STUN shows it reachable one to one.
 # Only documentation ranges are used, and only inside the namespaces.
 #
-# router_netns.sh up TAG DIR [ALLOWED]   make the namespaces TAG-home, TAG-rtr, TAG-net, write
+# router_netns.sh TAG up DIR [ALLOWED [upnp]]
+#                                        make the namespaces TAG-home, TAG-rtr, TAG-net, write
 #                                        DIR/miniupnpd.conf (external ports ALLOWED, by default
-#                                        1024-65535) and start coturn and miniupnpd
-# router_netns.sh stop-router TAG DIR    stop miniupnpd (its rules go with it)
-# router_netns.sh rules TAG              the router's forwarding rules (what miniupnpd mapped)
-# router_netns.sh down TAG DIR           stop everything started here and remove the namespaces
+#                                        1024-65535; with "upnp" NAT-PMP/PCP is off) and start
+#                                        coturn and miniupnpd
+# router_netns.sh TAG stop-router DIR    stop miniupnpd (its rules go with it)
+# router_netns.sh TAG rules              the router's forwarding rules (what miniupnpd mapped)
+# router_netns.sh TAG down DIR           stop everything started here and remove the namespaces
 # Every process it starts is one it stops again by the pid it wrote in DIR.
 set -u
 
@@ -33,12 +35,14 @@ stop_pid() {
 }
 
 start_miniupnpd() {
-  local dir=$1
+  local dir=$1 ready="Listening for NAT-PMP"
+  grep -q "enable_natpmp=no" "$dir/miniupnpd.conf" && ready="HTTP listening on port"
   ip netns exec "$rtr" /usr/sbin/miniupnpd -f "$dir/miniupnpd.conf" -P "$dir/miniupnpd.pid.self" -d >"$dir/miniupnpd.log" 2>&1 &
   echo $! >"$dir/miniupnpd.pid"
-  # Ready once it listens for NAT-PMP, after STUN found its outside address (6 s at most).
+  # Ready once it listens for NAT-PMP (or UPnP's HTTP, without NAT-PMP), after STUN found its
+  # outside address (6 s at most).
   for _ in $(seq 300); do
-    grep -q "Listening for NAT-PMP" "$dir/miniupnpd.log" 2>/dev/null && return 0
+    grep -q "$ready" "$dir/miniupnpd.log" 2>/dev/null && return 0
     sleep 0.05
   done
   echo "miniupnpd did not start:" >&2
@@ -48,7 +52,8 @@ start_miniupnpd() {
 
 case "$2" in
   up)
-    dir=$3 allowed=${4:-1024-65535}
+    dir=$3 allowed=${4:-1024-65535} natpmp=yes
+    [ "${5:-}" = upnp ] && natpmp=no
     for ns in "$home" "$rtr" "$net"; do ip netns add "$ns" || exit 1; ip -n "$ns" link set lo up; done
     ip link add "$tag-h" netns "$home" type veth peer name "$tag-ri" netns "$rtr" || exit 1
     ip link add "$tag-ro" netns "$rtr" type veth peer name "$tag-n" netns "$net" || exit 1
@@ -84,7 +89,7 @@ NFT
     cat >"$dir/miniupnpd.conf" <<CONF
 ext_ifname=$tag-ro
 listening_ip=$tag-ri
-enable_natpmp=yes
+enable_natpmp=$natpmp
 enable_upnp=yes
 secure_mode=yes
 system_uptime=yes
