@@ -91,6 +91,17 @@ std::string shownJoinCode(OnlineMachine& host) {
     return code == std::string::npos ? "" : log.substr(code + 13, joinCodeChars);
 }
 
+// The light pixels of the setup screen's internet lines, between the previews' selectors under
+// the titles: the small font's text on the dark background, none where nothing is written.
+int internetLinePixels(GameProcess& game) {
+    sleepMs(300);
+    const Screenshot shot = game.screenshot();
+    int light = 0;
+    for (int y = 116; y < 143; ++y)
+        for (int x = 186; x < 450; ++x) light += shot.at(x, y).r > 160 && shot.at(x, y).g > 160 && shot.at(x, y).b > 160;
+    return light;
+}
+
 class PortMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -165,6 +176,7 @@ TEST_F(PortMapTest, AnotherOutsidePortFromTheRouterIsFollowed) {
     EXPECT_LE(port, 26440);
     EXPECT_NE(host.game.errors().find("198.51.100.1:" + std::to_string(port) + " / join code"), std::string::npos)
         << logs();
+    EXPECT_GT(internetLinePixels(host.game), 100) << "the address and code are not drawn";
     joe.netns = router.internet();
     ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=" + code}));
     EXPECT_TRUE(waitForText(host.game, "joined in row 2", 15000)) << logs();
@@ -209,6 +221,7 @@ TEST_F(PortMapTest, AStoppedRouterIsReportedWithinTheBound) {
                             "internet forward UDP port 26420\n",
                             1000))
         << host.game.errors();
+    EXPECT_GT(internetLinePixels(host.game), 100) << "the forward to make by hand is not drawn";
     host.game.closeWindow();
     EXPECT_EQ(host.game.waitForExit(), 0) << host.game.errors();
 }
