@@ -9,6 +9,7 @@ bool noAudio = false;
 int languageIndex = 0;
 const char* replayToWatch = nullptr;
 int netHostPort = -1;
+bool netPortMapping = true;
 const char* netJoinTarget = nullptr;
 int displayScale = -1;
 

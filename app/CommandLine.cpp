@@ -7,12 +7,18 @@
 
 #include "app/AppGlobals.h"
 #include "gfx/ScaleLayout.h"
+#include "net/DatagramGuard.h"
+#include "net/JoinCode.h"
 #include "net/NetMessage.h"
 
 namespace {
 
-// --host, --host=PORT and --join=HOST[:PORT]; false for any other argument.
+// --host, --host=PORT, --join=HOST[:PORT] or CODE, --no-portmap; false for any other argument.
 bool parseNetOption(const char* argument) {
+    if (std::strcmp(argument, "--no-portmap") == 0) {
+        netPortMapping = false;
+        return true;
+    }
     if (std::strcmp(argument, "--host") == 0) {
         netHostPort = netDefaultPort;
         return true;
@@ -50,6 +56,15 @@ bool parseNetPort(const char* text, int* port) {
 
 bool parseJoinTarget(const char* target, std::string* host, int* port) {
     if (!target) return false;
+    // A join code stands for "a.b.c.d:PORT"; a damaged one is refused, not looked up as a name.
+    if (looksLikeJoinCode(target)) {
+        uint32_t address = 0;
+        uint16_t codedPort = 0;
+        if (!decodeJoinCode(target, &address, &codedPort)) return false;
+        *host = describeHost(address);
+        *port = codedPort;
+        return true;
+    }
     const char* colon = std::strrchr(target, ':');
     *host = colon ? std::string(target, colon) : std::string(target);
     *port = netDefaultPort;
@@ -78,7 +93,8 @@ void printUsage(const char* programName) {
     std::printf("\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n");
     std::printf("\t-H or -h or -?  : this help screen\n");
     std::printf("\t--host[=PORT]   : host online play (port %d)\n", netDefaultPort);
-    std::printf("\t--join=HOST[:PORT] : join online play\n\n");
+    std::printf("\t--join=HOST[:PORT] or --join=CODE : join online play\n");
+    std::printf("\t--no-portmap    : do not ask the router to forward the hosted port\n\n");
 }
 
 void parseCommandLine(int argc, char** argv) {

@@ -6,16 +6,12 @@
 #include "gfx/StringTable.h"
 #include "gfx/text.h"
 #include "net/DatagramGuard.h"
+#include "net/JoinCode.h"
 
 namespace {
 
 constexpr size_t shownAddresses = 3;
-
-// "a.b.c.d" of a host-order address.
-std::string dotted(uint32_t address) {
-    const std::string withPort = describeAddress(address, 0);
-    return withPort.substr(0, withPort.rfind(':'));
-}
+constexpr int internetLeft = 185, internetWidth = 450 - 185;
 
 }  // namespace
 
@@ -26,12 +22,38 @@ std::string hostAddressText(const std::vector<LocalAddress>& addresses, int port
     for (const LocalAddress& local : addresses)
         if (local.loopback && shown.empty()) shown.push_back(local.address);
     std::string line = strings.getText("[NETHOSTAT]");
-    for (size_t k = 0; k < shown.size(); ++k) line += (k == 0 ? " " : ", ") + dotted(shown[k]);
+    for (size_t k = 0; k < shown.size(); ++k) line += (k == 0 ? " " : ", ") + describeHost(shown[k]);
     return line + " - " + strings.getText("[NETPORT]") + " " + std::to_string(port);
+}
+
+std::vector<std::string> portMappingLines(const PortMapResult& mapping, int port) {
+    const auto text = [](const char* key) { return std::string(strings.getText(key)); };
+    const std::string byHand = text("[NETMAPBYHAND]") + " " + std::to_string(port);
+    switch (mapping.state) {
+        case PortMapState::off:
+            return {};
+        case PortMapState::asking:
+            return {text("[NETMAPASK]")};
+        case PortMapState::noAnswer:
+            return {text("[NETMAPNONE]"), byHand};
+        case PortMapState::refused:
+            return {text("[NETMAPREFUSED]"), byHand};
+        case PortMapState::mapped:
+            break;
+    }
+    if (isPrivateOrSharedAddress(mapping.externalAddress) || mapping.externalAddress == 0)
+        return {text("[NETMAPCGN]") + " " + describeHost(mapping.externalAddress), text("[NETMAPNOHELP]")};
+    return {text("[NETMAPOK]") + " " + describeAddress(mapping.externalAddress, mapping.externalPort),
+            text("[NETJOINCODE]") + " " + encodeJoinCode(mapping.externalAddress, mapping.externalPort)};
 }
 
 void drawHostAddressLine() {
     if (!hostingOnline()) return;
+    // Between the two previews' selectors, under the titles.
+    const std::vector<std::string> internet = portMappingLines(hostPortMapping(), hostedPort());
+    for (size_t k = 0; k < internet.size(); ++k)
+        drawTextCentred(screen, smallFont, internetLeft, 118 + 13 * static_cast<int>(k), internetWidth,
+                        internet[k].c_str());
     const std::string line = hostAddressText(localAddresses(), hostedPort());
     drawTextCentred(screen, smallFont, 0, 146, 640, line.c_str());
 }

@@ -15,11 +15,13 @@
 
 #include "app/AppGlobals.h"
 #include "app/CommandLine.h"
+#include "app/HostAddressLine.h"
 #include "app/LanHostAnswers.h"
 #include "app/MatchReplays.h"
 #include "app/MatchStart.h"
 #include "app/NoticeBox.h"
 #include "app/ReceivedFiles.h"
+#include "app/RecentHosts.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/Settings.h"
@@ -57,6 +59,8 @@ namespace {
 
 NetHostSession* hostSession = nullptr;      // owned, while hosting
 NetServiceThread* hostService = nullptr;    // owned, while hosting
+PortMapper* portMapper = nullptr;           // owned, while hosting with port mapping on
+uint32_t shownMappingVersion = 0;           // the router's answers the setup screen shows
 uint32_t shownLobbyVersion = 0;             // the joins and leaves the setup rows show
 int offeredRows = -1;                       // the remote rows last offered to joiners
 std::atomic<uint32_t> postedLobbyVersion{0};  // the joins and leaves the main loop was told of
@@ -423,8 +427,9 @@ bool postUserEvent(int code) {
 
 // On the service thread, after each service: a join or leave wakes the main loop, which sleeps
 // until something happens. A full queue is tried again at the next service.
+// The router's answer comes the same way: the sum of both counts changes when either does.
 void postLobbyChange() {
-    const uint32_t version = hostSession->lobbyVersion();
+    const uint32_t version = hostSession->lobbyVersion() + (portMapper ? portMapper->version() : 0);
     if (version == postedLobbyVersion) return;
     if (postUserEvent(lobbyChangeEventCode)) postedLobbyVersion = version;
 }
@@ -449,6 +454,25 @@ void describeHostedGame(bool matchRunning) {
         if (hostSession->joinerInSlot(slot, &joiner)) ++joined;
     }
     describeLanGame(rows, joined, matchRunning);
+}
+
+// Asks the router for the port, unless --no-portmap or online.ctl turned that off.
+void startPortMapping(uint16_t port) {
+    RecentHosts setting;
+    setting.load();
+    if (!netPortMapping || !setting.portMapping) {
+        std::fprintf(stderr, "NET : port mapping: off (%s)\n",
+                     netPortMapping ? onlineFileName : "--no-portmap");
+        return;
+    }
+    PortMapper::Config config;
+    config.port = port;
+    // The tests watch renewals with a lease of a few seconds.
+    const char* lease = std::getenv("TAVRIN_PORTMAP_LEASE");
+    const long seconds = lease ? std::strtol(lease, nullptr, 10) : 0;
+    if (seconds >= 4 && seconds <= 3600) config.leaseSeconds = static_cast<uint32_t>(seconds);
+    portMapper = new PortMapper();
+    portMapper->start(config);
 }
 
 }  // namespace
@@ -476,6 +500,14 @@ void stopHostService() {
     hostService = nullptr;
 }
 
+// An exit while hosting: every thread of online play ends before the process's tables go, and
+// the router's mapping is given back.
+void stopThreadsAtExit() {
+    stopHostService();
+    delete portMapper;
+    portMapper = nullptr;
+}
+
 }  // namespace
 
 void startHostService() {
@@ -484,7 +516,9 @@ void startHostService() {
     // destroys the network layer's tables; the thread must be gone before they are. Handlers
     // run in reverse order, so this one runs before those registered earlier by ENet and SDL.
     static bool stopsAtExit = false;
-    if (!stopsAtExit) stopsAtExit = std::atexit(stopHostService) == 0;
+    if (!stopsAtExit) stopsAtExit = std::atexit(stopThreadsAtExit) == 0;
+    // Before the service thread, which reads its answers' count.
+    startPortMapping(hostSession->port());
     hostService = new NetServiceThread();
     hostService->start(hostSession, postLobbyChange);
     startLanAnswers(hostSession->port());
@@ -500,11 +534,16 @@ void stopOnlinePlay() {
     hostSession->close();
     delete hostSession;
     hostSession = nullptr;
+    // After the goodbye, which reaches joiners on the internet through the mapping.
+    delete portMapper;
+    portMapper = nullptr;
 }
 
 bool hostingOnline() { return hostSession != nullptr; }
 
 int hostedPort() { return hostSession ? hostSession->port() : -1; }
+
+PortMapResult hostPortMapping() { return portMapper ? portMapper->result() : PortMapResult(); }
 
 bool isLobbyChangeEvent(const SDL_Event& event) {
     return event.type == SDL_USEREVENT && event.user.code == lobbyChangeEventCode;
@@ -544,8 +583,17 @@ bool refreshHostRows() {
     }
     hostSession->setLobby(rows);
     describeHostedGame(false);
+    const uint32_t mappingVersion = portMapper ? portMapper->version() : 0;
+    const bool mappingChanged = mappingVersion != shownMappingVersion;
+    shownMappingVersion = mappingVersion;
+    if (mappingChanged) {
+        std::string shown;
+        for (const std::string& line : portMappingLines(portMapper->result(), hostedPort()))
+            shown += (shown.empty() ? "" : " / ") + line;
+        std::fprintf(stderr, "NET : the setup screen shows: %s\n", shown.c_str());
+    }
     const uint32_t version = hostSession->lobbyVersion();
-    if (version == shownLobbyVersion) return false;
+    if (version == shownLobbyVersion) return mappingChanged;
     shownLobbyVersion = version;
     // A joiner's row shows its name and, where this game has it, its snake.
     for (int slot = 0; slot < setupSlotCount; ++slot) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "net/PortMapper.h"
+
 // Opens the UDP port asked for with --host. False (one stderr line, the game then does not host)
 // when it cannot be opened; true and nothing done when the game does not host. Nobody answers
 // on the port until startHostService.
@@ -20,6 +22,9 @@ void stopOnlinePlay();
 bool hostingOnline();
 // The UDP port hosted on, or -1.
 int hostedPort();
+// What the router said of the hosted port (off when not hosting, --no-portmap or online.ctl's
+// setting).
+PortMapResult hostPortMapping();
 
 // The device choice of a remote player: the last picture of the device bank.
 int remoteDeviceIndex();
@@ -29,7 +34,7 @@ int offeredDeviceChoices();
 
 // While hosting: offers the rows set to "remote player" to joiners, shows the joiners' names in
 // their rows and sends every joiner the rows as the setup screen shows them. True when a row
-// changed and the screen needs drawing again.
+// changed, or the router's answer came, and the screen needs drawing again.
 bool refreshHostRows();
 // The event the host's session posts when a joiner came or left: for refreshHostRows, not for a
 // screen.

@@ -36,16 +36,20 @@ void RecentHosts::remember(const std::string& address) {
 bool RecentHosts::decode(const uint8_t* bytes, size_t size) {
     addresses_.clear();
     hostPort = netDefaultPort;
+    portMapping = true;
     ByteReader in(bytes, size);
     const uint8_t t = in.u8(), o = in.u8(), version = in.u8(), count = in.u8();
     const uint16_t port = in.u16();
-    if (!in.ok() || t != 'T' || o != 'O' || version != onlineFileVersion || count > capacity ||
-        port == 0) {
+    // Version 1 had no flags: the router was not asked then, and is now.
+    const uint8_t flags = version >= 2 ? in.u8() : 0;
+    if (!in.ok() || t != 'T' || o != 'O' || version < 1 || version > onlineFileVersion ||
+        count > capacity || port == 0 || (flags & ~onlineNoPortMapping) != 0) {
         std::fprintf(stderr, "SET : %s is damaged or of another version; it is not used\n",
                      onlineFileName);
         return false;
     }
     hostPort = port;
+    portMapping = (flags & onlineNoPortMapping) == 0;
     bool clean = true;
     for (int k = 0; k < count; ++k) {
         const std::string address = in.shortBytes();
@@ -72,6 +76,7 @@ std::vector<uint8_t> RecentHosts::encode() const {
     out.u8(onlineFileVersion);
     out.u8(static_cast<uint8_t>(addresses_.size()));
     out.u16(static_cast<uint16_t>(hostPort));
+    out.u8(portMapping ? 0 : onlineNoPortMapping);
     for (const std::string& address : addresses_) out.shortBytes(address);
     return out.data();
 }
@@ -79,6 +84,7 @@ std::vector<uint8_t> RecentHosts::encode() const {
 void RecentHosts::load(const char* fileName) {
     addresses_.clear();
     hostPort = netDefaultPort;
+    portMapping = true;
     FILE* file = std::fopen(fileName, "rb");
     if (!file) return;
     // One byte more than the largest file: a longer one counts as damaged.

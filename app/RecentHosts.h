@@ -10,10 +10,12 @@
 #include "net/NetMessage.h"
 
 constexpr const char* onlineFileName = "online.ctl";
-constexpr uint8_t onlineFileVersion = 1;
-// The layout is in docs/DATA.md: "T" "O", the version, the address count, the port, then each
-// address as a length byte and its characters.
-constexpr size_t onlineFileMaxBytes = 4 + 2 + 8 * 256;
+constexpr uint8_t onlineFileVersion = 2;
+// The layout is in docs/NETWORK.md: "T" "O", the version, the address count, the port, the flags
+// (from version 2), then each address as a length byte and its characters.
+constexpr size_t onlineFileMaxBytes = 4 + 2 + 1 + 8 * 256;
+// The flag that keeps the router's port mapping off while hosting.
+constexpr uint8_t onlineNoPortMapping = 1;
 
 // What an address field holds, without blanks around it, when it is "HOST" or "HOST:PORT" as
 // --join takes it (printable, no blank inside); false otherwise.
@@ -38,6 +40,7 @@ public:
     bool save(const char* fileName = onlineFileName, int* error = nullptr) const;
 
     int hostPort = netDefaultPort;  // the Host field's port
+    bool portMapping = true;        // whether hosting asks the router to forward the port
 
 private:
     std::vector<std::string> addresses_;  // newest first

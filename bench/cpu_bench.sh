@@ -162,7 +162,11 @@ runOnline() {
     port=$(freeUdpPort)
     rm -rf "$host" "$joiner" && cp -r "$build/data" "$host" && cp -r "$build/data" "$joiner"
     writeOnlineSettings "$host"
-    (cd "$host" && exec "$build/tavrin" -n "--host=$port" > "$host/stdout.log" 2> "$host/stderr.log") &
+    # The host asks no router: this machine's network is not the benchmark's to talk to. A build
+    # from before the option has no port mapping to turn off.
+    local noMapping=()
+    grep -qaF -- '--no-portmap' "$build/tavrin" && noMapping=(--no-portmap)
+    (cd "$host" && exec "$build/tavrin" -n "--host=$port" "${noMapping[@]}" > "$host/stdout.log" 2> "$host/stderr.log") &
     gamePid=$!
     waitForLine 'VID : Screen set' "$host/stdout.log" || echo "cpu_bench: the host did not start" >&2
     sleep 3

@@ -18,6 +18,8 @@ play_packages=(
   libpng-dev
   fonts-dejavu-core
   libenet-dev
+  libminiupnpc-dev
+  libnatpmp-dev
 )
 
 # Building the Debian package and checking it.
@@ -43,6 +45,8 @@ test_packages=(
   vde-switch
   vde-wirefilter
   libsdl2-2.0-0
+  miniupnpd-nftables
+  coturn
 )
 
 case "${1:-test}" in

@@ -58,6 +58,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
+        // Hosting from a screen never asks the machine's real router for a port.
+        netPortMapping = false;
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         screen = SDL_SetVideoMode(640, 480, 16, SDL_ANYFORMAT);
         ASSERT_NE(screen, nullptr);

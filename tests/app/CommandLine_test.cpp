@@ -113,7 +113,8 @@ TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
               "\t-S[k] or -s[k]  : scale the picture k times (1 to 4; 0 fits the desktop)\n"
               "\t-H or -h or -?  : this help screen\n"
               "\t--host[=PORT]   : host online play (port 26420)\n"
-              "\t--join=HOST[:PORT] : join online play\n\n");
+              "\t--join=HOST[:PORT] or --join=CODE : join online play\n"
+              "\t--no-portmap    : do not ask the router to forward the hosted port\n\n");
     EXPECT_TRUE(p.noAudio);
     EXPECT_EQ(parse({"x", "-H"}).printed, parse({"x", "-h"}).printed);
 }
@@ -138,6 +139,10 @@ TEST(CommandLineNet, HostAndJoinOptions) {
         {{"--join="}, -1, nullptr, "CMD : --join= needs a host and maybe a port from 1 to 65535\n"},
         {{"--join=:4000"}, -1, nullptr, "CMD : --join=:4000 needs a host and maybe a port from 1 to 65535\n"},
         {{"--join=h:"}, -1, nullptr, "CMD : --join=h: needs a host and maybe a port from 1 to 65535\n"},
+        // A join code, and the same code with its check symbol wrong.
+        {{"--join=A9HW-7HJ6-ZBN"}, -1, "A9HW-7HJ6-ZBN", ""},
+        {{"--join=A9HW-7HJ6-ZBP"}, -1, nullptr,
+         "CMD : --join=A9HW-7HJ6-ZBP needs a host and maybe a port from 1 to 65535\n"},
         // The old rule still holds for everything else that starts with a dash.
         {{"--hostile"}, -1, nullptr, "CMD : Command --hostile not recognised\n"},
         {{"--n"}, -1, nullptr, "CMD : Command --n not recognised\n"},
@@ -160,6 +165,21 @@ TEST(CommandLineNet, HostAndJoinOptions) {
     EXPECT_EQ(port, 26421);
     ASSERT_TRUE(parseJoinTarget("10.1.2.3", &host, &port));
     EXPECT_EQ(port, 26420);
+    // The code stands for the address and port it was made of, in either case.
+    ASSERT_TRUE(parseJoinTarget("a9hw-7hj6-zbn", &host, &port));
+    EXPECT_EQ(host, "198.51.100.7");
+    EXPECT_EQ(port, 26420);
+}
+
+TEST(CommandLineNet, NoPortmapTurnsTheRouterMappingOff) {
+    netPortMapping = true;
+    EXPECT_EQ(parse({"tavrin", "--host"}).printed, "");
+    EXPECT_TRUE(netPortMapping);
+    EXPECT_EQ(parse({"tavrin", "--no-portmap", "--host"}).printed, "");
+    EXPECT_FALSE(netPortMapping);
+    EXPECT_EQ(netHostPort, 26420);
+    netPortMapping = true;
+    netHostPort = -1;
 }
 
 TEST(CommandLineReplay, TheFileFollowsTheOptionOrIsPartOfIt) {

@@ -18,6 +18,7 @@
 #include "app/Screens.h"
 #include "app/SetupScreen.h"
 #include "gfx/StringTable.h"
+#include "net/JoinCode.h"
 #include "tests/app/AppWorld.h"
 #include "ui/CUIButton.h"
 #include "ui/CUIImageCycler.h"
@@ -108,6 +109,41 @@ TEST_F(OnlineWay, TheHostLineNamesUpToThreeAddressesAndThePort) {
     EXPECT_EQ(hostAddressText({at(0x7F000001, true)}, 5), prefix + "127.0.0.1" + port + "5");
     EXPECT_EQ(hostAddressText({at(0x0A000001), at(0x0A000002), at(0x0A000003), at(0x0A000004)}, 1),
               prefix + "10.0.0.1, 10.0.0.2, 10.0.0.3" + port + "1");
+}
+
+// The line about the internet for each answer of the router: the join code only for an outside
+// address a friend can reach.
+TEST_F(OnlineWay, TheInternetLineFollowsTheRoutersAnswer) {
+    const auto t = [](const char* key) { return std::string(strings.getText(key)); };
+    const auto answer = [](PortMapState state, uint32_t address = 0, uint16_t port = 0) {
+        PortMapResult result;
+        result.state = state;
+        result.externalAddress = address;
+        result.externalPort = port;
+        return result;
+    };
+    struct Case {
+        PortMapResult answer;
+        std::vector<std::string> lines;
+    };
+    const std::string byHand = t("[NETMAPBYHAND]") + " 26420";
+    const Case cases[] = {
+        {answer(PortMapState::off), {}},
+        {answer(PortMapState::asking), {t("[NETMAPASK]")}},
+        {answer(PortMapState::noAnswer), {t("[NETMAPNONE]"), byHand}},
+        {answer(PortMapState::refused), {t("[NETMAPREFUSED]"), byHand}},
+        // A router that maps another external port: that port is the one shown and coded.
+        {answer(PortMapState::mapped, 0xC6336407, 30001),
+         {t("[NETMAPOK]") + " 198.51.100.7:30001",
+          t("[NETJOINCODE]") + " " + encodeJoinCode(0xC6336407, 30001)}},
+        {answer(PortMapState::mapped, 0x64400007, 26420),
+         {t("[NETMAPCGN]") + " 100.64.0.7", t("[NETMAPNOHELP]")}},
+        {answer(PortMapState::mapped, 0xC0A80102, 26420),
+         {t("[NETMAPCGN]") + " 192.168.1.2", t("[NETMAPNOHELP]")}},
+        {answer(PortMapState::mapped, 0, 26420), {t("[NETMAPCGN]") + " 0.0.0.0", t("[NETMAPNOHELP]")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(portMappingLines(c.answer, 26420), c.lines) << static_cast<int>(c.answer.state);
 }
 
 }  // namespace

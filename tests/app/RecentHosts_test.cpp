@@ -34,6 +34,9 @@ TEST(AddressField, TakesWhatJoinTakesWithoutTheBlanksAround) {
         {"two words", false, ""},
         {"tab\there", false, ""},
         {"caf\xc3\xa9", false, ""},
+        // A join code is taken as typed; one with a wrong check symbol is refused.
+        {" a9hw-7hj6-zbn ", true, "a9hw-7hj6-zbn"},
+        {"A9HW-7HJ6-ZBM", false, ""},
     };
     for (const auto& c : cases) {
         std::string address = "unchanged";
@@ -92,7 +95,7 @@ struct Damage {
 };
 
 // The file of the fixture: "a:1", "b:2", "c:3" and port 30000; bytes 0-3 the header, 4-5 the
-// port, then each address as a length and its characters.
+// port, 6 the flags, then each address as a length and its characters.
 std::vector<uint8_t> threeAddresses() {
     RecentHosts recent;
     for (const char* address : {"c:3", "b:2", "a:1"}) recent.remember(address);
@@ -111,17 +114,18 @@ TEST(RecentHostsTest, ADamagedFileKeepsWhatCanBeTrusted) {
          netDefaultPort},
         {"nine addresses", [](std::vector<uint8_t>& b) { b[3] = 9; }, {}, netDefaultPort},
         {"port 0", [](std::vector<uint8_t>& b) { b[4] = b[5] = 0; }, {}, netDefaultPort},
+        {"an unknown flag", [](std::vector<uint8_t>& b) { b[6] = 2; }, {}, netDefaultPort},
         {"cut in the header", [](std::vector<uint8_t>& b) { b.resize(5); }, {}, netDefaultPort},
         {"cut in the last address",
          [](std::vector<uint8_t>& b) { b.pop_back(); },
          {"a:1", "b:2"},
          30000},
         {"an address that is no address",
-         [](std::vector<uint8_t>& b) { b[7] = ' '; },
+         [](std::vector<uint8_t>& b) { b[8] = ' '; },
          {"b:2", "c:3"},
          30000},
         {"a control character",
-         [](std::vector<uint8_t>& b) { b[11] = '\n'; },
+         [](std::vector<uint8_t>& b) { b[12] = '\n'; },
          {"a:1", "c:3"},
          30000},
         {"more addresses than counted",
@@ -129,7 +133,7 @@ TEST(RecentHostsTest, ADamagedFileKeepsWhatCanBeTrusted) {
          {"a:1", "b:2"},
          30000},
         {"a length past the end",
-         [](std::vector<uint8_t>& b) { b[14] = 200; },
+         [](std::vector<uint8_t>& b) { b[15] = 200; },
          {"a:1", "b:2"},
          30000},
     };
@@ -142,6 +146,28 @@ TEST(RecentHostsTest, ADamagedFileKeepsWhatCanBeTrusted) {
         EXPECT_EQ(recent.addresses(), damage.kept) << damage.name;
         EXPECT_EQ(recent.hostPort, damage.port) << damage.name;
     }
+}
+
+// The port mapping setting goes through the file; a version 1 file, which had none, asks the
+// router.
+TEST(RecentHostsTest, ThePortMappingSettingIsKeptAndOlderFilesMapThePort) {
+    RecentHosts off;
+    off.remember("a:1");
+    off.portMapping = false;
+    const std::vector<uint8_t> bytes = off.encode();
+    RecentHosts read;
+    ASSERT_TRUE(read.decode(bytes.data(), bytes.size()));
+    EXPECT_FALSE(read.portMapping);
+    EXPECT_EQ(read.addresses(), off.addresses());
+    std::vector<uint8_t> older = bytes;
+    older[2] = 1;
+    older.erase(older.begin() + 6);
+    RecentHosts fromOlder;
+    ASSERT_TRUE(fromOlder.decode(older.data(), older.size()));
+    EXPECT_TRUE(fromOlder.portMapping);
+    EXPECT_EQ(fromOlder.addresses(), off.addresses());
+    EXPECT_FALSE(fromOlder.decode(bytes.data(), 6)) << "a version 2 file cut before its flags";
+    EXPECT_TRUE(fromOlder.portMapping);
 }
 
 TEST(RecentHostsTest, AFileLargerThanAnyItCanBeIsDamaged) {

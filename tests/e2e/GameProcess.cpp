@@ -84,8 +84,15 @@ GameProcess::~GameProcess() {
 }
 
 bool GameProcess::start(const std::string& workDir, const std::string& displayName,
-                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& givenArguments,
                         const std::vector<std::string>& environment) {
+    std::vector<std::string> arguments = givenArguments;
+    bool hosts = false, mappingOff = false;
+    for (const std::string& a : arguments) {
+        hosts = hosts || a.rfind("--host", 0) == 0;
+        mappingOff = mappingOff || a == "--no-portmap";
+    }
+    if (hosts && !mappingOff && !mayAskRouter) arguments.push_back("--no-portmap");
     outPath = workDir + "/stdout.log";
     errPath = workDir + "/stderr.log";
     pid = fork();

@@ -48,6 +48,10 @@ public:
     // The program start runs: the game binary of this build unless another is set here (the
     // installed launcher, say).
     void setProgram(const std::string& path) { program = path; }
+    // A game started with --host asks the router of the network it is on to forward its port. A
+    // test may ask only a router of its own, in namespaces it made: every start with --host gets
+    // --no-portmap unless this is set.
+    bool mayAskRouter = false;
 
     // Starts the program in workDir with DISPLAY set to display (empty: unset) and extra
     // environment entries "NAME=value"; its standard output and error go to files in workDir.

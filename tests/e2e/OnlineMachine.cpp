@@ -104,6 +104,7 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
         "TAVRIN_LAST_ARENA=" + dir.file("arena.bmp"),
         // The recorder comes before the sanitizer's runtime in a sanitized build.
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     if (netns.empty()) {
         environment.push_back(preload);
     } else {
@@ -112,6 +113,8 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
         args = {"netns", "exec", netns, "/usr/bin/env", preload, TAVRIN_BINARY};
     }
     args.push_back("-n");
+    if (!portMapping) args.push_back("--no-portmap");
+    game.mayAskRouter = portMapping;
     args.insert(args.end(), arguments.begin(), arguments.end());
     ASSERT_TRUE(game.start(dir.path(), x.display(), args, environment));
     ASSERT_TRUE(game.waitForWindow()) << game.errors();

@@ -49,6 +49,11 @@ struct OnlineMachine {
     // The network namespace the game runs in; empty: this one. Its X server stays in this one:
     // the game reaches it through the socket file in /tmp/.X11-unix, which every namespace sees.
     std::string netns;
+    // Whether a hosting game asks the router to forward its port: off (--no-portmap) unless a
+    // test has a router of its own in a namespace, so no test asks the machine's real router.
+    bool portMapping = false;
+    // More of the game's environment ("NAME=value").
+    std::vector<std::string> extraEnvironment;
 
     // Starts the game, with the match recorder preloaded, with the given setup rows, quickOptions
     // and the arguments after "-n".

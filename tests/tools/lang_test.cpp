@@ -43,6 +43,7 @@ const int keyButton = 150 - 4;              // the controls screen's key buttons
 // in the 200-pixel name entries, and on the winner line for the text after the name.
 const int playerNameWord = 200 - 4 - 20;
 const int playerNameWordBig = 320 - 30;
+const int internetLine = 450 - 185 - 4;      // the host's lines between the preview selectors
 const int onlineButton = 200 - 4;           // the main menu's half-width button
 const int gameRow = 580 - 4;                // a row of the games found on the network
 const int soundButton = 110 - 4;            // the options screen's sound button
@@ -254,6 +255,14 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETTOOLATE]", {{Medium, noticeLine}}},
         {"[NETSTOPPED]", {{Medium, noticeLine}}},
         {"[NETNOPAUSE]", {{Medium, noticeLine}}},
+        {"[NETMAPASK]", {{Small, internetLine}}},
+        {"[NETMAPOK]", {{Small, internetLine}}},
+        {"[NETJOINCODE]", {{Small, internetLine}}},
+        {"[NETMAPNONE]", {{Small, internetLine}}},
+        {"[NETMAPREFUSED]", {{Small, internetLine}}},
+        {"[NETMAPBYHAND]", {{Small, internetLine}}},
+        {"[NETMAPCGN]", {{Small, internetLine}}},
+        {"[NETMAPNOHELP]", {{Small, internetLine}}},
     };
     return uses;
 }
@@ -416,6 +425,14 @@ TEST_F(LangFile, OnlineLinesFitWithTheirWidestValues) {
                                      "255.255.255.255 - " + t("[NETPORT]") + " 65535";
         EXPECT_LE(textWidth(&small, hostLine.c_str()), 640 - 4)
             << hostLine << ", language " << language;
+        const std::vector<std::string> internetLines = {
+            t("[NETMAPOK]") + " " + address,
+            t("[NETJOINCODE]") + " WWWW-WWWW-WWW",
+            t("[NETMAPBYHAND]") + " 65535",
+            t("[NETMAPCGN]") + " 255.255.255.255",
+        };
+        for (const std::string& line : internetLines)
+            EXPECT_LE(textWidth(&small, line.c_str()), internetLine) << line << ", language " << language;
     }
 }
 
