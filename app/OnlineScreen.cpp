@@ -24,6 +24,7 @@
 #include "net/DatagramGuard.h"
 #include "net/LanBrowser.h"
 #include "ui/CUIButton.h"
+#include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
 #include "ui/CUIScreen.h"
 #include "ui/CUITextEntry.h"
@@ -122,6 +123,10 @@ void fillRecentRows() {
 
 void redrawOnlineScreen() { showScreen(OnlineMenu); }
 
+CUICheckBox* askRouterBox() {
+    return static_cast<CUICheckBox*>(onlineScreen->widgetAt(onlineAskRouter));
+}
+
 // Every setup row's device selector offers the remote player exactly while hosting.
 void offerDeviceChoices() {
     for (int slot = 0; slot < setupSlotCount; ++slot)
@@ -194,6 +199,8 @@ void buildOnlineScreen() {
     onlineScreen->setWidget(onlinePort,
                             new CUITextEntry(120, 70, 90, 22, uiStyle, mediumFont, "", false));
     onlineScreen->setWidget(onlineHost, bigButton(440, 58, "[NETHOST]"));
+    onlineScreen->setWidget(onlineAskRouter,
+                            new CUICheckBox(230, 71, 20, 20, uiStyle, mediumFont, ""));
     for (int row = 0; row < onlineGameRows; ++row)
         onlineScreen->setWidget(
             onlineFirstGame + row,
@@ -217,6 +224,7 @@ void destroyOnlineScreen() {
 void enterOnlineScreen() {
     recent.load();
     entry(onlinePort)->setText(std::to_string(recent.hostPort).c_str());
+    askRouterBox()->ticked = recent.portMapping;
     if (entry(onlineAddress)->length == 0 && !recent.addresses().empty())
         entry(onlineAddress)->setText(recent.addresses()[0].c_str());
     fillRecentRows();
@@ -234,6 +242,7 @@ void drawOnlineScreen() {
     drawTextCentred(screen, bigFont, 0, 5, 640, text("[ONLINE]"));
     drawMenuFrame(20, 50, 600, 60);
     drawText(screen, mediumFont, 30, 71, text("[NETPORT]"));
+    drawText(screen, mediumFont, 256, 73, text("[NETMAPBOX]"));
     drawMenuFrame(20, 115, 600, 305);
     drawText(screen, mediumFont, 30, 120, text("[NETLANGAMES]"));
     drawText(screen, mediumFont, 30, 286, text("[NETADDRESS]"));
@@ -243,6 +252,11 @@ void drawOnlineScreen() {
 
 void handleOnlineScreen(const SDL_Event& event) {
     onlineScreen->handleEvent(event, screen);
+    // The box is the setting in "online.ctl": kept as soon as it changes.
+    if (askRouterBox()->ticked != recent.portMapping) {
+        recent.portMapping = askRouterBox()->ticked;
+        recent.save();
+    }
     const int activated = onlineScreen->activated;
     const bool returnKey = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN;
     if (activated == onlineBack) {

@@ -16,7 +16,8 @@ enum OnlineWidget {
     onlineJoin = 9,
     onlineFirstRecent = 10,  // the addresses joined last, newest first
     onlineRecentRows = 8,
-    onlineWidgetCount = 18,
+    onlineAskRouter = 18,  // whether hosting asks the router to forward the port
+    onlineWidgetCount = 19,
 };
 
 // A join from this screen reports a host that sends nothing back within this long.

@@ -14,6 +14,7 @@
 #include "app/AppGlobals.h"
 #include "app/HostAddressLine.h"
 #include "app/OnlinePlay.h"
+#include "app/RecentHosts.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"
 #include "app/SetupScreen.h"
@@ -21,6 +22,7 @@
 #include "net/JoinCode.h"
 #include "tests/app/AppWorld.h"
 #include "ui/CUIButton.h"
+#include "ui/CUICheckBox.h"
 #include "ui/CUIImageCycler.h"
 #include "ui/CUIScreen.h"
 #include "ui/CUITextEntry.h"
@@ -65,6 +67,28 @@ TEST_F(OnlineWay, TheFiveMainButtonsKeepTheirPlacesAndOnlineTakesTheLeftHalfOfTh
     EXPECT_EQ(currentScreen, OnlineMenu);
     click(onlineScreen, onlineBack);
     EXPECT_EQ(currentScreen, MainMenu);
+}
+
+// The box beside the port is the "online.ctl" setting that lets hosting ask the router: ticked
+// by default, kept as soon as it is clicked, shown as kept when the screen comes again.
+TEST_F(OnlineWay, TheAskTheRouterBoxIsTheSettingAndIsKeptAtOnce) {
+    click(mainMenuScreen, mainMenuOnline);
+    CUICheckBox* box = static_cast<CUICheckBox*>(onlineScreen->widgetAt(onlineAskRouter));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->ticked) << "on by default";
+    click(onlineScreen, onlineAskRouter);
+    EXPECT_FALSE(box->ticked);
+    RecentHosts kept;
+    kept.load();
+    EXPECT_FALSE(kept.portMapping) << "saved when clicked";
+    click(onlineScreen, onlineBack);
+    box->ticked = true;  // entering the screen again shows what the file holds
+    click(mainMenuScreen, mainMenuOnline);
+    EXPECT_FALSE(box->ticked);
+    click(onlineScreen, onlineAskRouter);
+    kept.load();
+    EXPECT_TRUE(kept.portMapping);
+    click(onlineScreen, onlineBack);
 }
 
 TEST_F(OnlineWay, HostingFromTheOnlineScreenOffersTheRemotePlayerUntilTheSetupIsCancelled) {

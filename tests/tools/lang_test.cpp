@@ -1,6 +1,7 @@
 // Tests that lang.txt has every key in every language and that every text fits where it is drawn.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,8 @@ const std::vector<KeyUse>& keyUses() {
         {"[NETSTOPPED]", {{Medium, noticeLine}}},
         {"[NETNOPAUSE]", {{Medium, noticeLine}}},
         {"[NETMAPASK]", {{Small, internetLine}}},
+        // The Online screen's box beside the port, up to the Host button.
+        {"[NETMAPBOX]", {{Medium, 440 - 256 - 4}}},
         {"[NETMAPOK]", {{Small, internetLine}}},
         {"[NETJOINCODE]", {{Small, internetLine}}},
         {"[NETMAPNONE]", {{Small, internetLine}}},
@@ -312,6 +315,24 @@ TEST_F(LangFile, EveryFallbackTextIsTheShippedEnglishText) {
         for (const KeyUse& use : keyUses()) listed = listed || std::string(use.key) == texts[i].key;
         EXPECT_TRUE(listed) << texts[i].key << " has no place in the key list";
     }
+}
+
+// Every key the shipped file gained after its first release, [LENOTSAVED] and all after it, has a
+// built-in English text: a player's own older file lacks them, and would show error texts.
+TEST_F(LangFile, EveryKeyAddedSinceTheFirstReleaseHasAFallback) {
+    std::ifstream file(dataPath("lang.txt"));
+    ASSERT_TRUE(file.good());
+    std::string line;
+    bool newer = false;
+    int checked = 0;
+    while (std::getline(file, line)) {
+        if (line.size() < 3 || line.front() != '[' || line.back() != ']') continue;
+        newer = newer || line == "[LENOTSAVED]";
+        if (!newer) continue;
+        EXPECT_NE(fallbackText(line.c_str()), nullptr) << line << " has no fallback";
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(LangFile, EnglishComesFirst) {
