@@ -102,14 +102,17 @@ inline bool waitForDialog(GameProcess& game) {
 inline bool waitForCountdown(GameProcess& game) {
     return game.waitForPixel(countdown::corner.x, countdown::corner.y, {0, 0, 255}, 8);
 }
-inline bool waitForCountdownEnd(GameProcess& game) {
-    if (!waitForCountdown(game)) return false;
+// Waits until no get-ready box is shown, whether or not one was.
+inline bool waitForNoCountdown(GameProcess& game) {
     for (int i = 0; i < 300; i++) {
         Rgb c = game.screenshot().at(countdown::corner.x, countdown::corner.y);
         if (!(c.r < 8 && c.g < 8 && c.b > 247)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+inline bool waitForCountdownEnd(GameProcess& game) {
+    return waitForCountdown(game) && waitForNoCountdown(game);
 }
 // The winner screen takes no key or click in its first 1.5 s: a test that has just seen it
 // appear waits that long before it presses on.

@@ -85,6 +85,10 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
     host.game.click(setupScreen::play.x, setupScreen::play.y);
     for (OnlineMachine* m : {&host, &joe, &kim})
         ASSERT_TRUE(waitForMatchScreen(m->game, true, matchStartTimeoutMs)) << logs();
+    // The get-ready count shows its numbers a step apart before the first tick: the stalls are
+    // counted once every machine's count is over.
+    for (OnlineMachine* m : {&host, &joe, &kim})
+        ASSERT_TRUE(waitForNoCountdown(m->game)) << logs();
     const double matchSeen = monotonicMs();
 
     // Everybody steers on their own keyboard now and then, so that commands cross the links
