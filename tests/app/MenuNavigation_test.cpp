@@ -84,12 +84,18 @@ protected:
         editor = nullptr;
         AppWorld::TearDown();
     }
-    // Each event goes through SDL's queue and the wait every menu takes its events from.
+    // Each event goes through SDL's queue and the wait every menu takes its events from. What
+    // the screens post themselves meanwhile (the Online screen's list of games found) is handled
+    // on the way, as the game's loop handles it.
     static void deliver(const std::vector<SDL_Event>& events) {
         for (SDL_Event event : events) {
             ASSERT_EQ(SDL_PushEvent(&event), 0);
             SDL_Event got;
             ASSERT_TRUE(waitForEvent(&got));
+            while (got.type == SDL_USEREVENT && event.type != SDL_USEREVENT) {
+                handleScreenEvent(got);
+                ASSERT_TRUE(waitForEvent(&got));
+            }
             ASSERT_EQ(got.type, event.type);
             handleScreenEvent(got);
         }
