@@ -100,18 +100,25 @@ void logNewGames() {
     }
 }
 
-void fillGameRows() {
+// Whether a row's text or greying changed: the screen is drawn again only then, since every
+// picture shown costs sdl12-compat a frame of SDL 2's renderer and its threads' wake-ups.
+bool fillGameRows() {
     shownGames = browser.games();
+    bool changed = false;
     logNewGames();
     if (shownGames.size() > onlineGameRows) shownGames.resize(onlineGameRows);
     for (int row = 0; row < onlineGameRows; ++row) {
         const bool found = row < static_cast<int>(shownGames.size());
-        gameTexts[row] = found      ? describeGame(shownGames[row])
-                         : row == 0 ? text("[NETNOGAMES]")
-                                    : "";
-        gameRow(row)->greyed = found && shownGames[row].reply.protocolVersion != netProtocolVersion;
+        const std::string line = found      ? describeGame(shownGames[row])
+                                 : row == 0 ? text("[NETNOGAMES]")
+                                            : "";
+        const bool greyed = found && shownGames[row].reply.protocolVersion != netProtocolVersion;
+        changed = changed || line != gameTexts[row] || greyed != gameRow(row)->greyed;
+        gameTexts[row] = line;
+        gameRow(row)->greyed = greyed;
         gameRow(row)->setText(gameTexts[row].c_str());
     }
+    return changed;
 }
 
 void fillRecentRows() {
@@ -283,8 +290,7 @@ bool takeLanListEvent(const SDL_Event& event) {
 
 void refreshOnlineGames() {
     if (!browser.running()) return;
-    fillGameRows();
-    redrawOnlineScreen();
+    if (fillGameRows()) redrawOnlineScreen();
 }
 
 void stopLookingForGames() { browser.stop(); }

@@ -114,9 +114,11 @@ void handleControls(const SDL_Event& event) {
         refreshKeyLabels();
         redrawCurrentScreen();
     } else if (activated == controlsSave) {
-        showScreen(returnScreen);
+        // The file is written before the next screen shows: whoever sees that screen finds it.
         int error = 0;
-        if (!saveControls(&error)) showSaveFailure(controlsFileName, error);
+        const bool saved = saveControls(&error);
+        showScreen(returnScreen);
+        if (!saved) showSaveFailure(controlsFileName, error);
     } else if (keyFieldOfButton(activated)) {
         captureKey(activated);
     }
@@ -210,9 +212,10 @@ void handleOptions(const SDL_Event& event) {
     const int activated = optionsScreen->activated;
     if (activated < 0) return;
     if (activated == optionsSave) {
-        showScreen(returnScreen);
         int error = 0;
-        if (!saveOptions(&error)) showSaveFailure(optionsFileName, error);
+        const bool saved = saveOptions(&error);
+        showScreen(returnScreen);
+        if (!saved) showSaveFailure(optionsFileName, error);
     } else if (activated == optionsCancel) {
         gameOptions = optionsBackup;
         showScreen(returnScreen);

@@ -297,22 +297,19 @@ void GameProcess::click(int x, int y) {
     releaseButton();
 }
 
-// The server's keyboard has no key for most accented letters; such a key sym is given a key
-// code that has no symbols yet, as a keyboard layout of that language would.
+// The server's keyboard has no key for most accented letters; such a key sym is put on a
+// punctuation key no test types, as a keyboard layout of that language would (a German one has
+// its u with diaeresis where a US one has the left bracket). A key code the keyboard does not use
+// would not do: SDL 2 (under sdl12-compat) knows no scancode for it and drops what it types.
 KeyCode GameProcess::keyCodeOf(const char* keysymName) {
     const KeySym sym = XStringToKeysym(keysymName);
     KeyCode code = XKeysymToKeycode(display, sym);
     if (code != 0 || sym == NoSymbol) return code;
-    int low = 0, high = 0, perCode = 0;
-    XDisplayKeycodes(display, &low, &high);
-    KeySym* map = XGetKeyboardMapping(display, low, high - low + 1, &perCode);
-    for (int k = high; k >= low && code == 0; k--) {
-        bool unused = true;
-        for (int i = 0; i < perCode; i++)
-            unused = unused && map[(k - low) * perCode + i] == NoSymbol;
-        if (unused) code = static_cast<KeyCode>(k);
+    // A key already given another sym no longer has its own, so the next one is taken.
+    for (const char* spare : {"bracketleft", "bracketright", "semicolon", "apostrophe"}) {
+        code = XKeysymToKeycode(display, XStringToKeysym(spare));
+        if (code != 0) break;
     }
-    XFree(map);
     if (code == 0) return 0;
     KeySym both[2] = {sym, sym};
     XChangeKeyboardMapping(display, code, 2, both, 1);

@@ -63,8 +63,8 @@ TEST(IdleOnline, TheOnlineScreenWakesOnceASecondAndNothingOfItRunsOnceLeft) {
     // The list is drawn again every second: ten times, and a few more for SDL's own pumps. A
     // search or a screen that polled every 10 ms would wake a thousand times.
     EXPECT_GE(shown.mainThread, 8);
-    EXPECT_LT(shown.mainThread, 40);
-    EXPECT_LT(shown.process, 80);
+    EXPECT_LT(shown.mainThread, 40) << m.game.errors();
+    EXPECT_LT(shown.process, 80) << m.game.errors();
 
     m.game.click(onlineScreen::back.x, onlineScreen::back.y);
     ASSERT_TRUE(waitForMainMenu(m.game)) << m.game.errors();
