@@ -1,6 +1,7 @@
 // End-to-end test of the Online screen at rest: its search for games wakes the game about once a
 // second, for the query and the list's refresh, and once the screen is left nothing of it runs.
 #include <dirent.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,8 +48,32 @@ Counts wakeUpsOver(pid_t pid, int ms) {
     return {voluntarySwitches(pid, pid) - main, allWakeUps(pid) - all};
 }
 
+// A network namespace with only loopback in it, for the test's game alone: the games other tests
+// host on this machine's loopback at the same time would be found, and a game found is shown
+// anew every second (its round trip changes), which is no screen at rest. Without root there is
+// no such namespace and the game shares the machine's network.
+class PrivateNetwork {
+public:
+    PrivateNetwork() {
+        if (geteuid() != 0) return;
+        const std::string name = "tvidle" + std::to_string(getpid());
+        if (std::system(("ip netns add " + name + " && ip netns exec " + name +
+                         " ip link set lo up").c_str()) == 0)
+            name_ = name;
+    }
+    ~PrivateNetwork() {
+        if (!name_.empty()) std::system(("ip netns del " + name_).c_str());
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;  // empty: none made
+};
+
 TEST(IdleOnline, TheOnlineScreenWakesOnceASecondAndNothingOfItRunsOnceLeft) {
+    PrivateNetwork network;
     OnlineMachine m;
+    m.netns = network.name();
     ASSERT_NO_FATAL_FAILURE(m.start({{"Joe", 0}}, {}));
     ASSERT_TRUE(waitForMainMenu(m.game)) << m.game.errors();
     const pid_t pid = m.game.processId();
