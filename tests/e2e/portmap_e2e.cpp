@@ -150,7 +150,7 @@ TEST_F(PortMapTest, TheHostMapsItsPortAJoinerOnTheInternetJoinsByTheCodeAndTheMa
     EXPECT_TRUE(waitForText(host.game, "NET : the match ended after", 5000)) << logs();
 
     // Back on its setup screen, the host closes: its mapping leaves the router's table.
-    sleepMs(500);
+    waitUntilTheResultsListen();
     host.game.pressKey("Return");
     ASSERT_TRUE(waitForSetupScreen(host.game)) << logs();
     host.game.closeWindow();
