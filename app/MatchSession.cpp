@@ -120,6 +120,12 @@ MatchState* createMatchFromSetup() {
     return state;
 }
 
+void takeDownMatch(MatchState*& owned) {
+    owned->teardownMatch();
+    delete owned;
+    owned = nullptr;
+}
+
 namespace {
 
 bool fileExists(const std::string& name) {

@@ -27,6 +27,9 @@ void fillMatchContext(MatchContext& context);
 // Copies the options and the chosen files into a new match and sets its players up from the
 // ticked slots; the caller owns the match.
 MatchState* createMatchFromSetup();
+// Takes down a match played to its end (its snakes, its arena) and deletes it; `owned` is null
+// afterwards.
+void takeDownMatch(MatchState*& owned);
 
 // "replays/<date>-<time>.rpl" for a match started at `when` (local time), with "-2", "-3"...
 // before the extension while such a file already exists.

@@ -37,9 +37,7 @@ void playMatchFromSetup() {
         fillMatchContext(context);
         runMatch(*match, context, live);
         if (recorded) logMatchReplay(replay, *match);
-        match->teardownMatch();
-        delete match;
-        match = nullptr;
+        takeDownMatch(match);
         // The key that ended the winner screen may still be down on the game-setup screen.
         heldKeys.armFromKeyboard();
         setupKeysFrom = SDL_GetTicks() + setupDeafAfterMatchMs;

@@ -409,9 +409,7 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
     if (recorded) logMatchReplay(replay, *match);
     if (input.outcome() == NetMatchOutcome::stateMismatch || input.outcome() == NetMatchOutcome::parted)
         dumpMatchState(*match);
-    match->teardownMatch();
-    delete match;
-    match = nullptr;
+    takeDownMatch(match);
     return input.outcome();
 }
 
@@ -642,9 +640,7 @@ void playHostedMatch() {
         dumpMatchState(*match);
         showNoticeBox(text("[NETMISMATCH]"), nullptr);
     }
-    match->teardownMatch();
-    delete match;
-    match = nullptr;
+    takeDownMatch(match);
 }
 
 bool runJoiner(const char* target, const JoinRules& rules) {
