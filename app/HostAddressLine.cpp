@@ -1,17 +1,14 @@
-// HostAddressLine: this machine's addresses and the hosted port, on the setup screen.
+// HostAddressLine: the texts that tell where friends can join a game hosted here.
 #include "app/HostAddressLine.h"
 
 #include "app/AppGlobals.h"
-#include "app/OnlinePlay.h"
 #include "gfx/StringTable.h"
-#include "gfx/text.h"
 #include "net/DatagramGuard.h"
 #include "net/JoinCode.h"
 
 namespace {
 
 constexpr size_t shownAddresses = 3;
-constexpr int internetLeft = 185, internetWidth = 450 - 185;
 
 }  // namespace
 
@@ -45,15 +42,4 @@ std::vector<std::string> portMappingLines(const PortMapResult& mapping, int port
         return {text("[NETMAPCGN]") + " " + describeHost(mapping.externalAddress), text("[NETMAPNOHELP]")};
     return {text("[NETMAPOK]") + " " + describeAddress(mapping.externalAddress, mapping.externalPort),
             text("[NETJOINCODE]") + " " + encodeJoinCode(mapping.externalAddress, mapping.externalPort)};
-}
-
-void drawHostAddressLine() {
-    if (!hostingOnline()) return;
-    // Between the two previews' selectors, under the titles.
-    const std::vector<std::string> internet = portMappingLines(hostPortMapping(), hostedPort());
-    for (size_t k = 0; k < internet.size(); ++k)
-        drawTextCentred(screen, smallFont, internetLeft, 118 + 13 * static_cast<int>(k), internetWidth,
-                        internet[k].c_str());
-    const std::string line = hostAddressText(localAddresses(), hostedPort());
-    drawTextCentred(screen, smallFont, 0, 146, 640, line.c_str());
 }

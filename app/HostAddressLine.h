@@ -1,4 +1,5 @@
-// HostAddressLine: the setup screen's lines, while hosting, that tells where friends can join.
+// HostAddressLine: the texts of the setup screen's lines, while hosting, that tell where friends
+// can join.
 #pragma once
 
 #include <string>
@@ -15,5 +16,3 @@ std::string hostAddressText(const std::vector<LocalAddress>& addresses, int port
 // and "<[NETMAPBYHAND]> 26420"; or "<[NETMAPCGN]> 100.64.0.7" and "<[NETMAPNOHELP]>". One line
 // while asking, none when nothing is asked.
 std::vector<std::string> portMappingLines(const PortMapResult& mapping, int port);
-// Draws the lines for this machine under the setup screen's titles; nothing when not hosting.
-void drawHostAddressLine();

@@ -2,7 +2,7 @@
 #include "app/HowToPlay.h"
 
 #include "app/AppGlobals.h"
-#include "app/MatchStart.h"
+#include "app/MatchSession.h"
 #include "app/Settings.h"
 #include "game/Countdown.h"
 #include "game/PlayerState.h"

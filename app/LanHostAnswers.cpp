@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "app/MatchReplays.h"
+#include "app/MatchSession.h"
 #include "net/LanResponder.h"
 #include "net/NetMessage.h"
 

@@ -1,21 +1,14 @@
-// MatchReplays: recording every match from the setup screen, and the replay viewer.
+// MatchReplays: the replay viewer, and the theme and snake banks a replay is shown with.
 #include "app/MatchReplays.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/AppGlobals.h"
-#include "app/MatchStart.h"
+#include "app/MatchSession.h"
 #include "app/NoticeBox.h"
-#include "app/Settings.h"
-#include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "gfx/DisplayPresenter.h"
@@ -27,48 +20,12 @@
 #include "gfx/draw.h"
 #include "gfx/text.h"
 #include "replay/ContentHash.h"
-#include "replay/ReplayCatalog.h"
 #include "replay/ReplayHeader.h"
 #include "replay/ReplayMatch.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayReader.h"
-#include "replay/ReplayWriter.h"
 #include "sound/sound.h"
-#include "ui/CUIImageCycler.h"
-#include "ui/CUISkinSpinner.h"
 #include "ui/UiStyle.h"
-
-namespace {
-
-bool fileExists(const std::string& name) {
-    struct stat info;
-    return stat(name.c_str(), &info) == 0;
-}
-
-uint64_t hashOf(const char* fileName) {
-    uint64_t hash = 0;
-    if (fileName) fileContentHash(fileName, &hash);
-    return hash;
-}
-
-}  // namespace
-
-void describeSetupMatch(const MatchState& match, ReplayHeader* header) {
-    describeMatch(match, header);
-    header->gameVersion = gameVersionText;
-    header->options[0] = gameOptions.gameSpeed;
-    const char* level = currentLevelName();
-    const char* theme = currentThemeName();
-    header->levelName = level ? level : "";
-    header->themeName = theme ? theme : "";
-    header->themeHash = hashOf(theme);
-    for (ReplayPlayer& p : header->players) {
-        p.device = slotDevice(p.slot)->index;
-        p.steering = slotSteering(p.slot)->index == steeringRelative ? 1 : 0;
-        p.snakeBank = snakeBankFileOf(p.slot);
-        p.snakeHash = hashOf(p.snakeBank.c_str());
-    }
-}
 
 namespace {
 
@@ -204,68 +161,6 @@ int reportOutcome(const ReplayReader& reader, const ReplayViewer& viewer) {
 }
 
 }  // namespace
-
-const char* snakeBankFileOf(int slot) {
-    if (snakeBankFiles.empty()) return "";
-    size_t k = static_cast<size_t>(slotSnake(slot)->value);
-    // Past the end gives the last bank, as in the match.
-    if (k >= snakeBankFiles.size()) k = snakeBankFiles.size() - 1;
-    return snakeBankFiles[k].c_str();
-}
-
-std::string newReplayFileName(std::time_t when) {
-    std::tm local = {};
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = std::string(replayFolder) + "/" + stamp;
-    std::string name = base + ".rpl";
-    for (int n = 2; fileExists(name) && n < 1000; ++n)
-        name = base + "-" + std::to_string(n) + ".rpl";
-    return name;
-}
-
-bool startMatchReplay(const MatchState& match, ReplayWriter* writer) {
-    ReplayHeader header;
-    describeSetupMatch(match, &header);
-    return startReplayFile(header, writer);
-}
-
-bool startReplayFile(const ReplayHeader& header, ReplayWriter* writer) {
-    if (mkdir(replayFolder, 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "RPL : cannot create the folder %s (%s); the match goes unrecorded\n",
-                     replayFolder, std::strerror(errno));
-        return false;
-    }
-    const std::string name = newReplayFileName(std::time(nullptr));
-    if (!writer->open(name.c_str(), header)) return false;
-    pruneReplays(replayFolder, keptReplayCount);
-    return true;
-}
-
-void logMatchReplay(const ReplayWriter& writer, const MatchState& match) {
-    std::printf("RPL : %s: %s\n", writer.fileName().c_str(),
-                matchEndSummary(match, writer.ticksRecorded()).c_str());
-}
-
-void pruneReplays(const char* folder, int keep) {
-    std::vector<std::string> names;
-    FileSearchRecord record;
-    const FileSearchHandle search = findFirstFileIn(folder, "*.rpl", &record);
-    if (search != -1) {
-        do
-            if (isOwnReplayName(record.name)) names.push_back(record.name);
-        while (findNextFile(search, &record));
-    }
-    closeFileSearch(search);
-    std::sort(names.begin(), names.end(), isOlderReplayName);
-    for (size_t i = 0; i + static_cast<size_t>(keep) < names.size(); ++i) {
-        const std::string path = std::string(folder) + "/" + names[i];
-        if (std::remove(path.c_str()) != 0)
-            std::fprintf(stderr, "RPL : cannot remove the old replay %s (%s)\n", path.c_str(),
-                         std::strerror(errno));
-    }
-}
 
 int watchReplay(ReplayReader& reader, bool labelled) {
     const ReplayHeader& header = reader.header();

@@ -17,8 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/HostAddressLine.h"
 #include "app/LanHostAnswers.h"
-#include "app/MatchReplays.h"
-#include "app/MatchStart.h"
+#include "app/MatchSession.h"
 #include "app/NoticeBox.h"
 #include "app/ReceivedFiles.h"
 #include "app/RecentHosts.h"
@@ -410,9 +409,7 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
     if (recorded) logMatchReplay(replay, *match);
     if (input.outcome() == NetMatchOutcome::stateMismatch || input.outcome() == NetMatchOutcome::parted)
         dumpMatchState(*match);
-    match->teardownMatch();
-    delete match;
-    match = nullptr;
+    takeDownMatch(match);
     return input.outcome();
 }
 
@@ -643,9 +640,7 @@ void playHostedMatch() {
         dumpMatchState(*match);
         showNoticeBox(text("[NETMISMATCH]"), nullptr);
     }
-    match->teardownMatch();
-    delete match;
-    match = nullptr;
+    takeDownMatch(match);
 }
 
 bool runJoiner(const char* target, const JoinRules& rules) {

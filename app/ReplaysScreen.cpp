@@ -7,6 +7,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/MatchReplays.h"
+#include "app/MatchSession.h"
 #include "app/NoticeBox.h"
 #include "app/ScreenStateMachine.h"
 #include "app/Screens.h"

@@ -219,6 +219,24 @@ void drawControlsScreen() {
     controlsScreen->draw(screen);
 }
 
+namespace {
+
+constexpr int internetLeft = 185, internetWidth = 450 - 185;
+
+// Draws the lines for this machine under the setup screen's titles; nothing when not hosting.
+void drawHostAddressLine() {
+    if (!hostingOnline()) return;
+    // Between the two previews' selectors, under the titles.
+    const std::vector<std::string> internet = portMappingLines(hostPortMapping(), hostedPort());
+    for (size_t k = 0; k < internet.size(); ++k)
+        drawTextCentred(screen, smallFont, internetLeft, 118 + 13 * static_cast<int>(k), internetWidth,
+                        internet[k].c_str());
+    const std::string line = hostAddressText(localAddresses(), hostedPort());
+    drawTextCentred(screen, smallFont, 0, 146, 640, line.c_str());
+}
+
+}  // namespace
+
 void drawSetupScreen() {
     drawBackground();
     centred(bigFont, 200, 20, 240, "[GMMENU1]");

@@ -1,5 +1,6 @@
 // Tests of the replay files of played matches: their names and how many are kept.
 #include "app/MatchReplays.h"
+#include "app/MatchSession.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/ControlsScreen.h"
-#include "app/MatchStart.h"
+#include "app/MatchSession.h"
 #include "app/SetupScreen.h"
 #include "editor/LevelEditor.h"
 #include "game/MatchLoop.h"

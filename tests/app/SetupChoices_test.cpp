@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MatchStart.h"
+#include "app/MatchSession.h"
 #include "app/SetupHelp.h"
 #include "app/SetupScreen.h"
 #include "game/MatchLoop.h"
