@@ -81,6 +81,7 @@ void NetTickInput::tickStepped(int tick, const MatchState& match, int winner) {
 
 void NetTickInput::matchEnded(int ticks, int winner) {
     hidePause();
+    hideNotice();
     if (recorder_) recorder_->recordEnd(ticks, winner);
     if (winner >= 0) {
         link_.matchWon();
@@ -135,9 +136,7 @@ void NetTickInput::showNotice() {
     SDL_Surface* screen = context_.screen;
     if (lateShownUntilMs_ == 0 || !screen) return;
     if (static_cast<int32_t>(now - lateShownUntilMs_) >= 0) {
-        lateShownUntilMs_ = 0;
-        match_.drawMatch(screen);
-        presentRect(screen, 0, 0, 0, 0);
+        hideNotice();
         return;
     }
     if (context_.style) {
@@ -148,6 +147,16 @@ void NetTickInput::showNotice() {
     }
     drawTextCentred(screen, context_.mediumFont, lateX, lateY + 10, lateW, textOf(context_, noticeKey_));
     presentRect(screen, lateX, lateY, lateW, lateH);
+}
+
+// The arena as the match left it, without the notice: when its time is up, and at the match's
+// end, so that the last picture of the arena, the one the results follow, is the match's own.
+void NetTickInput::hideNotice() {
+    SDL_Surface* screen = context_.screen;
+    if (lateShownUntilMs_ == 0 || !screen) return;
+    lateShownUntilMs_ = 0;
+    match_.drawMatch(screen);
+    presentRect(screen, 0, 0, 0, 0);
 }
 
 void NetTickInput::showPause() {

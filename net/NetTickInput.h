@@ -52,6 +52,7 @@ private:
     // machine's pauses are used up, over the arena's foot for a few seconds (drawn again every
     // frame, the moving snakes under it); the whole match is drawn again when it goes.
     void showNotice();
+    void hideNotice();
     bool checkOutcome();
 
     NetMatchLink& link_;            // borrowed

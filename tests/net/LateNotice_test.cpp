@@ -100,6 +100,14 @@ TEST_P(LateNoticeTest, TheHostsNoticeShowsOverTheArenaAndGoesWithTheMatchDrawnAg
     std::this_thread::sleep_for(std::chrono::milliseconds(4200));
     input.ticksThisFrame();
     EXPECT_TRUE(footOf(display) == arena) << "gone, the match drawn where it was";
+
+    // A match that ends while the notice shows leaves its own arena to the results, not the
+    // notice over it.
+    link.*count = 5;
+    input.ticksThisFrame();
+    ASSERT_FALSE(footOf(display) == arena);
+    input.matchEnded(100, 0);
+    EXPECT_TRUE(footOf(display) == arena) << "the notice is gone at the match's end";
     SDL_Quit();
 }
 
