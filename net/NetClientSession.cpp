@@ -110,7 +110,8 @@ void NetClientSession::service(int timeoutMs) {
         wait = 0;
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             prepareNetPeer(server_);
-            lastHeardMs_ = lastSentMs_ = netNowMs();
+            // The host's side of the handshake may still be unfinished: see retryHandshake.
+            lastHeardMs_ = lastSentMs_ = handshakeStartMs_ = netNowMs();
             NetMessage message;
             message.type = NetMessageType::hello;
             message.hello = hello_;
@@ -224,14 +225,25 @@ void NetClientSession::retryHandshake() {
     // ENet doubles the wait before each resend of its handshake, so on a lossy link a few
     // unlucky losses would spend the whole join limit on one attempt; a fresh attempt starts
     // from the first short wait again. It goes from a new socket: the host's late answers to
-    // the old attempt would otherwise end the new one. The host forgets a half-made attempt.
+    // the old attempt would otherwise end the new one. The host forgets a half-made attempt,
+    // also one whose answer reached this machine while the acknowledgements of it were lost.
     if (state_ != NetClientState::connecting || !server_) return;
-    if (server_->state == ENET_PEER_STATE_CONNECTED) return;
+    if (hostFinishedHandshake()) return;
     if (netNowMs() - handshakeStartMs_ < netHandshakeRetryMs) return;
     if (!beginHandshake()) {
         std::fprintf(stderr, "NET : no answer from the host\n");
         fail(NetFailure::unreachable);
     }
+}
+
+bool NetClientSession::hostFinishedHandshake() const {
+    // ENet's handshake is done here once the host's answer came, but at the host only once this
+    // machine's acknowledgement of it arrives; until then the host ignores the hello, and it
+    // forgets the handshake when its own short wait for that is over. Only the host's
+    // acknowledgement of the hello shows that its side is done too.
+    return server_->state == ENET_PEER_STATE_CONNECTED &&
+           enet_list_empty(&server_->sentReliableCommands) &&
+           enet_list_empty(&server_->outgoingCommands);
 }
 
 void NetClientSession::sendDueTickStream() {

@@ -125,6 +125,8 @@ private:
     // A new socket and a new ENet handshake with the host; false when ENet cannot make them.
     bool beginHandshake();
     void retryHandshake();
+    // True once the host, too, holds the handshake: it acknowledged what was sent since.
+    bool hostFinishedHandshake() const;
     void noteOwnGap(uint32_t now);
     // The failure for a host that went quiet or let this machine go: this machine's own stop
     // when it just had one; report writes the line saying which.

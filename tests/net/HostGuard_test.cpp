@@ -99,6 +99,29 @@ public:
     std::vector<uint16_t> silenced;
 };
 
+// Lets the joiner's first datagram (its handshake) reach the host, then loses everything the
+// joiner sends for lostMs: its acknowledgements of the host's answer never come, so the joiner's
+// side of the handshake is done while the host gives its side up.
+class LostAcknowledgementTap : public NetDatagramFilter {
+public:
+    LostAcknowledgementTap(uint16_t hostPort, uint32_t lostMs) : hostPort_(hostPort), lostMs_(lostMs) {}
+    bool admitDatagram(const ENetAddress& from) override {
+        if (from.port == hostPort_) return true;  // on its way to the joiner
+        if (!seen_) {
+            seen_ = true;
+            firstMs_ = netNowMs();
+            return true;
+        }
+        return netNowMs() - firstMs_ > lostMs_;
+    }
+
+private:
+    uint16_t hostPort_;
+    uint32_t lostMs_;
+    bool seen_ = false;
+    uint32_t firstMs_ = 0;
+};
+
 uint16_t portOf(int socket) {
     sockaddr_in address{};
     socklen_t size = sizeof address;
@@ -526,6 +549,21 @@ TEST_F(HostGuardTest, SixteenHalfMadeHandshakesAreCutSoAFriendGetsIn) {
     for (ENetHost* half : halfOpen) enet_host_destroy(half);
     ASSERT_TRUE(joined);
     EXPECT_EQ(ann.state(), NetClientState::joined);
+}
+
+TEST_F(HostGuardTest, AJoinerWhoseHandshakeTheHostGaveUpBeginsAgainAndGetsIn) {
+    host.setRemoteSlots(0x02);
+    // Lost past the host's short wait for a half-made handshake, so the host forgets it.
+    LostAcknowledgementTap tap(port, netHandshakeRetryMs + 1000);
+    setDatagramTap(&tap);
+    NetClientSession ann;
+    ASSERT_NO_FATAL_FAILURE(beginJoin(ann, "Ann"));
+    // Well before her join limit, which a joiner waiting on a forgotten handshake would reach.
+    ASSERT_TRUE(pumpUntil([&] { return ann.state() != NetClientState::connecting; },
+                          4 * netHandshakeRetryMs));
+    EXPECT_EQ(ann.state(), NetClientState::joined);
+    ASSERT_EQ(host.peers().size(), 1u);
+    EXPECT_EQ(host.peers()[0].hello.name, "Ann");
 }
 
 TEST_F(HostGuardTest, MachinesThatNeverJoinedShareOneLineForWhatTheyDrop) {
