@@ -45,13 +45,15 @@ int labelWidth(const MatchContext& context, Vrek_Sprite* small, const PlayerStat
     return w + 2 * labelPadding;
 }
 
-void drawLabel(MatchState& match, const MatchContext& context, const PlayerState& player) {
+void drawLabel(MatchState& match, const MatchContext& context, const PlayerState& player,
+               std::vector<SDL_Rect>* taken) {
     Vrek_Sprite* small = match.panelFont ? match.panelFont : context.mediumFont;
     const PlayerKeyLines lines = playerKeyLines(context, player);
     const int nameHeight = std::max(lineHeight(context.mediumFont), 10);
     const int h = nameHeight + 2 * lineHeight(small) + 2 * labelPadding;
     const SDL_Rect box = countdownLabelBox(player.snake.spawnX, player.snake.spawnY,
-                                           labelWidth(context, small, player, lines), h);
+                                           labelWidth(context, small, player, lines), h, *taken);
+    taken->push_back(box);
     fillRect(context.screen, box.x, box.y, box.w, box.h, SDL_Color{0, 0, 0, 0});
     drawRect(context.screen, box.x, box.y, box.w, box.h,
              SDL_Color{countdownLabelFrameR, countdownLabelFrameG, countdownLabelFrameB, 0});
@@ -105,18 +107,45 @@ PlayerKeyLines playerKeyLines(const MatchContext& context, const PlayerState& pl
     return lines;
 }
 
-SDL_Rect countdownLabelBox(int spawnX, int spawnY, int w, int h) {
+SDL_Rect countdownLabelBox(int spawnX, int spawnY, int w, int h,
+                           const std::vector<SDL_Rect>& taken) {
     const int cellX = spawnX * cellSize;
     const int cellY = spawnY * cellSize + arenaTop;
-    int x = cellX + cellSize + labelGap;
-    if (x + w > arenaWidth * cellSize) x = cellX - labelGap - w;
-    if (x < 0) x = 0;
-    int y = cellY + cellSize / 2 - h / 2;
+    const int right = arenaWidth * cellSize;
     const int bottom = arenaTop + arenaHeight * cellSize;
-    if (y + h > bottom) y = bottom - h;
-    if (y < arenaTop) y = arenaTop;
-    return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-                    static_cast<Uint16>(h)};
+    // Inside the arena, the spawn point's cell left uncovered where there is room for that.
+    const auto inside = [&](int x, int y) {
+        x = std::max(0, std::min(x, right - w));
+        y = std::max(arenaTop, std::min(y, bottom - h));
+        return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                        static_cast<Uint16>(h)};
+    };
+    const int besideRight = cellX + cellSize + labelGap;
+    const int besideLeft = cellX - labelGap - w;
+    const int first = besideRight + w > right ? besideLeft : besideRight;
+    const int second = first == besideRight ? besideLeft : besideRight;
+    const int middle = cellY + cellSize / 2 - h / 2;
+    const auto meets = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    const auto isFree = [&](const SDL_Rect& candidate) {
+        for (const SDL_Rect& other : taken)
+            if (meets(candidate, other)) return false;
+        return true;
+    };
+    // Beside the spawn point first, then ever further up and down on either side, in half
+    // heights: the nearest free place.
+    const int step = std::max(h / 2, cellSize);
+    for (int k = 0; k * step <= bottom - arenaTop; ++k) {
+        for (const int dy : {k * step, -k * step}) {
+            for (const int x : {first, second}) {
+                const SDL_Rect candidate = inside(x, middle + dy);
+                if (isFree(candidate)) return candidate;
+            }
+            if (k == 0) break;
+        }
+    }
+    return inside(first, middle);
 }
 
 void drawCountdownLabels(MatchState& match, const MatchContext& context) {
@@ -124,9 +153,11 @@ void drawCountdownLabels(MatchState& match, const MatchContext& context) {
         const Snake& snake = match.players[i].snake;
         if (snake.waiting && !snake.absent) snake.drawSpawnMarker(context.screen);
     }
+    // The number shows in the middle of the arena throughout: no box goes under it.
+    std::vector<SDL_Rect> taken = {SDL_Rect{countdownBoxX, countdownBoxY, countdownBoxW, countdownBoxH}};
     for (int i = 0; i < match.playerCount; ++i) {
         const PlayerState& player = match.players[i];
-        if (!player.isComputer && !player.snake.absent) drawLabel(match, context, player);
+        if (!player.isComputer && !player.snake.absent) drawLabel(match, context, player, &taken);
     }
 }
 

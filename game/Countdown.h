@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class MatchState;
 class PlayerState;
@@ -39,8 +40,11 @@ struct PlayerKeyLines {
 PlayerKeyLines playerKeyLines(const MatchContext& context, const PlayerState& player);
 
 // Where a box of w x h pixels goes beside a spawn point (in cells): to its right when there is
-// room, else to its left, moved up or down to stay inside the arena.
-SDL_Rect countdownLabelBox(int spawnX, int spawnY, int w, int h);
+// room, else to its left, moved up or down to stay inside the arena. A box must not hide one
+// already placed (the others' boxes, the number): where that one lies in the way, the box goes
+// to the other side, or above or below the spawn point, whichever place is free first.
+SDL_Rect countdownLabelBox(int spawnX, int spawnY, int w, int h,
+                           const std::vector<SDL_Rect>& taken = {});
 
 // The count's pictures: the players' boxes once, the number at every step. drawCountdownLabels
 // also draws every waiting snake on its spawn point, as the first tick would.

@@ -52,6 +52,36 @@ TEST(Countdown, AKeyBoxStandsBesideItsSpawnPointInsideTheArena) {
     }
 }
 
+// Two players whose spawn points lie close together, or a spawn point beside the number: no box
+// hides another, each stays inside the arena and off its own spawn point's cell.
+TEST(Countdown, KeyBoxesNeverHideEachOtherNorTheNumber) {
+    const auto meets = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    const SDL_Rect number{countdownBoxX, countdownBoxY, countdownBoxW, countdownBoxH};
+    const struct {
+        int x1, y1, x2, y2;
+    } cases[] = {{10, 20, 10, 22}, {10, 20, 12, 20}, {70, 30, 71, 31}, {30, 27, 40, 28},
+                 {5, 1, 6, 2},     {75, 54, 76, 53}};
+    for (const auto& c : cases) {
+        std::vector<SDL_Rect> taken = {number};
+        const SDL_Rect first = countdownLabelBox(c.x1, c.y1, 150, 40, taken);
+        taken.push_back(first);
+        const SDL_Rect second = countdownLabelBox(c.x2, c.y2, 150, 40, taken);
+        const std::string where = std::to_string(c.x1) + "," + std::to_string(c.y1) + " and " +
+                                  std::to_string(c.x2) + "," + std::to_string(c.y2);
+        EXPECT_FALSE(meets(first, number)) << where;
+        EXPECT_FALSE(meets(second, number)) << where;
+        EXPECT_FALSE(meets(first, second)) << where;
+        for (const SDL_Rect& box : {first, second}) {
+            EXPECT_GE(box.x, 0) << where;
+            EXPECT_LE(box.x + box.w, 640) << where;
+            EXPECT_GE(box.y, arenaTop) << where;
+            EXPECT_LE(box.y + box.h, arenaTop + arenaHeight * cellSize) << where;
+        }
+    }
+}
+
 void pushKey(SDLKey symbol) {
     SDL_Event event = {};
     event.type = SDL_KEYDOWN;
