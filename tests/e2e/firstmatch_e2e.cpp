@@ -179,15 +179,22 @@ TEST_F(FirstMatchTest, AFirstMatchIsFairExplainedAndHardToLoseByAccident) {
     const auto shownAt = std::chrono::steady_clock::now();
     game.pressKey("Return");
     game.click(320, 300);
-    // Seen a moment after it appeared: a second later it still does not listen.
-    while (std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(1100)) sleepMs(20);
+    // Well inside its deaf 1.5 s it still does not listen. The moment it appeared is known here
+    // only as the moment this test first saw it, which a loaded machine makes late: the look is
+    // taken 0.7 s after that, and the prompt is waited for rather than looked for at one moment
+    // (the exact 1.5 s is the unit tests' to check).
+    while (std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(700)) sleepMs(20);
     const Screenshot deaf = game.screenshot();
     EXPECT_TRUE(showsResults(deaf)) << "a fire pressed as the match ended skipped the results";
     EXPECT_FALSE(showsPrompt(deaf)) << "the prompt shows before the screen listens";
-    while (std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(1800)) sleepMs(20);
+    bool prompt = false;
+    while (!prompt && std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(5000)) {
+        prompt = showsPrompt(game.screenshot());
+        if (!prompt) sleepMs(20);
+    }
     const Screenshot listening = game.screenshot();
     EXPECT_TRUE(showsResults(listening));
-    EXPECT_TRUE(showsPrompt(listening)) << "no prompt once the screen listens";
+    EXPECT_TRUE(prompt) << "no prompt once the screen listens";
 
     // Return ends the results; pressed again at once, on the focused "[PLAY]", it starts nothing.
     game.pressKey("Return");
