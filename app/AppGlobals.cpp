@@ -10,6 +10,7 @@ int languageIndex = 0;
 const char* replayToWatch = nullptr;
 int netHostPort = -1;
 bool netPortMapping = true;
+bool netLockstep = false;
 const char* netJoinTarget = nullptr;
 int displayScale = -1;
 

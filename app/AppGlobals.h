@@ -17,6 +17,7 @@ extern bool noAudio;
 extern int languageIndex;
 extern const char* replayToWatch;  // borrowed from the command line: -r FILE, or null
 extern int netHostPort;            // the UDP port to host online play on, or -1: not hosting
+extern bool netLockstep;           // --lockstep: hosted matches are played in lockstep, not ahead
 extern bool netPortMapping;        // false with --no-portmap: the router is not asked for the port
 extern const char* netJoinTarget;  // borrowed from argv: "HOST[:PORT]" to join, or null
 extern int displayScale;  // -1 without -s; 0 fits the desktop; 1 to 4 a fixed scale

@@ -13,10 +13,15 @@
 
 namespace {
 
-// --host, --host=PORT, --join=HOST[:PORT] or CODE, --no-portmap; false for any other argument.
+// --host, --host=PORT, --join=HOST[:PORT] or CODE, --no-portmap, --lockstep; false for any
+// other argument.
 bool parseNetOption(const char* argument) {
     if (std::strcmp(argument, "--no-portmap") == 0) {
         netPortMapping = false;
+        return true;
+    }
+    if (std::strcmp(argument, "--lockstep") == 0) {
+        netLockstep = true;
         return true;
     }
     if (std::strcmp(argument, "--host") == 0) {
@@ -94,7 +99,8 @@ void printUsage(const char* programName) {
     std::printf("\t-H or -h or -?  : this help screen\n");
     std::printf("\t--host[=PORT]   : host online play (port %d)\n", netDefaultPort);
     std::printf("\t--join=HOST[:PORT] or --join=CODE : join online play\n");
-    std::printf("\t--no-portmap    : do not ask the router to forward the hosted port\n\n");
+    std::printf("\t--no-portmap    : do not ask the router to forward the hosted port\n");
+    std::printf("\t--lockstep      : hosted matches wait for every tick's commands (no rollback)\n\n");
 }
 
 void parseCommandLine(int argc, char** argv) {

@@ -136,7 +136,10 @@ NetMessage::MatchStart describeHostedMatch(const MatchState& match) {
     start.seed = match.seed;
     optionsToWire(gameOptions, start.options);
     start.gameSpeed = gameOptions.gameSpeed;
-    start.inputDelay = netMinInputDelay;
+    // Every machine plays ahead on guesses and corrects them; --lockstep keeps the older way,
+    // where each waits for every tick's commands behind an input delay.
+    start.rollbackWindow = netLockstep ? 0 : static_cast<uint8_t>(rollbackWindow);
+    start.inputDelay = netLockstep ? netMinInputDelay : 0;
     start.computerSkill = static_cast<uint8_t>(match.computerSkill);
     LevelMap level;
     if (const char* name = currentLevelName()) level.loadLevel(name);

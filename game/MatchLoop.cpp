@@ -347,7 +347,12 @@ void runMatch(MatchState& match, const MatchContext& context, TickInput& input) 
                 return;
             }
             if (answer == tickNotReady) break;
-            const int winner = playTick(match, commands, context.screen);
+            if (answer == tickWon) {
+                input.matchEnded(tick, input.winner());
+                showWinnerScreen(match, input.winner(), context);
+                return;
+            }
+            const int winner = input.stepTick(match, commands, context.screen);
             input.tickStepped(tick, match, winner);
             ++tick;
             if (winner >= 0) {

@@ -11,3 +11,7 @@ int playTick(MatchState& match, const TickCommands& commands, SDL_Surface* scree
     queueTickCommands(match, commands);
     return match.stepMatch(screen);
 }
+
+int TickInput::stepTick(MatchState& match, const TickCommands& commands, SDL_Surface* screen) {
+    return playTick(match, commands, screen);
+}

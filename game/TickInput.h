@@ -12,6 +12,8 @@ enum TickInputResult {
     tickReady,     // the commands are given: queue them and step the tick
     tickNotReady,  // not yet (a remote player's commands are still on their way): ask again later
     tickOver,      // the match ends here, before this tick
+    tickWon,       // the match was won already: winner() tells by whom (a match played ahead
+                   // learns its winner only when the winning tick is confirmed)
 };
 
 // What an input does with one event of the window.
@@ -36,6 +38,11 @@ public:
     // for the tick it sends them with.
     virtual TickInputResult commandsForTick(int tick, const TickCommands& local,
                                             TickCommands* out) = 0;
+    // Steps the match by one tick with the commands given for it; the winner's index, or -1.
+    // An input that plays the match itself (ahead, on guesses) steps it its own way.
+    virtual int stepTick(MatchState& match, const TickCommands& commands, SDL_Surface* screen);
+    // After tickWon: the winner.
+    virtual int winner() const { return -1; }
     // Tick `tick` has been stepped with the commands given for it; winner is its result (-1 none).
     virtual void tickStepped(int tick, const MatchState& match, int winner) {
         (void)tick;

@@ -7,6 +7,10 @@ void CommandSchedule::reset(uint8_t localMask, uint32_t firstTick) {
     localMask_ = localMask;
     nextSendTick_ = firstTick;
     for (NetTickCommands& pending : pending_) pending.count = 0;
+    // Nothing of an earlier match may pass for this one's.
+    NetMessage::Commands none;
+    none.tick = UINT32_MAX;
+    for (NetMessage::Commands& sent : sent_) sent = none;
 }
 
 void CommandSchedule::queue(int player, int command) {
@@ -48,6 +52,13 @@ void CommandSchedule::due(uint32_t nextTick, int delay, std::vector<NetMessage::
             first = false;
         }
         out.push_back(message);
+        sent_[nextSendTick_ % sentKept] = message;
         ++nextSendTick_;
     }
+}
+
+bool CommandSchedule::sent(uint32_t tick, NetMessage::Commands& out) const {
+    if (tick >= nextSendTick_ || nextSendTick_ - tick > sentKept) return false;
+    out = sent_[tick % sentKept];
+    return out.tick == tick;
 }

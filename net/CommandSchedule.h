@@ -26,6 +26,12 @@ public:
     void due(uint32_t nextTick, int delay, std::vector<NetMessage::Commands>& out);
 
     uint32_t nextSendTick() const { return nextSendTick_; }
+    // The commands sent for a tick, among the newest sentKept ticks sent: what a machine that
+    // plays ahead steps its own players with. False for a tick not sent, or sent long ago.
+    bool sent(uint32_t tick, NetMessage::Commands& out) const;
+
+    // More than the largest input delay: a tick is played at most that long after it was sent.
+    static constexpr uint32_t sentKept = 64;
 
 private:
     NetMessage::Commands emptyCommands(uint32_t tick) const;
@@ -33,4 +39,5 @@ private:
     uint8_t localMask_;
     uint32_t nextSendTick_;
     NetTickCommands pending_[netMaxPlayers];
+    NetMessage::Commands sent_[sentKept];  // by tick % sentKept
 };

@@ -2,12 +2,14 @@
 #include "net/LockstepRelay.h"
 
 LockstepRelay::LockstepRelay()
-    : playerCount_(0), computerMask_(0), inputDelay_(netMinInputDelay), nextTick_(0),
+    : playerCount_(0), computerMask_(0), inputDelay_(netMinInputDelay),
+      minDelay_(netMinInputDelay), nextTick_(0),
       firstSentTick_(0), paused_(false), slots_(), playedMask_(), heard_(), late_() {}
 
-void LockstepRelay::start(int playerCount, uint8_t computerMask, int inputDelay) {
+void LockstepRelay::start(int playerCount, uint8_t computerMask, int inputDelay, int minDelay) {
     playerCount_ = playerCount < 0 ? 0 : playerCount > netMaxPlayers ? netMaxPlayers : playerCount;
     computerMask_ = computerMask;
+    minDelay_ = minDelay < 0 ? 0 : minDelay > netMaxInputDelay ? netMaxInputDelay : minDelay;
     setInputDelay(inputDelay);
     nextTick_ = 0;
     firstSentTick_ = static_cast<uint32_t>(inputDelay_);
@@ -79,7 +81,7 @@ void LockstepRelay::handToComputer(int player) {
 }
 
 void LockstepRelay::setInputDelay(int delay) {
-    inputDelay_ = delay < netMinInputDelay   ? netMinInputDelay
+    inputDelay_ = delay < minDelay_          ? minDelay_
                   : delay > netMaxInputDelay ? netMaxInputDelay
                                              : delay;
 }

@@ -21,8 +21,10 @@ public:
     LockstepRelay();
 
     // A new match of playerCount players, those of computerMask steered by the computer. The
-    // ticks below inputDelay carry no commands: nobody could have sent any yet.
-    void start(int playerCount, uint8_t computerMask, int inputDelay);
+    // ticks below inputDelay carry no commands: nobody could have sent any yet. The delay never
+    // goes below minDelay (0 where machines play ahead on guesses and need none).
+    void start(int playerCount, uint8_t computerMask, int inputDelay,
+               int minDelay = netMinInputDelay);
     // One player's commands for one tick. False (and nothing kept) for a player out of range or
     // steered by the computer, a tick too far ahead, or a second copy. The commands of a tick
     // that went out without them are kept for the next bundle, when they are the oldest the
@@ -48,6 +50,7 @@ public:
     uint8_t missingPlayers() const;
     uint8_t computerMask() const { return computerMask_; }
     int inputDelay() const { return inputDelay_; }
+    int minInputDelay() const { return minDelay_; }
     bool paused() const { return paused_; }
 
 private:
@@ -66,6 +69,7 @@ private:
     int playerCount_;
     uint8_t computerMask_;
     int inputDelay_;
+    int minDelay_;
     uint32_t nextTick_;
     uint32_t firstSentTick_;  // ticks below it need no commands
     bool paused_;

@@ -21,7 +21,7 @@ NetClientSession::NetClientSession()
       lobbyVersion_(0), startPending_(false), endPending_(false),
       nextBundleTick_(0), inputDelay_(netMinInputDelay), matchSerial_(0),
       owesConfirmation_(false), lastHeardMs_(0), lastSentMs_(0), tickMs_(83), nextDatagram_(0),
-      missedByHost_(0), paused_(false), pauseSeconds_(0),
+      missedByHost_(0), leastLead_(0), leadReported_(false), paused_(false), pauseSeconds_(0),
       waitStartMs_(0), rejected_(0), lateNotices_(0), noPauseNotices_(0), lastServiceMs_(0), ownGapEndMs_(0),
       ownGapMs_(0) {}
 
@@ -351,8 +351,10 @@ void NetClientSession::handleMessage(const NetMessage& message) {
             pauser_.clear();
             pauseSeconds_ = 0;
             waitStartMs_ = 0;
-            // The first ticks' commands go out before the first tick is played.
-            sendCommandsAhead(0);
+            leadReported_ = false;
+            // In lockstep the first ticks' commands go out before the first tick is played; a
+            // machine playing ahead sends each tick's as it plays it.
+            if (start_.rollbackWindow == 0) sendCommandsAhead(0);
             return;
         }
         case NetMessageType::tickBundle:
@@ -397,6 +399,10 @@ void NetClientSession::handleBundles(const NetMessage::BundleStream& stream) {
     if (loss_.noteArrival(stream.link.datagram)) missedByHost_ = stream.link.missed;
     // A stream of an earlier match, delayed on the way.
     if (stream.match != matchSerial_) return;
+    if (start_.rollbackWindow > 0 && state_ == NetClientState::playing) {
+        leastLead_ = leadReported_ ? std::min<int>(leastLead_, stream.link.lead) : stream.link.lead;
+        leadReported_ = true;
+    }
     while (!unconfirmed_.empty() && unconfirmed_.front().tick < stream.commandsHeld)
         unconfirmed_.pop_front();
     for (int k = 0; k < stream.bundleCount; ++k)
@@ -551,4 +557,33 @@ void NetClientSession::trafficCounts(uint64_t* bytes, uint64_t* datagrams) const
     *bytes = client_ ? static_cast<uint64_t>(client_->totalSentData) + client_->totalReceivedData : 0;
     *datagrams =
         client_ ? static_cast<uint64_t>(client_->totalSentPackets) + client_->totalReceivedPackets : 0;
+}
+
+void NetClientSession::sendCommandsFor(uint32_t tick) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (state_ == NetClientState::playing && server_) sendCommandsAhead(tick);
+}
+
+bool NetClientSession::sentCommands(uint32_t tick, NetMessage::Commands& out) const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    return schedule_.sent(tick, out);
+}
+
+void NetClientSession::reportHash(uint32_t tick, uint64_t hash) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (state_ != NetClientState::playing || !server_ || !HashLedger::isCheckTick(tick)) return;
+    NetMessage message;
+    message.type = NetMessageType::stateHash;
+    message.stateHash.tick = tick;
+    message.stateHash.hash = hash;
+    sendNetMessage(server_, message);
+    enet_host_flush(client_);
+}
+
+bool NetClientSession::takeLeastLead(int* lead) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (!leadReported_) return false;
+    *lead = leastLead_;
+    leadReported_ = false;
+    return true;
 }

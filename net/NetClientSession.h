@@ -71,6 +71,16 @@ public:
     // After this machine played `tick`: reports its state hash when due and sends its own
     // commands ahead.
     void tickPlayed(uint32_t tick, uint64_t hash) override;
+    // Rollback play: sends this machine's commands up to `tick` plus the delay of the newest
+    // bundle taken, before it plays `tick` ahead.
+    void sendCommandsFor(uint32_t tick) override;
+    bool sentCommands(uint32_t tick, NetMessage::Commands& out) const override;
+    // Sends the state hash of a confirmed check tick.
+    void reportHash(uint32_t tick, uint64_t hash) override;
+    bool takeLeastLead(int* lead) override;
+    int rollbackWindow() const override {
+        return locked(mutex_, [&] { return static_cast<int>(start_.rollbackWindow); });
+    }
     // Asks the host to pause or resume the match for everyone, naming who asked.
     void requestPause(bool paused, const std::string& name) override;
     // The end of the match the host announced since the last call.
@@ -168,6 +178,8 @@ private:
     DatagramLoss loss_;       // of the host's stream datagrams
     uint16_t nextDatagram_;   // the number of the next stream datagram sent to the host
     uint8_t missedByHost_;    // the host's latest report of our stream datagrams lost
+    int leastLead_;           // the least lead the host reported since takeLeastLead
+    bool leadReported_;
     bool paused_;
     std::string pauser_;
     int pauseSeconds_;  // what the host said the pause in force lasts at most, or 0

@@ -31,7 +31,7 @@ NetHostSession::NetHostSession()
     : host_(nullptr), remoteSlots_(0), running_(false), matchSerial_(0), firstCommandsTick_(0),
       pauserPeer_(nullptr), pauseStartMs_(0), pauseEndsMs_(0), pauseSeconds_(0),
       joinerPauseMs_(netJoinerPauseMs), joinerPauseBudgetMs_(netJoinerPauseBudgetMs), waitStartMs_(0),
-      lastWaitMs_(0), tickMs_(83), delayTooLongSinceMs_(0), mismatchTick_(-1), playerCount_(0),
+      lastWaitMs_(0), tickMs_(83), rollbackWindow_(0), hostNextTick_(0), delayTooLongSinceMs_(0), mismatchTick_(-1), playerCount_(0),
       lobbyVersion_(0), helloLessDropped_(0), strangersRejected_(0) {}
 
 NetHostSession::~NetHostSession() { close(); }
@@ -235,6 +235,7 @@ void NetHostSession::sendTickStream(NetRemotePeer& remote, uint32_t now) {
         }
     }
     stream.link.missed = remote.loss.missed();
+    stream.link.lead = static_cast<int8_t>(std::max(-100, std::min(100, remote.lead)));
     stream.link.datagram = remote.nextDatagram++;
     sendNetTickStream(remote.peer, message);
     if (stream.bundleCount > 0 && remote.missedByPeer >= netLossyMissed) {
@@ -430,6 +431,12 @@ void NetHostSession::handleCommands(NetRemotePeer& remote, const NetMessage::Com
     noteBundlesHeld(remote, stream.bundlesHeld);
     if (!running_) return;  // the last ticks of a match that just ended
     for (int t = 0; t < stream.tickCount; ++t) addTickCommands(remote, stream.ticks[t]);
+    // How early the newest commands came for the host's own play ahead: the joiner sets its
+    // pace by it, so that its commands come just before the host needs them.
+    if (rollbackWindow_ > 0 && stream.tickCount > 0) {
+        const int64_t newest = stream.ticks[stream.tickCount - 1].tick;
+        remote.lead = static_cast<int>(std::max<int64_t>(-100, std::min<int64_t>(100, newest - hostNextTick_)));
+    }
     // Confirmed back: every tick from the first on whose commands are here or played (bounded
     // by the relay's window).
     while (remote.player >= 0 && relay_.hasCommands(remote.player, remote.commandsHeld))
@@ -546,7 +553,10 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
         if (!remoteRow) localMask |= static_cast<uint8_t>(1u << p);
     }
     tickMs_ = 1000 / (start.gameSpeed < 1 ? 1 : start.gameSpeed);
-    relay_.start(playerCount_, computerMask, start.inputDelay);
+    rollbackWindow_ = std::min<int>(start.rollbackWindow, netMaxRollbackWindow);
+    hostNextTick_ = 0;
+    // Machines that play ahead need no delay; lockstep needs one to play without stalls.
+    relay_.start(playerCount_, computerMask, start.inputDelay, rollbackWindow_ > 0 ? 0 : netMinInputDelay);
     firstCommandsTick_ = static_cast<uint32_t>(relay_.inputDelay());
     schedule_.reset(localMask, firstCommandsTick_);
     ledger_.reset();
@@ -566,16 +576,19 @@ bool NetHostSession::startMatch(const NetMessage::MatchStart& start) {
         remote.bundlesHeld = 0;
         remote.commandsHeld = firstCommandsTick_;
         remote.late = false;
+        remote.lead = 0;
         NetMessage message;
         message.type = NetMessageType::matchStart;
         message.start = start;
         message.start.match = matchSerial_;
         message.start.inputDelay = static_cast<uint8_t>(relay_.inputDelay());
+        message.start.rollbackWindow = static_cast<uint8_t>(rollbackWindow_);
         for (int p = 0; p < playerCount_; ++p) message.start.players[p].local = p == remote.player;
         sendNetMessage(remote.peer, message);
     }
-    // The commands of the first ticks go out at once, before the first tick is played.
-    sendOwnCommands(0);
+    // In lockstep the commands of the first ticks go out at once, before the first tick is
+    // played; a machine playing ahead sends each tick's as it plays it, the get-ready keys first.
+    if (rollbackWindow_ == 0) sendOwnCommands(0);
     enet_host_flush(host_);
     return true;
 }
@@ -596,7 +609,10 @@ void NetHostSession::adjustDelayForRoundTrips() {
     int needed = 0;
     for (const NetRemotePeer& remote : peers_) {
         if (remote.player < 0 || (relay_.computerMask() & 1u << remote.player)) continue;
-        const int ticks = remote.roundTrip.neededTicks(tickMs_);
+        int ticks = remote.roundTrip.neededTicks(tickMs_);
+        // Played ahead, the window covers the round trip; a delay makes up only what it lacks,
+        // keeping two ticks of the window for the jitter.
+        if (rollbackWindow_ > 0) ticks = std::max(0, ticks - (rollbackWindow_ - 2));
         needed = std::max(needed, std::min(ticks, delayCapTicks()));
     }
     const int delay = relay_.inputDelay();
@@ -605,7 +621,7 @@ void NetHostSession::adjustDelayForRoundTrips() {
         delayTooLongSinceMs_ = 0;
         return;
     }
-    if (needed == delay || delay <= netMinInputDelay) {
+    if (needed == delay || delay <= relay_.minInputDelay()) {
         delayTooLongSinceMs_ = 0;
         return;
     }
@@ -704,17 +720,53 @@ bool NetHostSession::nextTick(NetMessage::TickBundle& out) {
     if (!running_) return false;
     const uint8_t passOver = waitForMissingPlayers();
     if (!relay_.nextBundle(out, passOver)) return false;
+    sendMadeBundle(out);
+    return true;
+}
+
+bool NetHostSession::readyTick(uint32_t tick, NetMessage::TickBundle& out) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (!running_ || relay_.nextTick() != tick) return false;
+    if (!relay_.nextBundle(out, latePlayers())) return false;
+    sendMadeBundle(out);
+    return true;
+}
+
+uint8_t NetHostSession::latePlayers() const {
+    uint8_t late = 0;
+    for (const NetRemotePeer& remote : peers_)
+        if (remote.late && remote.player >= 0) late |= static_cast<uint8_t>(1u << remote.player);
+    return late;
+}
+
+void NetHostSession::sendMadeBundle(const NetMessage::TickBundle& bundle) {
     waitStartMs_ = lastWaitMs_ = 0;
     waitBudget_.tickMade();
     handOverFarBehindJoiners();
     const uint32_t now = netNowMs();
-    made_.push_back(MadeBundle{out, now});
+    made_.push_back(MadeBundle{bundle, now});
     if (made_.size() > netBundlesKept) made_.pop_front();
     // One datagram per joiner: the new bundle with every one it has not confirmed.
     for (NetRemotePeer& remote : peers_)
         if (remote.joined && remote.inMatch) sendTickStream(remote, now);
     enet_host_flush(host_);
-    return true;
+}
+
+void NetHostSession::sendCommandsFor(uint32_t tick) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (!running_) return;
+    hostNextTick_ = tick + 1;
+    sendOwnCommands(tick);
+}
+
+bool NetHostSession::sentCommands(uint32_t tick, NetMessage::Commands& out) const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    return schedule_.sent(tick, out);
+}
+
+void NetHostSession::reportHash(uint32_t tick, uint64_t hash) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    if (running_ && HashLedger::isCheckTick(tick)) handleParted(ledger_.recordHost(tick, hash), tick);
 }
 
 bool NetHostSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {

@@ -56,6 +56,9 @@ struct NetRemotePeer {
     // It spent the host's waiting budget: the match goes on without waiting for its commands,
     // which are played when they come, until it has caught up.
     bool late = false;
+    // In a match played with rollback: how many ticks before the host played it the newest tick
+    // of its commands came, at the last stream that brought one (sent back for its pace).
+    int lead = 0;
 };
 
 // A machine whose ENet handshake is done has this long to say hello; of such machines at most
@@ -110,6 +113,13 @@ public:
     bool nextTick(NetMessage::TickBundle& out);
     // The next bundle, when it is for `tick` (the host plays every bundle it makes, in order).
     bool nextTick(uint32_t tick, NetMessage::TickBundle& out) override;
+    // Rollback play: the next bundle when every commands not passed over are in already; no
+    // joiner is charged for a wait, as nobody waits.
+    bool readyTick(uint32_t tick, NetMessage::TickBundle& out) override;
+    void sendCommandsFor(uint32_t tick) override;
+    bool sentCommands(uint32_t tick, NetMessage::Commands& out) const override;
+    void reportHash(uint32_t tick, uint64_t hash) override;
+    int rollbackWindow() const override { return locked(mutex_, [&] { return rollbackWindow_; }); }
     // After this machine played `tick`: checks its state hash and sends its own commands ahead.
     void tickPlayed(uint32_t tick, uint64_t hash) override;
     // Pauses or resumes the match on every machine, naming who did it: the host's own pause,
@@ -199,6 +209,8 @@ private:
     void handOverParted(NetRemotePeer& remote, uint32_t tick);
     void endForMismatch(uint32_t tick);
     void sendOwnCommands(uint32_t nextTick);
+    void sendMadeBundle(const NetMessage::TickBundle& bundle);
+    uint8_t latePlayers() const;
 
     mutable std::recursive_mutex mutex_;
     ENetHost* host_;  // owned
@@ -231,6 +243,8 @@ private:
     uint32_t lastWaitMs_;   // when the host last found the next tick waiting, or 0
     WaitBudget waitBudget_;
     int tickMs_;            // the match's tick length, for the input delay
+    int rollbackWindow_;    // of the running match; 0 in lockstep
+    uint32_t hostNextTick_; // rollback: the next tick the host plays ahead
     // Since when the round trips have asked for less than the delay in force, or 0: the delay
     // comes down one tick after it has been too long for a while.
     uint32_t delayTooLongSinceMs_;

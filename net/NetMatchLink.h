@@ -57,6 +57,35 @@ public:
     // How many times the host refused this machine's pause because its pauses of the match are
     // used up (0 on the host).
     virtual uint32_t noPauseNotices() const { return 0; }
+
+    // A match played with rollback: every machine plays ahead of the bundles on guesses.
+    // The window of the running match, 0 when it is played in lockstep.
+    virtual int rollbackWindow() const { return 0; }
+    // The bundle for `tick` when it is here (or, on the host, complete) already. Unlike
+    // nextTick it waits for nobody: a machine playing ahead asks for the next bundle every
+    // frame without holding anyone up, and calls nextTick only when it must wait.
+    virtual bool readyTick(uint32_t tick, NetMessage::TickBundle& out) { return nextTick(tick, out); }
+    // This machine is about to play `tick` ahead: its own players' commands go out for every
+    // tick up to `tick` plus the input delay of the newest bundle here.
+    virtual void sendCommandsFor(uint32_t tick) { (void)tick; }
+    // The commands this machine's players were sent with for `tick`; false when none were.
+    virtual bool sentCommands(uint32_t tick, NetMessage::Commands& out) const {
+        (void)tick;
+        (void)out;
+        return false;
+    }
+    // The match state hash after `tick`, once every player's commands up to it are confirmed
+    // (only check ticks are read).
+    virtual void reportHash(uint32_t tick, uint64_t hash) {
+        (void)tick;
+        (void)hash;
+    }
+    // The least lead the host reported for this machine's commands since the last call (see
+    // NetMessage::StreamLink::lead); false when no report came, and always on the host.
+    virtual bool takeLeastLead(int* lead) {
+        (void)lead;
+        return false;
+    }
     // ENet's bytes and datagrams sent and received so far, for traffic counts.
     virtual void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const = 0;
 };

@@ -70,6 +70,7 @@ void writeStream(ByteWriter& out, uint8_t match, const NetMessage::StreamLink& l
     out.u8(match);
     out.u16(link.datagram);
     out.u8(link.missed <= netLossWindow ? link.missed : netLossWindow);
+    out.u8(static_cast<uint8_t>(link.lead));
     out.u32(held);
     out.u32(kept > 0 ? ticks[0].tick : 0);
     out.u8(static_cast<uint8_t>(kept));
@@ -102,6 +103,7 @@ void writeStart(ByteWriter& out, const NetMessage::MatchStart& start) {
     out.i32(start.gameSpeed);
     out.u8(start.inputDelay);
     out.u8(start.computerSkill);
+    out.u8(start.rollbackWindow);
     out.u8(static_cast<uint8_t>(start.players.size()));
     for (const NetMessage::MatchPlayer& player : start.players) {
         out.u8(player.slot);
@@ -137,10 +139,13 @@ bool readStart(ByteReader& in, NetMessage::MatchStart& start) {
     for (int32_t& option : start.options) option = in.i32();
     start.gameSpeed = in.i32();
     start.inputDelay = in.u8();
-    if (start.inputDelay < netMinInputDelay || start.inputDelay > netMaxInputDelay) return false;
+    if (start.inputDelay > netMaxInputDelay) return false;
     if (start.gameSpeed < 1 || start.gameSpeed > netMaxGameSpeed) return false;
     start.computerSkill = in.u8();
-    if (!in.ok() || start.computerSkill > netLastComputerSkill) return false;
+    start.rollbackWindow = in.u8();
+    if (!in.ok() || start.computerSkill > netLastComputerSkill ||
+        start.rollbackWindow > netMaxRollbackWindow)
+        return false;
     const uint8_t playerCount = in.u8();
     if (!in.ok() || playerCount < 1 || playerCount > netMaxPlayers) return false;
     start.players.assign(playerCount, NetMessage::MatchPlayer());
@@ -198,7 +203,7 @@ bool readTickHead(ByteReader&, NetMessage::Commands&) { return true; }
 
 bool readTickHead(ByteReader& in, NetMessage::TickBundle& bundle) {
     bundle.inputDelay = in.u8();
-    return in.ok() && bundle.inputDelay >= netMinInputDelay && bundle.inputDelay <= netMaxInputDelay;
+    return in.ok() && bundle.inputDelay <= netMaxInputDelay;
 }
 
 // Reads what writeStream wrote; false when the count passes a stream's limit, the ticks would
@@ -209,6 +214,7 @@ bool readStream(ByteReader& in, uint8_t& match, NetMessage::StreamLink& link, ui
     match = in.u8();
     link.datagram = in.u16();
     link.missed = in.u8();
+    link.lead = static_cast<int8_t>(in.u8());
     held = in.u32();
     const uint32_t first = in.u32();
     count = in.u8();

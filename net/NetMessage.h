@@ -8,7 +8,7 @@
 
 // The layout of each message is documented in docs/NETWORK.md; a change of any layout raises the
 // version, and a peer of another version is refused with both versions named.
-constexpr uint8_t netProtocolVersion = 4;
+constexpr uint8_t netProtocolVersion = 5;
 constexpr uint16_t netDefaultPort = 26420;
 constexpr int netMaxPlayers = 8;
 constexpr int netMaxTickCommands = 9;   // a player's command queue holds nine
@@ -16,8 +16,11 @@ constexpr int netMaxCommand = 6;        // commands are 0 (right) to 6 (fire)
 constexpr int netOptionCount = 13;      // the game options a match copies
 constexpr int netLevelCells = 4480;     // 80 x 56 cell codes
 constexpr int netLastComputerSkill = 1;  // the skills a match start may name, 0 to this
-constexpr int netMinInputDelay = 2;     // ticks between a key and the tick that carries it
+constexpr int netMinInputDelay = 2;     // ticks between a key and the tick that carries it (lockstep)
 constexpr int netMaxInputDelay = 30;
+// Unconfirmed ticks a machine may play ahead on guesses in a match played with rollback; a match
+// start naming 0 is played in lockstep. Beyond 12 a correction would replay too many ticks.
+constexpr int netMaxRollbackWindow = 12;
 // A match start's game speed, in ticks per second: the joiner times its stream's resends by it,
 // so a tick is never shorter than 10 ms.
 constexpr int32_t netMaxGameSpeed = 100;
@@ -107,6 +110,9 @@ struct NetMessage {
         int32_t gameSpeed = 12;
         uint8_t inputDelay = netMinInputDelay;
         uint8_t computerSkill = 1;  // 0 easy, 1 normal (see game/ComputerSkill.h)
+        // 0: every machine plays a tick once its bundle is here (lockstep); else each plays
+        // ahead on guesses, at most this many ticks beyond the last bundle it has.
+        uint8_t rollbackWindow = 0;
         std::vector<MatchPlayer> players;
         int8_t level[netLevelCells] = {};
         Bank theme;
@@ -134,6 +140,9 @@ struct NetMessage {
     struct StreamLink {
         uint16_t datagram = 0;  // counts the sender's stream datagrams to this peer, wrapping
         uint8_t missed = 0;     // of the other side's last netLossWindow settled ones
+        // From the host: how many ticks before the host played it the newest tick of this
+        // joiner's commands arrived (negative: after), for the joiner's pace. Joiners send 0.
+        int8_t lead = 0;
     };
     // A joiner's tick stream: its commands for every tick the host has not confirmed, and its
     // own confirmation of the bundles. With no ticks it is the joiner's keep-alive.
@@ -199,7 +208,7 @@ bool sameStreamShape(const NetMessage::Commands& a, const NetMessage::Commands& 
 bool sameStreamShape(const NetMessage::TickBundle& a, const NetMessage::TickBundle& b);
 // The bytes of a stream message: its head, the shape once when there are ticks, then each
 // tick's own bytes; a sender adds them up to keep the message to one datagram.
-constexpr size_t netStreamHeaderBytes = 4 + 1 + 3 + 4 + 4 + 1;
+constexpr size_t netStreamHeaderBytes = 4 + 1 + 4 + 4 + 4 + 1;
 size_t streamShapeBytes(const NetMessage::Commands& tick);
 size_t streamShapeBytes(const NetMessage::TickBundle& bundle);
 size_t streamTickBytes(const NetMessage::Commands& tick);

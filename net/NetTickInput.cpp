@@ -39,7 +39,11 @@ NetTickInput::NetTickInput(NetMatchLink& link, MatchState& match, const MatchCon
     : link_(link), match_(match), context_(context), hasher_(hasher), recorder_(recorder),
       localName_(localName), outcome_(NetMatchOutcome::none), pauseShown_(false),
       pauseShownSeconds_(0), lateNoticesSeen_(link.lateNotices()),
-      noPauseNoticesSeen_(link.noPauseNotices()), noticeKey_("[NETLATE]"), lateShownUntilMs_(0) {}
+      noPauseNoticesSeen_(link.noPauseNotices()), noticeKey_("[NETLATE]"), lateShownUntilMs_(0),
+      rollback_(link.rollbackWindow() > 0
+                    ? new RollbackPlay(link, match, context.screen, hasher, recorder)
+                    : nullptr),
+      stalls_(0) {}
 
 NetTickInput::~NetTickInput() = default;
 
@@ -55,25 +59,58 @@ TickInputResult NetTickInput::commandsForTick(int tick, const TickCommands& loca
     // a whole frame late; the frame's own delay has passed already.
     const uint32_t start = netNowMs();
     const uint32_t patience = static_cast<uint32_t>(tickDelay(*context_.gameSpeed)) / 2;
+    if (rollback_) {
+        if (checkOutcome()) return tickOver;
+        const RollbackPlay::Step step = rollback_->prepare(patience);
+        showCorrection();
+        if (checkOutcome()) return tickOver;
+        if (step == RollbackPlay::Step::won) return tickWon;
+        if (step == RollbackPlay::Step::notReady) {
+            ++stalls_;
+            return tickNotReady;
+        }
+        rollback_->localCommands(out);
+        return tickReady;
+    }
     NetMessage::TickBundle bundle;
     for (;;) {
         if (checkOutcome()) return tickOver;
         if (link_.nextTick(static_cast<uint32_t>(tick), bundle)) break;
         const uint32_t waited = netNowMs() - start;
-        if (waited >= patience) return tickNotReady;
+        if (waited >= patience) {
+            ++stalls_;
+            return tickNotReady;
+        }
         link_.service(static_cast<int>(patience - waited));
     }
     handPlayersToComputer(match_, bundle.computerMask);
-    for (int p = 0; p < bundle.playerCount && p < match_.playerCount; ++p) {
-        for (int c = 0; c < bundle.commands[p].count; ++c)
-            out->push_back(TickCommand{p, bundle.commands[p].commands[c]});
-    }
+    bundleCommands(bundle, match_.playerCount, out);
     if (recorder_) recorder_->recordTick(tick, *out);
     return tickReady;
 }
 
+int NetTickInput::stepTick(MatchState& match, const TickCommands& commands, SDL_Surface* screen) {
+    if (!rollback_) return TickInput::stepTick(match, commands, screen);
+    rollback_->stepPrepared();
+    showCorrection();
+    return -1;  // a winner counts once its tick is confirmed
+}
+
+int NetTickInput::winner() const { return rollback_ ? rollback_->confirmedWinner() : -1; }
+
+// A correction drew the whole arena again: it is shown whole, with the pause box over it.
+void NetTickInput::showCorrection() {
+    if (!rollback_->takeRedrawn() || !context_.screen) return;
+    if (pauseShown_) {
+        pauseShown_ = false;
+        showPause();
+    }
+    presentRect(context_.screen, 0, 0, 0, 0);
+}
+
 void NetTickInput::tickStepped(int tick, const MatchState& match, int winner) {
     (void)winner;
+    if (rollback_) return;  // confirmed ticks report their hashes as they are confirmed
     const uint32_t played = static_cast<uint32_t>(tick);
     const bool check = HashLedger::isCheckTick(played) && hasher_;
     link_.tickPlayed(played, check ? hasher_(match) : 0);
@@ -82,6 +119,8 @@ void NetTickInput::tickStepped(int tick, const MatchState& match, int winner) {
 void NetTickInput::matchEnded(int ticks, int winner) {
     hidePause();
     hideNotice();
+    // Played ahead, the replay holds the confirmed ticks only.
+    if (rollback_) ticks = rollback_->confirmedTick();
     if (recorder_) recorder_->recordEnd(ticks, winner);
     if (winner >= 0) {
         link_.matchWon();
@@ -110,12 +149,18 @@ TickEventResult NetTickInput::handleEvent(const SDL_Event& event) {
 int NetTickInput::ticksThisFrame() {
     link_.service(0);
     if (checkOutcome()) return 1;  // the next tick's question ends the match
+    if (rollback_) {
+        // Bundles made before a pause still correct what was played ahead.
+        rollback_->takeBundles();
+        showCorrection();
+    }
     if (link_.paused()) {
         showPause();
         return 0;
     }
     hidePause();
     showNotice();
+    if (rollback_) return rollback_->ticksThisFrame();
     return link_.bundlesWaiting() >= 2 ? 2 : 1;
 }
 

@@ -1,23 +1,22 @@
 // NetTickInput: the input of a networked match: every machine's commands, tick by tick, in
-// lockstep, with the pause shared by all.
+// lockstep or played ahead with rollback (as the match start says), with the pause shared by all.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/TickInput.h"
 #include "gfx/Vrek_RegionSaver.h"
 #include "net/NetMatchLink.h"
+#include "net/RollbackPlay.h"
 #include "ui/KeyGate.h"
 
 class MatchState;
 class TickRecorder;
 struct MatchContext;
-
-// The match state hash every machine compares every 30 ticks.
-using MatchStateHasher = uint64_t (*)(const MatchState& match);
 
 class NetTickInput : public TickInput {
 public:
@@ -30,22 +29,32 @@ public:
 
     // Hands the local commands to the network and gives the tick's commands of every player
     // once they are here, waiting at most one tick's time; players handed to the computer are
-    // switched over before the tick. tickOver once the match ended elsewhere.
+    // switched over before the tick. tickOver once the match ended elsewhere. Played ahead:
+    // the local players' commands, as soon as the window has room; tickWon once the winning
+    // tick is confirmed.
     TickInputResult commandsForTick(int tick, const TickCommands& local,
                                     TickCommands* out) override;
+    int stepTick(MatchState& match, const TickCommands& commands, SDL_Surface* screen) override;
+    int winner() const override;
     void tickStepped(int tick, const MatchState& match, int winner) override;
     void matchEnded(int ticks, int winner) override;
     // Escape pauses or resumes the match for everyone, once a press: a held Escape's repeats
     // would toggle everyone's pause many times a second. While paused, Q quits the match and
     // every other key is held back from the players' controls.
     TickEventResult handleEvent(const SDL_Event& event) override;
-    // Services the network; 0 while paused, 2 while this machine is behind, else 1.
+    // Services the network; 0 while paused, 2 while this machine is behind, else 1 (played
+    // ahead: as the pace with the host asks).
     int ticksThisFrame() override;
 
     // Why the match ended elsewhere, once it did.
     NetMatchOutcome outcome() const { return outcome_; }
+    // The match played ahead, or null in lockstep.
+    const RollbackPlay* rollback() const { return rollback_.get(); }
+    // Frames in which the match waited for the network.
+    int stalls() const { return stalls_; }
 
 private:
+    void showCorrection();
     void showPause();
     void hidePause();
     // The host's word that it no longer waits for this machine's commands, or that this
@@ -71,4 +80,6 @@ private:
     uint32_t noPauseNoticesSeen_;   // and of its notices that the pauses are used up
     const char* noticeKey_;         // the text of the notice on screen
     uint32_t lateShownUntilMs_;     // when the notice on screen goes, or 0
+    std::unique_ptr<RollbackPlay> rollback_;  // a match played ahead; null in lockstep
+    int stalls_;
 };

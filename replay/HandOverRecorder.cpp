@@ -15,10 +15,13 @@ uint32_t HandOverRecorder::computerPlayers() const {
 }
 
 void HandOverRecorder::recordTick(int tick, const TickCommands& commands) {
-    const uint32_t now = computerPlayers();
+    recordConfirmedTick(tick, commands, computerPlayers());
+}
+
+void HandOverRecorder::recordConfirmedTick(int tick, const TickCommands& commands, uint32_t now) {
     // A player is never handed back: only the new ones count.
     const uint32_t handed = now & ~computers_;
-    computers_ = now;
+    computers_ |= now;
     writer_.recordHandOver(handed);
     writer_.recordTick(tick, commands);
 }

@@ -17,6 +17,7 @@ public:
     HandOverRecorder(ReplayWriter& writer, const MatchState& match);
 
     void recordTick(int tick, const TickCommands& commands) override;
+    void recordConfirmedTick(int tick, const TickCommands& commands, uint32_t computerPlayers) override;
     void recordEnd(int ticks, int winner) override;
 
 private:

@@ -114,7 +114,8 @@ TEST(CommandLineHelp, UsageNamesTheProgramAndParsingGoesOn) {
               "\t-H or -h or -?  : this help screen\n"
               "\t--host[=PORT]   : host online play (port 26420)\n"
               "\t--join=HOST[:PORT] or --join=CODE : join online play\n"
-              "\t--no-portmap    : do not ask the router to forward the hosted port\n\n");
+              "\t--no-portmap    : do not ask the router to forward the hosted port\n"
+              "\t--lockstep      : hosted matches wait for every tick's commands (no rollback)\n\n");
     EXPECT_TRUE(p.noAudio);
     EXPECT_EQ(parse({"x", "-H"}).printed, parse({"x", "-h"}).printed);
 }

@@ -92,7 +92,9 @@ TEST(StartupCommandLine, HelpPrintsTheUsageAndTheGameStillStarts) {
                            "\t-H or -h or -?  : this help screen\n"
                            "\t--host[=PORT]   : host online play (port 26420)\n"
                            "\t--join=HOST[:PORT] or --join=CODE : join online play\n"
-                           "\t--no-portmap    : do not ask the router to forward the hosted port\n\n"
+                           "\t--no-portmap    : do not ask the router to forward the hosted port\n"
+                           "\t--lockstep      : hosted matches wait for every tick's commands "
+                           "(no rollback)\n\n"
                            "CMD : Command -q not recognised\n"
                            "SDL : SDL correctly initialized without audio support\n";
     EXPECT_EQ(game.output().substr(0, expected.size()), expected);

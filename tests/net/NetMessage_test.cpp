@@ -26,6 +26,7 @@ NetMessage sampleStart() {
     m.start.gameSpeed = 12;
     m.start.inputDelay = 3;
     m.start.computerSkill = 0;  // easy, not the default
+    m.start.rollbackWindow = 9;
     NetMessage::MatchPlayer first;
     first.slot = 0;
     first.name = "Ann";
@@ -97,7 +98,7 @@ std::vector<NetMessage> everyType() {
     m = NetMessage();
     m.type = NetMessageType::tickBundle;
     m.bundles.match = 255;
-    m.bundles.link = {513, 7};
+    m.bundles.link = {513, 7, -3};  // a lead below zero: the joiner's commands came late
     m.bundles.commandsHeld = 123456791;
     m.bundles.bundleCount = netMaxStreamTicks;
     for (int k = 0; k < netMaxStreamTicks; ++k) {
@@ -174,6 +175,7 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
         EXPECT_EQ(a.start.gameSpeed, b.start.gameSpeed);
         EXPECT_EQ(a.start.inputDelay, b.start.inputDelay);
         EXPECT_EQ(a.start.computerSkill, b.start.computerSkill);
+        EXPECT_EQ(a.start.rollbackWindow, b.start.rollbackWindow);
         ASSERT_EQ(a.start.players.size(), b.start.players.size());
         for (size_t p = 0; p < a.start.players.size(); ++p) {
             EXPECT_EQ(a.start.players[p].slot, b.start.players[p].slot);
@@ -200,6 +202,7 @@ void expectSame(const NetMessage& a, const NetMessage& b) {
     EXPECT_EQ(a.bundles.match, b.bundles.match);
     EXPECT_EQ(a.bundles.link.datagram, b.bundles.link.datagram);
     EXPECT_EQ(a.bundles.link.missed, b.bundles.link.missed);
+    EXPECT_EQ(a.bundles.link.lead, b.bundles.link.lead);
     EXPECT_EQ(a.bundles.commandsHeld, b.bundles.commandsHeld);
     ASSERT_EQ(a.commands.tickCount, b.commands.tickCount);
     for (int t = 0; t < a.commands.tickCount; ++t)
@@ -301,10 +304,22 @@ const Damage damages[] = {
          for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.playerCount = 0;
          return m;
      }},
-    {"input delay 1",
+    {"input delay past the most",
      [] {
          NetMessage m = withCommand(0, 0);
-         for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.inputDelay = 1;
+         for (NetMessage::TickBundle& bundle : m.bundles.bundles) bundle.inputDelay = netMaxInputDelay + 1;
+         return m;
+     }},
+    {"match start's input delay past the most",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.inputDelay = netMaxInputDelay + 1;
+         return m;
+     }},
+    {"rollback window past the most",
+     [] {
+         NetMessage m = sampleStart();
+         m.start.rollbackWindow = netMaxRollbackWindow + 1;
          return m;
      }},
     {"commands for player 8", [] { return commandsOf(8); }},
@@ -421,7 +436,7 @@ TEST(NetMessageTest, StreamCountsAndTicksArePastNoLimit) {
         std::vector<uint8_t> bytes = encodeNetMessage(m);
         NetMessage decoded;
         ASSERT_EQ(decode(bytes, decoded), NetDecodeResult::decoded);
-        const size_t first = 4 + 1 + 3 + 4;
+        const size_t first = 4 + 1 + 4 + 4;
         const size_t count = first + 4;
         // A loss report beyond the datagrams it covers is damaged.
         std::vector<uint8_t> missed = bytes;
@@ -486,8 +501,8 @@ TEST(NetMessageTest, StreamTickBytesAddUpToTheEncodedSize) {
 TEST(NetMessageTest, ABankLengthBeyondTheMessageIsCaughtBeforeAnyAllocation) {
     std::vector<uint8_t> bytes = encodeNetMessage(sampleStart());
     // The theme's length field follows the level; claim 4 GB.
-    // Header, serial, seed, options, speed, input delay, skill, player count, two players.
-    const size_t themeName = 4 + 1 + 4 + 4 * netOptionCount + 4 + 1 + 1 + 1 + (3 + 4 + 1) +
+    // Header, serial, seed, options, speed, input delay, skill, window, player count, two players.
+    const size_t themeName = 4 + 1 + 4 + 4 * netOptionCount + 4 + 1 + 1 + 1 + 1 + (3 + 4 + 1) +
                              (3 + 4 + 1) + netLevelCells;
     ASSERT_EQ(bytes[themeName], std::strlen("meadow.thm"));
     const size_t length = themeName + 1 + bytes[themeName];
