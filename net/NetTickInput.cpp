@@ -1,6 +1,8 @@
 // NetTickInput: lockstep ticks from the network, the shared pause and the end from elsewhere.
 #include "net/NetTickInput.h"
 
+#include <cstdio>
+
 #include "game/MatchLoop.h"
 #include "game/MatchState.h"
 #include "game/TickRecorder.h"
@@ -43,7 +45,7 @@ NetTickInput::NetTickInput(NetMatchLink& link, MatchState& match, const MatchCon
       rollback_(link.rollbackWindow() > 0
                     ? new RollbackPlay(link, match, context.screen, hasher, recorder)
                     : nullptr),
-      stalls_(0) {}
+      stalls_(0), localPlayers_(0), feltTicks_(0), feltKeys_(0) {}
 
 NetTickInput::~NetTickInput() = default;
 
@@ -55,6 +57,7 @@ bool NetTickInput::checkOutcome() {
 TickInputResult NetTickInput::commandsForTick(int tick, const TickCommands& local,
                                               TickCommands* out) {
     for (const TickCommand& c : local) link_.queueLocal(c.player, c.command);
+    notePresses(rollback_ ? rollback_->currentTick() : tick, local);
     // Wait for the tick a little, so that a bundle arriving just after the frame began is not
     // a whole frame late; the frame's own delay has passed already.
     const uint32_t start = netNowMs();
@@ -85,15 +88,49 @@ TickInputResult NetTickInput::commandsForTick(int tick, const TickCommands& loca
     }
     handPlayersToComputer(match_, bundle.computerMask);
     bundleCommands(bundle, match_.playerCount, out);
+    noteOwnCommandsPlayed(tick, *out);
     if (recorder_) recorder_->recordTick(tick, *out);
     return tickReady;
 }
 
 int NetTickInput::stepTick(MatchState& match, const TickCommands& commands, SDL_Surface* screen) {
     if (!rollback_) return TickInput::stepTick(match, commands, screen);
+    // Its own players' commands are played in the tick they were sent for, at once.
+    noteOwnCommandsPlayed(rollback_->currentTick(), commands);
     rollback_->stepPrepared();
     showCorrection();
     return -1;  // a winner counts once its tick is confirmed
+}
+
+void NetTickInput::notePresses(int tick, const TickCommands& local) {
+    for (const TickCommand& c : local) {
+        // More than the match's queue holds would never be played: they are not waited for.
+        if (pressTicks_.size() >= maxPlayers * maxQueuedCommands) break;
+        pressTicks_.push_back(tick);
+        localPlayers_ |= static_cast<uint8_t>(1u << c.player);
+    }
+}
+
+void NetTickInput::noteOwnCommandsPlayed(int tick, const TickCommands& commands) {
+    for (const TickCommand& c : commands) {
+        if (pressTicks_.empty()) return;
+        if (!(localPlayers_ & 1u << c.player)) continue;
+        feltTicks_ += tick - pressTicks_.front();
+        ++feltKeys_;
+        pressTicks_.pop_front();
+    }
+}
+
+// One line at the match's end: how soon this machine's keys reached its snakes, how often the
+// match waited, and what playing ahead corrected.
+void NetTickInput::reportPlay() const {
+    const double felt = feltKeys_ > 0 ? static_cast<double>(feltTicks_) / feltKeys_ : 0.0;
+    const RollbackMatch* engine = rollback_ ? rollback_->engine() : nullptr;
+    std::fprintf(stderr,
+                 "NET : own keys played %.2f ticks after their tick (%d keys), %d stalls, "
+                 "%d corrections (largest %d cells)\n",
+                 felt, feltKeys_, stalls_, engine ? engine->corrections() : 0,
+                 engine ? engine->largestCorrectionCells() : 0);
 }
 
 int NetTickInput::winner() const { return rollback_ ? rollback_->confirmedWinner() : -1; }
@@ -122,6 +159,7 @@ void NetTickInput::matchEnded(int ticks, int winner) {
     // Played ahead, the replay holds the confirmed ticks only.
     if (rollback_) ticks = rollback_->confirmedTick();
     if (recorder_) recorder_->recordEnd(ticks, winner);
+    reportPlay();
     if (winner >= 0) {
         link_.matchWon();
     } else if (outcome_ == NetMatchOutcome::none) {

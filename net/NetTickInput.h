@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -52,9 +53,16 @@ public:
     const RollbackPlay* rollback() const { return rollback_.get(); }
     // Frames in which the match waited for the network.
     int stalls() const { return stalls_; }
+    // The ticks from the tick a local key fell in to the tick its command was played here, all
+    // keys together, and how many keys.
+    long feltTicks() const { return feltTicks_; }
+    int feltKeys() const { return feltKeys_; }
 
 private:
     void showCorrection();
+    void notePresses(int tick, const TickCommands& local);
+    void noteOwnCommandsPlayed(int tick, const TickCommands& commands);
+    void reportPlay() const;
     void showPause();
     void hidePause();
     // The host's word that it no longer waits for this machine's commands, or that this
@@ -82,4 +90,8 @@ private:
     uint32_t lateShownUntilMs_;     // when the notice on screen goes, or 0
     std::unique_ptr<RollbackPlay> rollback_;  // a match played ahead; null in lockstep
     int stalls_;
+    std::deque<int> pressTicks_;  // the tick each local command not yet played was pressed in
+    uint8_t localPlayers_;        // the players whose commands came from this machine's keys
+    long feltTicks_;
+    int feltKeys_;
 };

@@ -37,6 +37,10 @@ struct LinkCase {
     // 15 ticks a second a minute has 900 ticks). With an input delay that does not cover the
     // round trip every machine stalls at 100 to 200 a minute.
     double maxStallsPerMinute;
+    // How late, in ticks on average, a machine may play its own keys: the next tick, unless
+    // the round trip's estimate passes what playing ahead covers (which 30 % loss makes it do
+    // for moments: the delay is raised by a tick then).
+    double maxFeltTicks;
 };
 
 // The stalls a match of this length may show: the rate of the case, and two more, since
@@ -69,6 +73,19 @@ class LossyOnlineTest : public ::testing::TestWithParam<LinkCase> {};
 // Stalls a minute between two CLOCK_MONOTONIC times.
 double stallsPerMinute(const OnlineMachine& m, double from, double to) {
     return countStalls(m.presentTimes(), from, to, quickTickMs) * 60000.0 / (to - from);
+}
+
+// What a machine said at the match's end of how late its own keys were played (ticks, mean),
+// and of how many; -1 when it said nothing.
+double ownKeyDelayTicks(const std::string& errors, int* keys) {
+    const size_t at = errors.rfind("NET : own keys played ");
+    double ticks = -1;
+    *keys = 0;
+    if (at != std::string::npos &&
+        std::sscanf(errors.c_str() + at, "NET : own keys played %lf ticks after their tick (%d keys)",
+                    &ticks, keys) != 2)
+        ticks = -1;
+    return ticks;
 }
 
 TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
@@ -151,6 +168,15 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
         EXPECT_LE(stalls, stallBound(link, endSeen - matchSeen))
             << names[k] << " stalled " << stalls << " times in " << (endSeen - matchSeen) / 1000 << " s";
     }
+    // Every machine plays its own keys in the tick they were pressed before: nothing waits for
+    // the round trip (in lockstep a machine plays them five ticks or more later on this link).
+    for (int k = 0; k < 3; ++k) {
+        int keys = 0;
+        const double felt = ownKeyDelayTicks(machines[k]->game.errors(), &keys);
+        EXPECT_GT(keys, 0) << names[k] << "\n" << machines[k]->game.errors();
+        EXPECT_GE(felt, 0.0) << names[k] << "\n" << machines[k]->game.errors();
+        EXPECT_LE(felt, link.maxFeltTicks) << names[k] << "'s keys were played " << felt << " ticks late";
+    }
     char line[200];
     std::snprintf(line, sizeof line,
                   "%s: match of %.1f s, stalls per minute: host %.1f, Joe %.1f, Kim %.1f",
@@ -162,9 +188,9 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
 
 // 100 +- 30 ms each way on every link; the loss is each way too.
 INSTANTIATE_TEST_SUITE_P(Links, LossyOnlineTest,
-                         ::testing::Values(LinkCase{"NoLoss", 0, 40},
-                                           LinkCase{"TenPercentLoss", 10, 90},
-                                           LinkCase{"ThirtyPercentLoss", 30, 150}),
+                         ::testing::Values(LinkCase{"NoLoss", 0, 40, 0},
+                                           LinkCase{"TenPercentLoss", 10, 90, 0},
+                                           LinkCase{"ThirtyPercentLoss", 30, 150, 0.5}),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
                          });
