@@ -27,17 +27,6 @@ constexpr int playerCount = 5;
 constexpr unsigned computerMask = 0x18;  // players 3 and 4; 0 to 2 are one per machine
 constexpr int inputDelay = netMinInputDelay;
 
-// Every match of a test lives in one process, but the match generator is the process's: each
-// match gets its own state back before it is stepped and gives it up after.
-class OwnRandom {
-public:
-    void enter() const { restoreMatchRandom(saved_); }
-    void leave() { saved_ = matchRandomState(); }
-
-private:
-    MatchRandomState saved_{};
-};
-
 struct PlayedMatch {
     bool setUp(int players = playerCount, unsigned computers = computerMask) {
         if (!game.setUp(matchSeed, players, computers)) return false;
