@@ -16,6 +16,7 @@
 #include "game/TickInput.h"
 #include "net/LockstepRelay.h"
 #include "net/RollbackMatch.h"
+#include "replay/ReplayMatch.h"
 #include "replay/StateHash.h"
 #include "tests/game/SnapshotMatch.h"
 #include "tests/support/ScopedTempDir.h"
@@ -411,6 +412,40 @@ TEST_P(RollbackCorrection, EveryEffectIsHeardOnceAndAMissedOneWhenTheCorrectionI
     ASSERT_GT(missed, 0) << "no effect the guess missed";
     for (int e = 0; e < soundEffectCount; ++e)
         EXPECT_EQ(engine->effectsPlayed(e) - before[e], expected[e]) << "effect " << e;
+}
+
+// A bundle that hands the remote player to the computer changes that tick's players: the machine
+// goes back there as for a wrong command, and the computer steers from that tick on, in the
+// guesses after it too.
+TEST_P(RollbackCorrection, AHandOverInABundleIsACorrectionFromItsTick) {
+    ASSERT_NO_FATAL_FAILURE(playUpToWindow());
+    const int start = GetParam().windowStart;
+    const int handedAt = start + 2;
+    const uint8_t handed = static_cast<uint8_t>(computers | 1u << 1);
+    std::vector<TickCommands> all;
+    for (int t = start; t < start + rollbackWindow - 1; ++t) {
+        const TickCommands local = scriptedCommands(matchSeed, 0, t);
+        // The computer's player gives no commands: the relay takes none for it.
+        all.push_back(t < handedAt ? joined(local, remoteCommands(t, start)) : local);
+        if (t == handedAt) {
+            truth.random.enter();
+            handPlayersToComputer(truth.game.match(), handed);
+            truth.random.leave();
+        }
+        step(truth, all.back());
+        ASSERT_NO_FATAL_FAILURE(stepMachine(local));
+    }
+    machine.random.enter();
+    for (int t = start; t <= handedAt; ++t)
+        ASSERT_TRUE(engine->confirm(all[t - start], t < handedAt ? computers : handed));
+    engine->settle();
+    machine.random.leave();
+    // The ticks after it are still guesses, with the computer steering the remote snake.
+    for (int t = handedAt; t < engine->currentTick(); ++t) EXPECT_EQ(engine->computerMaskOf(t), handed) << t;
+    for (size_t k = handedAt + 1 - start; k < all.size(); ++k) ASSERT_NO_FATAL_FAILURE(confirmMachine(all[k]));
+    EXPECT_TRUE(machine.game.match().players[1].isComputer);
+    EXPECT_EQ(matchStateHash(machine.game.match()), matchStateHash(truth.game.match()));
+    EXPECT_FALSE(rowsDiffer(machine.game.screen(), truth.game.screen(), 0, machine.game.screen()->h));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowStarts, RollbackCorrection,
