@@ -513,13 +513,7 @@ bool NetClientSession::nextTick(uint32_t tick, NetMessage::TickBundle& out) {
 void NetClientSession::tickPlayed(uint32_t tick, uint64_t hash) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (state_ != NetClientState::playing || !server_) return;
-    if (HashLedger::isCheckTick(tick)) {
-        NetMessage message;
-        message.type = NetMessageType::stateHash;
-        message.stateHash.tick = tick;
-        message.stateHash.hash = hash;
-        sendNetMessage(server_, message);
-    }
+    if (HashLedger::isCheckTick(tick)) sendStateHash(tick, hash);
     sendCommandsAhead(tick + 1);
 }
 
@@ -572,12 +566,16 @@ bool NetClientSession::sentCommands(uint32_t tick, NetMessage::Commands& out) co
 void NetClientSession::reportHash(uint32_t tick, uint64_t hash) {
     std::lock_guard<std::recursive_mutex> hold(mutex_);
     if (state_ != NetClientState::playing || !server_ || !HashLedger::isCheckTick(tick)) return;
+    sendStateHash(tick, hash);
+    enet_host_flush(client_);
+}
+
+void NetClientSession::sendStateHash(uint32_t tick, uint64_t hash) {
     NetMessage message;
     message.type = NetMessageType::stateHash;
     message.stateHash.tick = tick;
     message.stateHash.hash = hash;
     sendNetMessage(server_, message);
-    enet_host_flush(client_);
 }
 
 bool NetClientSession::takeLeastLead(int* lead) {

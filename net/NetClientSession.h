@@ -131,6 +131,7 @@ private:
     void sendDueTickStream();
     void reject(const char* what);
     void sendCommandsAhead(uint32_t nextTick);
+    void sendStateHash(uint32_t tick, uint64_t hash);
     void shutDown();
     // A new socket and a new ENet handshake with the host; false when ENet cannot make them.
     bool beginHandshake();
