@@ -38,7 +38,9 @@ RollbackMatch::RollbackMatch(MatchState& match, SDL_Surface* screen, Mix_Chunk* 
     snapshotOf(0).capture(match_, screen_);
 }
 
-RollbackMatch::~RollbackMatch() { match_.effectCounts = nullptr; }
+// The match may be gone already (the input that owns the engine outlives it); playTickAt leaves
+// its effect counter unset after each tick, so there is nothing to undo.
+RollbackMatch::~RollbackMatch() = default;
 
 bool RollbackMatch::canStepAhead() const {
     return current_ - confirmed_ < window_ && winnerTick_ < 0;
