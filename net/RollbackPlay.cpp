@@ -13,8 +13,15 @@ namespace {
 // How often a joiner looks at its lead and changes its pace by at most a tick: a change shows in
 // the host's reports a round trip later.
 constexpr uint32_t paceEveryMs = 500;
-// A joiner whose commands came at least this many ticks early is ahead of what it needs.
+// After a change of pace the host's reports tell of the time before it for about a round trip:
+// they are dropped for this long.
+constexpr uint32_t paceSettleMs = 300;
+// A joiner whose commands came at least this many ticks early is ahead of what it needs; it
+// aims at one.
 constexpr int leadAhead = 2;
+// The most ticks one decision changes the pace by: a window's worth, so that a joiner whose start
+// came late catches up within a second or two without overshooting on a stale report.
+constexpr int paceStepMax = 8;
 
 }  // namespace
 
@@ -28,7 +35,8 @@ void bundleCommands(const NetMessage::TickBundle& bundle, int playerCount, TickC
 RollbackPlay::RollbackPlay(NetMatchLink& link, MatchState& match, SDL_Surface* screen,
                            MatchStateHasher hasher, TickRecorder* recorder)
     : link_(link), match_(match), screen_(screen), hasher_(hasher), recorder_(recorder),
-      redrawn_(false), leastLead_(0), leadKnown_(false), lastPaceMs_(netNowMs()) {
+      redrawn_(false), leastLead_(0), leadKnown_(false), lastPaceMs_(netNowMs()), extraTicks_(0),
+      skippedTicks_(0), settledAtMs_(lastPaceMs_) {
     scratch_.reserve(maxPlayers * maxQueuedCommands);
 }
 
@@ -81,18 +89,42 @@ void RollbackPlay::noteConfirmed(int from) {
 void RollbackPlay::notePace() {
     int lead = 0;
     if (!link_.takeLeastLead(&lead)) return;
+    if (static_cast<int32_t>(netNowMs() - settledAtMs_) < 0) return;
     leastLead_ = leadKnown_ ? std::min(leastLead_, lead) : lead;
     leadKnown_ = true;
+}
+
+// The reports made while the pace changed, and for a while after, tell of the time before: they
+// are dropped.
+void RollbackPlay::restartPace(uint32_t now) {
+    lastPaceMs_ = now;
+    leadKnown_ = false;
+    settledAtMs_ = now + paceSettleMs;
 }
 
 int RollbackPlay::ticksThisFrame() {
     notePace();
     const uint32_t now = netNowMs();
+    if (extraTicks_ > 0 || skippedTicks_ > 0) {
+        const int ticks = extraTicks_ > 0 ? 2 : 0;
+        if (extraTicks_ > 0) --extraTicks_;
+        else --skippedTicks_;
+        if (extraTicks_ == 0 && skippedTicks_ == 0) restartPace(now);
+        return ticks;
+    }
     if (!leadKnown_ || now - lastPaceMs_ < paceEveryMs) return 1;
     lastPaceMs_ = now;
     leadKnown_ = false;
-    if (leastLead_ < 0) return 2;
-    if (leastLead_ >= leadAhead) return 0;
+    if (leastLead_ < 0) {
+        extraTicks_ = std::min(-leastLead_, paceStepMax) - 1;
+        if (extraTicks_ == 0) restartPace(now);
+        return 2;
+    }
+    if (leastLead_ >= leadAhead) {
+        skippedTicks_ = std::min(leastLead_ - 1, paceStepMax) - 1;
+        if (skippedTicks_ == 0) restartPace(now);
+        return 0;
+    }
     return 1;
 }
 

@@ -24,8 +24,9 @@ void bundleCommands(const NetMessage::TickBundle& bundle, int playerCount, TickC
 // waits for bundles, as lockstep waits for every tick.
 //
 // A joiner keeps its pace to the host's: the host says how early its commands come (the lead),
-// and the joiner plays a tick more in a frame when they came late, and a frame without a tick
-// when they came more than a tick early, so they arrive just before the host plays them.
+// and the joiner plays a tick more in a frame for every tick they came late, and leaves out a
+// frame's tick for every tick beyond one they came early, so they arrive just before the host
+// plays them.
 class RollbackPlay {
 public:
     enum class Step { ready, notReady, won };
@@ -64,6 +65,7 @@ private:
     void confirmBundle(const NetMessage::TickBundle& bundle);
     void noteConfirmed(int from);
     void notePace();
+    void restartPace(uint32_t now);
 
     NetMatchLink& link_;        // borrowed
     MatchState& match_;         // borrowed
@@ -73,8 +75,12 @@ private:
     std::unique_ptr<RollbackMatch> engine_;
     TickCommands scratch_;
     bool redrawn_;
-    // The pace: the least lead the host reported since the last decision, and when that was.
+    // The pace: the least lead the host reported since the last decision, and when that was;
+    // the frames still to play an extra tick in, or to play none in.
     int leastLead_;
     bool leadKnown_;
     uint32_t lastPaceMs_;
+    int extraTicks_;
+    int skippedTicks_;
+    uint32_t settledAtMs_;  // reports taken before this are dropped
 };

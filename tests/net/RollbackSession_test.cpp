@@ -2,7 +2,10 @@
 // agree on every confirmed tick, with each machine's own keys played in the tick they were for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "game/MatchState.h"
@@ -208,6 +211,85 @@ TEST_F(RollbackSessions, AskingForABundleAheadChargesNobodysWaitingBudget) {
     const uint32_t waitStart = netNowMs();
     while (netNowMs() - waitStart < budgetPassedMs && !host.nextTick(played, bundle)) bob.service(5);
     for (const NetRemotePeer& peer : host.peers()) EXPECT_TRUE(peer.late) << peer.hello.name;
+}
+
+}  // namespace
+
+namespace {
+
+// A joiner's link whose host reports the leads a test gives.
+class LeadLink : public NetMatchLink {
+public:
+    void report(int lead) { leads_.push_back(lead); }
+    bool takeLeastLead(int* lead) override {
+        if (leads_.empty()) return false;
+        *lead = *std::min_element(leads_.begin(), leads_.end());
+        leads_.clear();
+        return true;
+    }
+    int rollbackWindow() const override { return 8; }
+    void service(int) override {}
+    void queueLocal(int, int) override {}
+    bool nextTick(uint32_t, NetMessage::TickBundle&) override { return false; }
+    void tickPlayed(uint32_t, uint64_t) override {}
+    void requestPause(bool, const std::string&) override {}
+    bool paused() const override { return false; }
+    std::string pauserName() const override { return ""; }
+    int pauseSeconds() const override { return 0; }
+    size_t bundlesWaiting() const override { return 0; }
+    NetMatchOutcome outcome() override { return NetMatchOutcome::none; }
+    void quitMatch() override {}
+    void matchWon() override {}
+    int socketDescriptor() const override { return -1; }
+    void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override { *bytes = *datagrams = 0; }
+
+private:
+    std::vector<int> leads_;
+};
+
+struct PaceCase {
+    int lead;                 // the least lead the host reported
+    std::vector<int> frames;  // the ticks of the frames that follow, until the pace is 1 again
+};
+
+// Late commands make the joiner play one tick more a frame for every tick they were late, early
+// ones one tick less for every tick beyond the one it aims at; a decision takes at most eight,
+// and what the host reported while the pace changed is not acted on.
+TEST(RollbackPace, TheJoinerCatchesUpWhatItsCommandsLackedAndGivesBackWhatTheyHadTooMuch) {
+    const PaceCase cases[] = {
+        {0, {}},
+        {1, {}},
+        {-1, {2}},
+        {-3, {2, 2, 2}},
+        {-20, {2, 2, 2, 2, 2, 2, 2, 2}},
+        {2, {0}},
+        {4, {0, 0, 0}},
+    };
+    ScopedTempDir dir;
+    ASSERT_TRUE(dir.ok());
+    SnapshotMatch game;
+    ASSERT_TRUE(game.setUp(matchSeed, playerCount, computerMask));
+    for (const PaceCase& c : cases) {
+        SCOPED_TRACE(c.lead);
+        LeadLink link;
+        RollbackPlay play(link, game.match(), nullptr, nullptr, nullptr);
+        link.report(c.lead);
+        // No decision before its time: the pace is looked at twice a second.
+        EXPECT_EQ(play.ticksThisFrame(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(520));
+        std::vector<int> frames;
+        for (int f = 0; f < 12; ++f) {
+            if (f == 1) link.report(-5);  // during the change: stale
+            const int ticks = play.ticksThisFrame();
+            if (ticks == 1) break;
+            frames.push_back(ticks);
+        }
+        EXPECT_EQ(frames, c.frames);
+        std::this_thread::sleep_for(std::chrono::milliseconds(520));
+        if (!c.frames.empty()) {
+            EXPECT_EQ(play.ticksThisFrame(), 1) << "a stale report was acted on";
+        }
+    }
 }
 
 }  // namespace
