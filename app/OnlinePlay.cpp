@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -400,6 +401,11 @@ NetMatchOutcome playJoinedMatch(NetClientSession& session, const NetMessage::Mat
     MatchContext context;
     fillJoinedContext(start, context);
     context.gameSpeed = &speed;
+    // Playing ahead, a joiner's commands should reach the host just before the host plays their
+    // tick: the match start came half a round trip after the host began its count, so the count
+    // here is a round trip shorter (the pace with the host does the rest).
+    if (start.rollbackWindow > 0)
+        context.countdownMs -= std::min<Uint32>(session.roundTripMs(), context.countdownMs / 2);
     // Every machine keeps its own replay of the match, as it keeps one of a local match.
     ReplayHeader header;
     describeJoinedMatch(start, *match, context, &header);

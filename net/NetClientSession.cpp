@@ -585,3 +585,8 @@ bool NetClientSession::takeLeastLead(int* lead) {
     leadReported_ = false;
     return true;
 }
+
+uint32_t NetClientSession::roundTripMs() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    return server_ ? server_->roundTripTime : 0;
+}

@@ -115,6 +115,8 @@ public:
     uint32_t noPauseNotices() const override { return locked(mutex_, [&] { return noPauseNotices_; }); }
     // The delay this machine sends its commands ahead with: the one of the last bundle played.
     int inputDelay() const { return locked(mutex_, [&] { return inputDelay_; }); }
+    // ENet's smoothed round trip to the host, in ms (0 when not connected).
+    uint32_t roundTripMs() const;
     // The UDP socket, for a thread that waits for traffic before servicing; -1 when closed.
     int socketDescriptor() const override;
     void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override;

@@ -174,6 +174,10 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
         int keys = 0;
         const double felt = ownKeyDelayTicks(machines[k]->game.errors(), &keys);
         EXPECT_GT(keys, 0) << names[k] << "\n" << machines[k]->game.errors();
+        const std::string errors = machines[k]->game.errors();
+        const size_t said = errors.rfind("NET : own keys played ");
+        if (said != std::string::npos)
+            std::printf("%s: %s\n", names[k], errors.substr(said, errors.find('\n', said) - said).c_str());
         EXPECT_GE(felt, 0.0) << names[k] << "\n" << machines[k]->game.errors();
         EXPECT_LE(felt, link.maxFeltTicks) << names[k] << "'s keys were played " << felt << " ticks late";
     }
