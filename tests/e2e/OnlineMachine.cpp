@@ -121,8 +121,10 @@ void OnlineMachine::start(const std::vector<Row>& rows, const std::vector<std::s
 }
 
 void OnlineMachine::startHost(const std::vector<Row>& rows, const std::string& port,
-                              const std::string& openRows) {
-    ASSERT_NO_FATAL_FAILURE(start(rows, {"--host=" + port}));
+                              const std::string& openRows, const std::vector<std::string>& moreArguments) {
+    std::vector<std::string> arguments = {"--host=" + port};
+    arguments.insert(arguments.end(), moreArguments.begin(), moreArguments.end());
+    ASSERT_NO_FATAL_FAILURE(start(rows, arguments));
     ASSERT_TRUE(waitForMainMenu(game)) << game.errors();
     game.click(mainMenu::game.x, mainMenu::game.y);
     ASSERT_TRUE(waitForSetupScreen(game));

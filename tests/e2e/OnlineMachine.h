@@ -60,8 +60,9 @@ struct OnlineMachine {
     void start(const std::vector<Row>& rows, const std::vector<std::string>& arguments,
                int32_t pointsToWin = 6);
     // Starts the host with the given rows on UDP port `port` and takes it to the setup screen,
-    // where it offers the rows listed in openRows ("2 3") to joiners.
-    void startHost(const std::vector<Row>& rows, const std::string& port, const std::string& openRows);
+    // where it offers the rows listed in openRows ("2 3") to joiners; more arguments may follow.
+    void startHost(const std::vector<Row>& rows, const std::string& port, const std::string& openRows,
+                   const std::vector<std::string>& moreArguments = {});
 
     // The display as the match's last tick left it, saved as the winner screen began; empty
     // when the game has shown none. The recorder may still be writing on a busy machine: it is

@@ -41,6 +41,10 @@ struct LinkCase {
     // the round trip's estimate passes what playing ahead covers (which 30 % loss makes it do
     // for moments: the delay is raised by a tick then).
     double maxFeltTicks;
+    // A host started with --lockstep: every machine waits for each tick's commands, and its keys
+    // wait at least this long for the round trip.
+    bool lockstep = false;
+    double minFeltTicks = 0;
 };
 
 // The stalls a match of this length may show: the rate of the case, and two more, since
@@ -106,7 +110,7 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
 
     ASSERT_NO_FATAL_FAILURE(host.startHost(
         {{"Hana", 0}, {"remote", remoteDevice}, {"remote", remoteDevice}, {"Cpu", 2}}, "26420",
-        "2 3"));
+        "2 3", link.lockstep ? std::vector<std::string>{"--lockstep"} : std::vector<std::string>{}));
     ASSERT_NO_FATAL_FAILURE(joe.start({{"Joe", 0}}, {"--join=192.0.2.1:26420"}));
     ASSERT_TRUE(waitForText(host.game, "NET : Joe (192.0.2.2:", joinTimeoutMs) &&
                 waitForText(host.game, "joined in row 2", 100))
@@ -168,8 +172,9 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
         EXPECT_LE(stalls, stallBound(link, endSeen - matchSeen))
             << names[k] << " stalled " << stalls << " times in " << (endSeen - matchSeen) / 1000 << " s";
     }
-    // Every machine plays its own keys in the tick they were pressed before: nothing waits for
-    // the round trip (in lockstep a machine plays them five ticks or more later on this link).
+    // Playing ahead, every machine plays its own keys in the tick they were pressed before:
+    // nothing waits for the round trip. In lockstep they wait for it (five ticks or more on
+    // this link).
     for (int k = 0; k < 3; ++k) {
         int keys = 0;
         const double felt = ownKeyDelayTicks(machines[k]->game.errors(), &keys);
@@ -178,7 +183,7 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
         const size_t said = errors.rfind("NET : own keys played ");
         if (said != std::string::npos)
             std::printf("%s: %s\n", names[k], errors.substr(said, errors.find('\n', said) - said).c_str());
-        EXPECT_GE(felt, 0.0) << names[k] << "\n" << machines[k]->game.errors();
+        EXPECT_GE(felt, link.minFeltTicks) << names[k] << "\n" << machines[k]->game.errors();
         EXPECT_LE(felt, link.maxFeltTicks) << names[k] << "'s keys were played " << felt << " ticks late";
     }
     char line[200];
@@ -194,7 +199,8 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
 INSTANTIATE_TEST_SUITE_P(Links, LossyOnlineTest,
                          ::testing::Values(LinkCase{"NoLoss", 0, 40, 0},
                                            LinkCase{"TenPercentLoss", 10, 90, 0},
-                                           LinkCase{"ThirtyPercentLoss", 30, 150, 0.5}),
+                                           LinkCase{"ThirtyPercentLoss", 30, 150, 0.5},
+                                           LinkCase{"NoLossLockstep", 0, 40, 100, true, 3}),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
                          });
