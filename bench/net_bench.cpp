@@ -20,7 +20,8 @@
 //   it, and the milliseconds from the end of the frame it was pressed in (when the game takes a
 //   frame's keys) to that play; a real press comes on average half a frame before, in both
 //   modes and in local play alike;
-// - stalls: frames in which a tick was due and could not be played;
+// - stalls: frames in which a tick was due and could not be played; apart from them, the frames
+//   whose input asked for no tick or for two (the pace with the host, catching up);
 // - corrections of the remote snakes as drawn (played ahead only): per remote player and
 //   minute, and the largest in cells;
 // - the confirmed state: the hash of the state after the last check tick below the common end,
@@ -181,6 +182,8 @@ private:
             presses_.push_back(Press{nextTick(), now});
         }
         ticksLeft_ = ticksThisFrame();
+        if (ticksLeft_ == 0) ++idleFrames_;
+        if (ticksLeft_ > 1) ++doubleFrames_;
         waitStartMs_ = now;
     }
 
@@ -307,6 +310,8 @@ private:
     double feltMs_ = 0;
     int felt_ = 0;
     int frames_ = 0;
+    int idleFrames_ = 0;    // the input asked for no tick (the pace lets the host catch up)
+    int doubleFrames_ = 0;  // and for two (catching up)
     int stalls_ = 0;
     double cpuMs_ = 0;
     uint64_t bytes_ = 0;  // ENet's counts, read while the session is open
@@ -374,11 +379,12 @@ void Machine::report(int peers, const NetHostSession* host) const {
                 host ? (mismatch < 0 ? ", no hash mismatch" : ", HASH MISMATCH") : "");
     std::printf("RESULT who=%s mode=%s seconds=%.1f ticks=%d confirmed=%d felt_ticks=%.2f felt_ms=%.0f "
                 "presses=%d stalls_min=%.1f frames=%d corrections_min=%.1f largest_cells=%d "
-                "check_tick=%d hash=%016llx digest=%016llx checks=%d mismatch=%lld bytes_s=%.0f\n",
+                "check_tick=%d hash=%016llx digest=%016llx checks=%d mismatch=%lld bytes_s=%.0f "
+                "idle_min=%.1f double_min=%.1f\n",
                 name_, modeName(mode_), seconds, nextTick(), confirmedTick(), feltTicks, feltMs,
                 felt_, stallsPerMin, frames_, corrections, largest, lastCheck,
                 static_cast<unsigned long long>(lastHash), static_cast<unsigned long long>(digest),
-                checks, mismatch, bytes / seconds);
+                checks, mismatch, bytes / seconds, idleFrames_ / minutes, doubleFrames_ / minutes);
 }
 
 NetMessage::MatchStart startFor(int humans, Mode mode) {

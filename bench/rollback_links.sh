@@ -88,11 +88,12 @@ def agreed(mode):
         same = len(these) == 3 and len({(r['hash'], r['digest'], r['check_tick']) for r in these}) == 1
         good += same and all(r['mismatch'] == '-1' for r in these) and all(int(r['confirmed']) >= int(r['check_tick']) + 1 for r in these)
     return f"{good}/{len(runs)}"
-print(f"| mode | machines | felt delay ticks | felt delay ms | remote corrections /player/min | largest correction cells | stalls /min | confirmed states agree |")
-print("|---|---|---|---|---|---|---|---|")
+print(f"| mode | machines | felt delay ticks | felt delay ms | remote corrections /player/min | largest correction cells | stalls /min | frames without a tick /min | frames of two ticks /min | confirmed states agree |")
+print("|---|---|---|---|---|---|---|---|---|---|")
 for mode in ('lockstep', 'rollback'):
     for role in ('host', 'joiners'):
         print(f"| {mode} | {role} | {median_of(mode, role, 'felt_ticks'):.2f} | {median_of(mode, role, 'felt_ms'):.0f} "
               f"| {median_of(mode, role, 'corrections_min'):.1f} | {median_of(mode, role, 'largest_cells', max):.0f} "
-              f"| {median_of(mode, role, 'stalls_min'):.1f} | {agreed(mode)} |")
+              f"| {median_of(mode, role, 'stalls_min'):.1f} | {median_of(mode, role, 'idle_min'):.1f} "
+              f"| {median_of(mode, role, 'double_min'):.1f} | {agreed(mode)} |")
 EOF
