@@ -23,7 +23,9 @@
 // - stalls: frames in which a tick was due and could not be played; apart from them, the frames
 //   whose input asked for no tick or for two (the pace with the host, catching up);
 // - corrections of the remote snakes as drawn (played ahead only): per remote player and
-//   minute, and the largest in cells;
+//   minute, and the largest in cells; beside them, how often a minute this machine's own snake
+//   changed direction (turns, and the way a waiting snake starts), what the others' guesses of
+//   it get wrong;
 // - the confirmed state: the hash of the state after the last check tick below the common end,
 //   and a digest of the hashes of every check tick up to it; the host adds whether any hash
 //   report disagreed with its own.
@@ -228,8 +230,10 @@ private:
         TickCommands commands;
         bundleCommands(bundle, match.playerCount, &commands);
         notePlayed(tick_, commands);
+        const TurnWatch turn = watchTurn();
         random_.enter();
         ::playTick(match, commands, driver_.screen());
+        noteTurn(turn);
         const uint32_t played = static_cast<uint32_t>(tick_);
         const uint64_t hash = HashLedger::isCheckTick(played) ? matchStateHash(match) : 0;
         random_.leave();
@@ -247,7 +251,9 @@ private:
             TickCommands mine;
             rollback_->localCommands(&mine);
             notePlayed(rollback_->currentTick(), mine);
+            const TurnWatch turn = watchTurn();
             rollback_->stepPrepared();
+            noteTurn(turn);
         }
         random_.leave();
         noteConfirmedHashes();
@@ -264,6 +270,23 @@ private:
             ++felt_;
             presses_.pop_front();
         }
+    }
+
+    // This machine's snake before a tick: whether its direction changed in it (a turn, or the
+    // way a waiting snake will start) tells how often the others' guesses of it could be wrong.
+    struct TurnWatch {
+        bool moving;
+        int direction;
+    };
+    TurnWatch watchTurn() {
+        const Snake& snake = driver_.match().players[player_].snake;
+        return TurnWatch{!snake.segments.empty(), snake.direction};
+    }
+    void noteTurn(const TurnWatch& before) {
+        const Snake& snake = driver_.match().players[player_].snake;
+        // A death sets the direction too, but no command of the player did.
+        const bool died = before.moving && snake.segments.empty();
+        if (snake.direction != before.direction && !died) ++turns_;
     }
 
     // The hashes of the check ticks confirmed since the last look (still in the window).
@@ -310,6 +333,7 @@ private:
     double feltMs_ = 0;
     int felt_ = 0;
     int frames_ = 0;
+    int turns_ = 0;  // ticks in which this machine's own snake changed direction, first played
     int idleFrames_ = 0;    // the input asked for no tick (the pace lets the host catch up)
     int doubleFrames_ = 0;  // and for two (catching up)
     int stalls_ = 0;
@@ -380,11 +404,11 @@ void Machine::report(int peers, const NetHostSession* host) const {
     std::printf("RESULT who=%s mode=%s seconds=%.1f ticks=%d confirmed=%d felt_ticks=%.2f felt_ms=%.0f "
                 "presses=%d stalls_min=%.1f frames=%d corrections_min=%.1f largest_cells=%d "
                 "check_tick=%d hash=%016llx digest=%016llx checks=%d mismatch=%lld bytes_s=%.0f "
-                "idle_min=%.1f double_min=%.1f\n",
+                "idle_min=%.1f double_min=%.1f turns_min=%.1f\n",
                 name_, modeName(mode_), seconds, nextTick(), confirmedTick(), feltTicks, feltMs,
                 felt_, stallsPerMin, frames_, corrections, largest, lastCheck,
                 static_cast<unsigned long long>(lastHash), static_cast<unsigned long long>(digest),
-                checks, mismatch, bytes / seconds, idleFrames_ / minutes, doubleFrames_ / minutes);
+                checks, mismatch, bytes / seconds, idleFrames_ / minutes, doubleFrames_ / minutes, turns_ / minutes);
 }
 
 NetMessage::MatchStart startFor(int humans, Mode mode) {

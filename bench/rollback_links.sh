@@ -81,6 +81,15 @@ def median_of(mode, role, key, pick=statistics.mean):
         values = [float(r[key]) for r in rows if r['mode'] == mode and r['role'] == role and r['run'] == run]
         if values: per_run.append(pick(values))
     return statistics.median(per_run) if per_run else float('nan')
+# The turns a minute of the snakes remote to a machine: the mean of the other machines' own.
+def remote_turns(mode, role):
+    per_run = []
+    for run in runs:
+        these = [r for r in rows if r['mode'] == mode and r['run'] == run]
+        means = [statistics.mean(float(o.get('turns_min', 'nan')) for o in these if o is not r)
+                 for r in these if r['role'] == role and len(these) > 1]
+        if means: per_run.append(statistics.mean(means))
+    return statistics.median(per_run) if per_run else float('nan')
 def agreed(mode):
     good = 0
     for run in runs:
@@ -88,12 +97,12 @@ def agreed(mode):
         same = len(these) == 3 and len({(r['hash'], r['digest'], r['check_tick']) for r in these}) == 1
         good += same and all(r['mismatch'] == '-1' for r in these) and all(int(r['confirmed']) >= int(r['check_tick']) + 1 for r in these)
     return f"{good}/{len(runs)}"
-print(f"| mode | machines | felt delay ticks | felt delay ms | remote corrections /player/min | largest correction cells | stalls /min | frames without a tick /min | frames of two ticks /min | confirmed states agree |")
-print("|---|---|---|---|---|---|---|---|---|---|")
+print(f"| mode | machines | felt delay ticks | felt delay ms | remote corrections /player/min | remote turns /player/min | largest correction cells | stalls /min | frames without a tick /min | frames of two ticks /min | confirmed states agree |")
+print("|---|---|---|---|---|---|---|---|---|---|---|")
 for mode in ('lockstep', 'rollback'):
     for role in ('host', 'joiners'):
         print(f"| {mode} | {role} | {median_of(mode, role, 'felt_ticks'):.2f} | {median_of(mode, role, 'felt_ms'):.0f} "
-              f"| {median_of(mode, role, 'corrections_min'):.1f} | {median_of(mode, role, 'largest_cells', max):.0f} "
+              f"| {median_of(mode, role, 'corrections_min'):.1f} | {remote_turns(mode, role):.1f} | {median_of(mode, role, 'largest_cells', max):.0f} "
               f"| {median_of(mode, role, 'stalls_min'):.1f} | {median_of(mode, role, 'idle_min'):.1f} "
               f"| {median_of(mode, role, 'double_min'):.1f} | {agreed(mode)} |")
 EOF
