@@ -1,15 +1,17 @@
 // net_bench: online play measured at the real pace, in lockstep or played ahead with rollback.
 //
-//   net_bench [MODE] [seconds]                   host and two joiners in this process, over loopback
-//   net_bench [MODE] host PORT JOINERS SECONDS   a host that waits for JOINERS joiners, then plays
-//   net_bench [MODE] join HOST PORT SECONDS      a joiner (run the host and joiners in separate
+//   net_bench [MODE] [seconds]                   host and two joiners in this process, over
+//   loopback net_bench [MODE] host PORT JOINERS SECONDS   a host that waits for JOINERS joiners,
+//   then plays net_bench [MODE] join HOST PORT SECONDS      a joiner (run the host and joiners in
+//   separate
 //                                                network namespaces to measure a delayed link)
 //
 // MODE is lockstep (the default) or rollback; the host's mode goes to its joiners in the match
 // start. Every machine plays a real headless match of the shipped pillars.arn at the default
 // speed, frame by frame as the game's match loop does: a frame waits a tick's time, then plays the
 // ticks its input asks for, each waiting at most half a tick for the network. A human on each
-// machine presses a direction key in one frame of four. A run lasts until every machine has
+// machine presses a direction key in one frame of four, at random: the same keys in every run
+// unless NET_BENCH_KEYS gives another number to draw them from. A run lasts until every machine has
 // SECONDS times the speed ticks confirmed (lockstep: played), so all end on the same confirmed
 // tick; rates are per second or minute of the time that took.
 //
@@ -21,7 +23,8 @@
 //   frame's keys) to that play; a real press comes on average half a frame before, in both
 //   modes and in local play alike;
 // - stalls: frames in which a tick was due and could not be played; apart from them, the frames
-//   whose input asked for no tick or for two (the pace with the host, catching up);
+//   whose input asked for no tick or for two (the pace with the host, catching up); how many of
+//   each came in the first 5 s, while the joiners find their pace, is given apart;
 // - corrections of the remote snakes as drawn (played ahead only): per remote player and
 //   minute, and the largest in cells; beside them, how often a minute this machine's own snake
 //   changed direction (turns, and the way a waiting snake starts), what the others' guesses of
@@ -63,7 +66,8 @@ constexpr int gameSpeed = 12;  // the default speed
 constexpr uint32_t tickMs = 1000 / gameSpeed;
 constexpr uint32_t patienceMs = tickMs / 2;  // as the game's network input waits for a tick
 constexpr int udpIpOverhead = 28;
-constexpr int directionKeys = 4;  // commands 0 to 3 turn the snake
+constexpr int directionKeys = 4;    // commands 0 to 3 turn the snake
+constexpr uint32_t startMs = 5000;  // the start of a run, counted apart
 constexpr const char* levelFile = "pillars.arn";
 constexpr const char* themeFile = "meadow.thm";
 constexpr const char* snakeFile = "emerald.snk";
@@ -114,15 +118,18 @@ public:
     bool setUp(const NetMessage::MatchStart& start, int targetTicks) {
         mode_ = start.rollbackWindow > 0 ? Mode::rollback : Mode::lockstep;
         targetTicks_ = targetTicks;
-        SDL_Surface* format = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+        SDL_Surface* format =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
         const bool banked = snakeBank_.load(dataFile(snakeFile).c_str(), format->format);
         SDL_FreeSurface(format);
         MatchSettings settings;          // the default options
         settings.pointsToWin = INT_MAX;  // no winner ends the measured match
         driver_.checkEveryTick = false;
-        if (!banked || !driver_.setUp(settings, dataFile(levelFile).c_str(), dataFile(themeFile).c_str(),
-                                      start.seed, static_cast<int>(start.players.size()), 0, &snakeBank_)) {
-            std::fprintf(stderr, "net_bench: cannot set up the match from %s\n", dataFolder().c_str());
+        if (!banked ||
+            !driver_.setUp(settings, dataFile(levelFile).c_str(), dataFile(themeFile).c_str(),
+                           start.seed, static_cast<int>(start.players.size()), 0, &snakeBank_)) {
+            std::fprintf(stderr, "net_bench: cannot set up the match from %s\n",
+                         dataFolder().c_str());
             return false;
         }
         MatchState& match = driver_.match();
@@ -131,7 +138,8 @@ public:
         match.drawMatch(driver_.screen());
         random_.leave();
         if (mode_ == Mode::rollback)
-            rollback_.reset(new RollbackPlay(link_, match, driver_.screen(), matchStateHash, nullptr));
+            rollback_.reset(
+                new RollbackPlay(link_, match, driver_.screen(), matchStateHash, nullptr));
         return true;
     }
 
@@ -154,6 +162,7 @@ public:
             }
             if (netNowMs() - waitStartMs_ < patienceMs) break;  // waits on, servicing
             ++stalls_;
+            startStalls_ += netNowMs() - beginMs_ < startMs;
             ticksLeft_ = 0;
         }
         if (ticksLeft_ == 0 && framePending_) endFrame();
@@ -184,8 +193,9 @@ private:
             presses_.push_back(Press{nextTick(), now});
         }
         ticksLeft_ = ticksThisFrame();
-        if (ticksLeft_ == 0) ++idleFrames_;
-        if (ticksLeft_ > 1) ++doubleFrames_;
+        const bool starting = now - beginMs_ < startMs;
+        if (ticksLeft_ == 0) ++idleFrames_, startIdle_ += starting;
+        if (ticksLeft_ > 1) ++doubleFrames_, startDouble_ += starting;
         waitStartMs_ = now;
     }
 
@@ -334,6 +344,10 @@ private:
     int felt_ = 0;
     int frames_ = 0;
     int turns_ = 0;  // ticks in which this machine's own snake changed direction, first played
+    // Of these, the ones in the first startMs, while the joiners find their pace.
+    int startIdle_ = 0;
+    int startDouble_ = 0;
+    int startStalls_ = 0;
     int idleFrames_ = 0;    // the input asked for no tick (the pace lets the host catch up)
     int doubleFrames_ = 0;  // and for two (catching up)
     int stalls_ = 0;
@@ -360,15 +374,18 @@ void Machine::reportCorrections(double minutes, double* perRemote, int* largest)
 }
 
 // The last check tick below the common end, its hash, and FNV-1a over every check hash up to it.
-void Machine::digestChecks(int* lastCheck, uint64_t* lastHash, uint64_t* digest, int* checks) const {
+void Machine::digestChecks(int* lastCheck, uint64_t* lastHash, uint64_t* digest,
+                           int* checks) const {
     *lastCheck = targetTicks_ - 1;
-    while (*lastCheck >= 0 && !HashLedger::isCheckTick(static_cast<uint32_t>(*lastCheck))) --*lastCheck;
+    while (*lastCheck >= 0 && !HashLedger::isCheckTick(static_cast<uint32_t>(*lastCheck)))
+        --*lastCheck;
     *lastHash = 0;
     *digest = 1469598103934665603ULL;
     *checks = 0;
     for (const auto& check : checkHashes_) {
         if (check.first > *lastCheck) break;
-        for (int b = 0; b < 8; ++b) *digest = (*digest ^ ((check.second >> (8 * b)) & 0xFF)) * 1099511628211ULL;
+        for (int b = 0; b < 8; ++b)
+            *digest = (*digest ^ ((check.second >> (8 * b)) & 0xFF)) * 1099511628211ULL;
         ++*checks;
         if (check.first == *lastCheck) *lastHash = check.second;
     }
@@ -377,16 +394,18 @@ void Machine::digestChecks(int* lastCheck, uint64_t* lastHash, uint64_t* digest,
 void Machine::report(int peers, const NetHostSession* host) const {
     const double seconds = (done_ ? elapsedMs_ : netNowMs() - beginMs_) / 1000.0;
     const double minutes = seconds / 60;
-    const double bytes = static_cast<double>(bytes_) + udpIpOverhead * static_cast<double>(datagrams_);
+    const double bytes =
+        static_cast<double>(bytes_) + udpIpOverhead * static_cast<double>(datagrams_);
     const int perPeer = peers > 0 ? peers : 1;
     const double feltTicks = felt_ ? static_cast<double>(feltTicks_) / felt_ : 0.0;
     const double feltMs = felt_ ? feltMs_ / felt_ : 0.0;
     const double stallsPerMin = minutes > 0 ? stalls_ / minutes : 0;
-    std::printf("%s: %d ticks, %.0f bytes/s in and out (%.0f per peer, %.1f datagrams/s), added "
-                "delay %.2f ticks (%d presses), %.1f stalls/min, CPU of play %.2f ms/s\n",
-                name_, nextTick(), bytes / seconds, bytes / seconds / perPeer,
-                static_cast<double>(datagrams_) / seconds / perPeer, feltTicks, felt_, stallsPerMin,
-                cpuMs_ / seconds);
+    std::printf(
+        "%s: %d ticks, %.0f bytes/s in and out (%.0f per peer, %.1f datagrams/s), added "
+        "delay %.2f ticks (%d presses), %.1f stalls/min, CPU of play %.2f ms/s\n",
+        name_, nextTick(), bytes / seconds, bytes / seconds / perPeer,
+        static_cast<double>(datagrams_) / seconds / perPeer, feltTicks, felt_, stallsPerMin,
+        cpuMs_ / seconds);
     double corrections = 0;
     int largest = 0;
     reportCorrections(minutes, &corrections, &largest);
@@ -394,21 +413,25 @@ void Machine::report(int peers, const NetHostSession* host) const {
     uint64_t lastHash = 0, digest = 0;
     digestChecks(&lastCheck, &lastHash, &digest, &checks);
     const long long mismatch = host ? static_cast<long long>(host->mismatchTick()) : -1;
-    std::printf("%s: %s, %.1f s, felt delay %.2f ticks %.0f ms, remote snakes corrected %.1f times "
-                "a minute each (largest %d cells), %d ticks confirmed, state after tick %d %016llx, "
-                "%d checks digest %016llx%s\n",
-                name_, modeName(mode_), seconds, feltTicks, feltMs, corrections, largest,
-                confirmedTick(), lastCheck, static_cast<unsigned long long>(lastHash), checks,
-                static_cast<unsigned long long>(digest),
-                host ? (mismatch < 0 ? ", no hash mismatch" : ", HASH MISMATCH") : "");
-    std::printf("RESULT who=%s mode=%s seconds=%.1f ticks=%d confirmed=%d felt_ticks=%.2f felt_ms=%.0f "
-                "presses=%d stalls_min=%.1f frames=%d corrections_min=%.1f largest_cells=%d "
-                "check_tick=%d hash=%016llx digest=%016llx checks=%d mismatch=%lld bytes_s=%.0f "
-                "idle_min=%.1f double_min=%.1f turns_min=%.1f\n",
-                name_, modeName(mode_), seconds, nextTick(), confirmedTick(), feltTicks, feltMs,
-                felt_, stallsPerMin, frames_, corrections, largest, lastCheck,
-                static_cast<unsigned long long>(lastHash), static_cast<unsigned long long>(digest),
-                checks, mismatch, bytes / seconds, idleFrames_ / minutes, doubleFrames_ / minutes, turns_ / minutes);
+    std::printf(
+        "%s: %s, %.1f s, felt delay %.2f ticks %.0f ms, remote snakes corrected %.1f times "
+        "a minute each (largest %d cells), %d ticks confirmed, state after tick %d %016llx, "
+        "%d checks digest %016llx%s\n",
+        name_, modeName(mode_), seconds, feltTicks, feltMs, corrections, largest, confirmedTick(),
+        lastCheck, static_cast<unsigned long long>(lastHash), checks,
+        static_cast<unsigned long long>(digest),
+        host ? (mismatch < 0 ? ", no hash mismatch" : ", HASH MISMATCH") : "");
+    std::printf(
+        "RESULT who=%s mode=%s seconds=%.1f ticks=%d confirmed=%d felt_ticks=%.2f felt_ms=%.0f "
+        "presses=%d stalls_min=%.1f frames=%d corrections_min=%.1f largest_cells=%d "
+        "check_tick=%d hash=%016llx digest=%016llx checks=%d mismatch=%lld bytes_s=%.0f "
+        "idle_min=%.1f double_min=%.1f turns_min=%.1f start_stalls=%d start_idle=%d "
+        "start_double=%d\n",
+        name_, modeName(mode_), seconds, nextTick(), confirmedTick(), feltTicks, feltMs, felt_,
+        stallsPerMin, frames_, corrections, largest, lastCheck,
+        static_cast<unsigned long long>(lastHash), static_cast<unsigned long long>(digest), checks,
+        mismatch, bytes / seconds, idleFrames_ / minutes, doubleFrames_ / minutes, turns_ / minutes,
+        startStalls_, startIdle_, startDouble_);
 }
 
 NetMessage::MatchStart startFor(int humans, Mode mode) {
@@ -429,7 +452,8 @@ NetMessage::MatchStart startFor(int humans, Mode mode) {
     return start;
 }
 
-bool hostAndWait(NetHostSession& host, uint16_t port, int joiners, const NetMessage::MatchStart& start) {
+bool hostAndWait(NetHostSession& host, uint16_t port, int joiners,
+                 const NetMessage::MatchStart& start) {
     if (!host.open(port)) return false;
     host.setRemoteSlots(static_cast<uint8_t>(((1u << joiners) - 1) << 1));
     const uint32_t begin = netNowMs();
@@ -491,6 +515,13 @@ void lingerForJoiners(NetHostSession& host, int ticks) {
 
 int targetTicksFor(double seconds) { return static_cast<int>(seconds * gameSpeed); }
 
+// The seed of the keys of the machine whose player is `player`.
+uint32_t keySeedFor(int player) {
+    const char* keys = std::getenv("NET_BENCH_KEYS");
+    return static_cast<uint32_t>(player + 1) +
+           (keys ? static_cast<uint32_t>(std::atoi(keys)) * 101u : 0u);
+}
+
 // The player a joiner's match start marks as its own.
 int localPlayerOf(const NetMessage::MatchStart& start) {
     for (size_t k = 0; k < start.players.size(); ++k)
@@ -531,8 +562,9 @@ int runLoopback(Mode mode, double seconds) {
     NetMessage::MatchStart startA, startB;
     serviceUntilStarted(host, a, b, &startA, &startB);
     const int ticks = targetTicksFor(seconds);
-    Machine mh("host", host, 0, 1), ma("joiner A", a, localPlayerOf(startA), 2),
-        mb("joiner B", b, localPlayerOf(startB), 3);
+    const int pa = localPlayerOf(startA), pb = localPlayerOf(startB);
+    Machine mh("host", host, 0, keySeedFor(0)), ma("joiner A", a, pa, keySeedFor(pa)),
+        mb("joiner B", b, pb, keySeedFor(pb));
     if (!mh.setUp(start, ticks) || !ma.setUp(startA, ticks) || !mb.setUp(startB, ticks)) return 1;
     play({&mh, &ma, &mb}, {&host, &a, &b}, seconds, 1000);
     std::printf("loopback, %s, %d ticks at %d ticks/s, input delay %d\n", modeName(mode), ticks,
@@ -548,7 +580,7 @@ int runHost(Mode mode, uint16_t port, int joiners, double seconds) {
     const NetMessage::MatchStart start = startFor(joiners + 1, mode);
     if (!hostAndWait(host, port, joiners, start)) return 1;
     const int ticks = targetTicksFor(seconds);
-    Machine machine("host", host, 0, 1);
+    Machine machine("host", host, 0, keySeedFor(0));
     if (!machine.setUp(start, ticks)) return 1;
     play({&machine}, {&host}, seconds, 0);
     lingerForJoiners(host, ticks);
@@ -574,7 +606,7 @@ int runJoiner(const char* address, uint16_t port, double seconds) {
     }
     if (!started) return 1;
     const int player = localPlayerOf(start);
-    Machine machine("joiner", joiner, player, static_cast<uint32_t>(player + 1));
+    Machine machine("joiner", joiner, player, keySeedFor(player));
     if (!machine.setUp(start, targetTicksFor(seconds))) return 1;
     play({&machine}, {&joiner}, seconds, 1500);
     machine.report(1, nullptr);
@@ -588,7 +620,8 @@ int main(int argc, char** argv) {
     if (!netStart()) return 1;
     Mode mode = Mode::lockstep;
     int first = 1;
-    if (argc > 1 && (std::strcmp(argv[1], "lockstep") == 0 || std::strcmp(argv[1], "rollback") == 0)) {
+    if (argc > 1 &&
+        (std::strcmp(argv[1], "lockstep") == 0 || std::strcmp(argv[1], "rollback") == 0)) {
         mode = std::strcmp(argv[1], "rollback") == 0 ? Mode::rollback : Mode::lockstep;
         first = 2;
     }
@@ -596,7 +629,8 @@ int main(int argc, char** argv) {
     char** arg = argv + first;
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (args >= 4 && std::strcmp(arg[0], "host") == 0)
-        return runHost(mode, static_cast<uint16_t>(std::atoi(arg[1])), std::atoi(arg[2]), std::atof(arg[3]));
+        return runHost(mode, static_cast<uint16_t>(std::atoi(arg[1])), std::atoi(arg[2]),
+                       std::atof(arg[3]));
     if (args >= 4 && std::strcmp(arg[0], "join") == 0)
         return runJoiner(arg[1], static_cast<uint16_t>(std::atoi(arg[2])), std::atof(arg[3]));
     return runLoopback(mode, args >= 1 ? std::atof(arg[0]) : 20.0);

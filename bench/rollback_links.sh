@@ -2,7 +2,8 @@
 # Lockstep and rollback side by side: net_bench's host and two joiners, each in a network
 # namespace of its own joined by scripts/netns_links.sh (DELAY +- JITTER ms and LOSS % each way
 # between each joiner and the host), or all three in one process over loopback. Each run plays
-# lockstep, then rollback, on the same links; the table gives the medians over the runs.
+# lockstep, then rollback, on the same links with the same keys (other keys each run); the table
+# gives the medians over the runs.
 #   rollback_links.sh BUILD-DIR loopback [SECONDS [RUNS]]
 #   rollback_links.sh BUILD-DIR DELAY-MS [JITTER-MS [LOSS-PERCENT [SECONDS [RUNS]]]]   (root)
 # The namespaces carry this script's PID in their names and are removed on exit; the addresses
@@ -38,6 +39,7 @@ fi
 # One run of one mode; its RESULT lines, each marked with the run, go to the results.
 run_once() {
   local mode=$1 run=$2 limit=$((seconds * 4 + 90))
+  export NET_BENCH_KEYS=$run  # other keys each run, the same for both modes
   if [[ -z ${tag:-} ]]; then
     timeout "$limit" "$bench" "$mode" "$seconds" >"$results.out" 2>"$results.err" || true
   else
@@ -97,12 +99,14 @@ def agreed(mode):
         same = len(these) == 3 and len({(r['hash'], r['digest'], r['check_tick']) for r in these}) == 1
         good += same and all(r['mismatch'] == '-1' for r in these) and all(int(r['confirmed']) >= int(r['check_tick']) + 1 for r in these)
     return f"{good}/{len(runs)}"
-print(f"| mode | machines | felt delay ticks | felt delay ms | remote corrections /player/min | remote turns /player/min | largest correction cells | stalls /min | frames without a tick /min | frames of two ticks /min | confirmed states agree |")
-print("|---|---|---|---|---|---|---|---|---|---|---|")
+print(f"| mode | machines | felt delay ticks | felt delay ms | remote corrections /player/min | remote turns /player/min | largest correction cells | stalls /min | frames without a tick /min | frames of two ticks /min | of these three, in the first 5 s | confirmed states agree |")
+print("|---|---|---|---|---|---|---|---|---|---|---|---|")
 for mode in ('lockstep', 'rollback'):
     for role in ('host', 'joiners'):
         print(f"| {mode} | {role} | {median_of(mode, role, 'felt_ticks'):.2f} | {median_of(mode, role, 'felt_ms'):.0f} "
               f"| {median_of(mode, role, 'corrections_min'):.1f} | {remote_turns(mode, role):.1f} | {median_of(mode, role, 'largest_cells', max):.0f} "
               f"| {median_of(mode, role, 'stalls_min'):.1f} | {median_of(mode, role, 'idle_min'):.1f} "
-              f"| {median_of(mode, role, 'double_min'):.1f} | {agreed(mode)} |")
+              f"| {median_of(mode, role, 'double_min'):.1f} "
+              f"| {median_of(mode, role, 'start_stalls'):.1f}, {median_of(mode, role, 'start_idle'):.1f}, "
+              f"{median_of(mode, role, 'start_double'):.1f} | {agreed(mode)} |")
 EOF
