@@ -31,7 +31,8 @@
 //   it get wrong;
 // - the confirmed state: the hash of the state after the last check tick below the common end,
 //   and a digest of the hashes of every check tick up to it; the host adds whether any hash
-//   report disagreed with its own.
+//   report disagreed with its own; a machine whose match ended early says why, and one whose
+//   confirmed ticks hand players to the computer (too late, or parted) says which.
 // The last line of each machine, starting with RESULT, holds the same in key=value form.
 #include <time.h>
 #include <unistd.h>
@@ -75,6 +76,30 @@ constexpr const char* snakeFile = "emerald.snk";
 enum class Mode { lockstep, rollback };
 
 const char* modeName(Mode mode) { return mode == Mode::rollback ? "rollback" : "lockstep"; }
+
+const char* outcomeName(NetMatchOutcome outcome) {
+    switch (outcome) {
+        case NetMatchOutcome::none:
+            return "";
+        case NetMatchOutcome::hostQuit:
+            return "hostQuit";
+        case NetMatchOutcome::stateMismatch:
+            return "stateMismatch";
+        case NetMatchOutcome::hostClosed:
+            return "hostClosed";
+        case NetMatchOutcome::hostLost:
+            return "hostLost";
+        case NetMatchOutcome::timeout:
+            return "timeout";
+        case NetMatchOutcome::parted:
+            return "parted";
+        case NetMatchOutcome::stoppedHere:
+            return "stoppedHere";
+        case NetMatchOutcome::tooLate:
+            return "tooLate";
+    }
+    return "?";
+}
 
 double threadCpuMs() {
     timespec t;
@@ -166,7 +191,9 @@ public:
             ticksLeft_ = 0;
         }
         if (ticksLeft_ == 0 && framePending_) endFrame();
-        if (confirmedTick() >= targetTicks_ && ticksLeft_ == 0) {
+        if (outcome_ == NetMatchOutcome::none) outcome_ = link_.outcome();
+        const bool ended = outcome_ != NetMatchOutcome::none;  // the match is over for it
+        if ((confirmedTick() >= targetTicks_ && ticksLeft_ == 0) || ended) {
             done_ = true;
             elapsedMs_ = netNowMs() - beginMs_;
         }
@@ -237,6 +264,7 @@ private:
         if (!link_.nextTick(static_cast<uint32_t>(tick_), bundle)) return false;
         MatchState& match = driver_.match();
         handPlayersToComputer(match, bundle.computerMask);
+        handedMask_ = bundle.computerMask;
         TickCommands commands;
         bundleCommands(bundle, match.playerCount, &commands);
         notePlayed(tick_, commands);
@@ -303,6 +331,8 @@ private:
     void noteConfirmedHashes() {
         const RollbackMatch* engine = rollback_->engine();
         if (!engine) return;
+        if (engine->confirmedTick() > 0)
+            handedMask_ = engine->computerMaskOf(engine->confirmedTick() - 1);
         for (; hashesNoted_ < engine->confirmedTick(); ++hashesNoted_)
             if (HashLedger::isCheckTick(static_cast<uint32_t>(hashesNoted_)))
                 checkHashes_[hashesNoted_] = engine->hashOf(hashesNoted_);
@@ -355,6 +385,10 @@ private:
     uint64_t bytes_ = 0;  // ENet's counts, read while the session is open
     uint64_t datagrams_ = 0;
     int hashesNoted_ = 0;
+    // What went wrong, if anything: the match ended for this machine, or the confirmed ticks
+    // hand players to the computer (a joiner too late, or whose state parted from the host's).
+    NetMatchOutcome outcome_ = NetMatchOutcome::none;
+    uint8_t handedMask_ = 0;
     std::map<int, uint64_t> checkHashes_;  // confirmed check tick -> state hash after it
 };
 
@@ -416,22 +450,24 @@ void Machine::report(int peers, const NetHostSession* host) const {
     std::printf(
         "%s: %s, %.1f s, felt delay %.2f ticks %.0f ms, remote snakes corrected %.1f times "
         "a minute each (largest %d cells), %d ticks confirmed, state after tick %d %016llx, "
-        "%d checks digest %016llx%s\n",
+        "%d checks digest %016llx%s%s%s\n",
         name_, modeName(mode_), seconds, feltTicks, feltMs, corrections, largest, confirmedTick(),
         lastCheck, static_cast<unsigned long long>(lastHash), checks,
         static_cast<unsigned long long>(digest),
-        host ? (mismatch < 0 ? ", no hash mismatch" : ", HASH MISMATCH") : "");
+        host ? (mismatch < 0 ? ", no hash mismatch" : ", HASH MISMATCH") : "",
+        outcome_ != NetMatchOutcome::none ? ", ENDED: " : "", outcomeName(outcome_));
+    if (handedMask_) std::printf("%s: HANDED TO THE COMPUTER: players %#x\n", name_, handedMask_);
     std::printf(
         "RESULT who=%s mode=%s seconds=%.1f ticks=%d confirmed=%d felt_ticks=%.2f felt_ms=%.0f "
         "presses=%d stalls_min=%.1f frames=%d corrections_min=%.1f largest_cells=%d "
         "check_tick=%d hash=%016llx digest=%016llx checks=%d mismatch=%lld bytes_s=%.0f "
         "idle_min=%.1f double_min=%.1f turns_min=%.1f start_stalls=%d start_idle=%d "
-        "start_double=%d\n",
+        "start_double=%d outcome=%s handed=%d\n",
         name_, modeName(mode_), seconds, nextTick(), confirmedTick(), feltTicks, feltMs, felt_,
         stallsPerMin, frames_, corrections, largest, lastCheck,
         static_cast<unsigned long long>(lastHash), static_cast<unsigned long long>(digest), checks,
         mismatch, bytes / seconds, idleFrames_ / minutes, doubleFrames_ / minutes, turns_ / minutes,
-        startStalls_, startIdle_, startDouble_);
+        startStalls_, startIdle_, startDouble_, outcomeName(outcome_), handedMask_);
 }
 
 NetMessage::MatchStart startFor(int humans, Mode mode) {

@@ -97,7 +97,9 @@ def agreed(mode):
     for run in runs:
         these = [r for r in rows if r['mode'] == mode and r['run'] == run]
         same = len(these) == 3 and len({(r['hash'], r['digest'], r['check_tick']) for r in these}) == 1
-        good += same and all(r['mismatch'] == '-1' for r in these) and all(int(r['confirmed']) >= int(r['check_tick']) + 1 for r in these)
+        sound = all(r['mismatch'] == '-1' and r.get('outcome', '') == '' and r.get('handed', '0') == '0'
+                    and int(r['confirmed']) >= int(r['check_tick']) + 1 for r in these)
+        good += same and sound
     return f"{good}/{len(runs)}"
 print(f"| mode | machines | felt delay ticks | felt delay ms | remote corrections /player/min | remote turns /player/min | largest correction cells | stalls /min | frames without a tick /min | frames of two ticks /min | of these three, in the first 5 s | confirmed states agree |")
 print("|---|---|---|---|---|---|---|---|---|---|---|---|")
