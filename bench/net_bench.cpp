@@ -354,8 +354,8 @@ private:
     Mode mode_ = Mode::lockstep;
     int targetTicks_ = 0;
     int playerCount_ = 0;
+    Vrek_Sprite snakeBank_;  // before the match that borrows it, gone after it
     MatchDriver driver_;
-    Vrek_Sprite snakeBank_;
     OwnRandom random_;
     std::unique_ptr<RollbackPlay> rollback_;  // played ahead; null in lockstep
     int tick_ = 0;                            // lockstep: the next tick to play
