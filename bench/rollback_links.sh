@@ -54,6 +54,8 @@ run_once() {
     wait || true
   fi
   grep -v '^RESULT' "$results.out" || true
+  # The sessions' own log lines are routine; anything else (a failure, a sanitizer's report) shows.
+  grep -v '^NET : ' "$results.err" >&2 || true
   grep '^RESULT' "$results.out" | sed "s/^RESULT/RESULT run=$run/" >>"$results" || true
   rm -f "$results.out" "$results.err"
 }
