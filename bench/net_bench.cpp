@@ -50,7 +50,7 @@
 #include <vector>
 
 #include "game/MatchDriver.h"
-#include "game/MatchRandom.h"
+#include "game/MatchRandomSlot.h"
 #include "game/TickInput.h"
 #include "gfx/Vrek_Sprite.h"
 #include "net/HashLedger.h"
@@ -119,17 +119,6 @@ std::string dataFolder() {
 }
 
 std::string dataFile(const char* name) { return dataFolder() + "/" + name; }
-
-// Every match of this process has its own copy of the match generator, which the process
-// shares: a machine's is put back before its match is stepped and kept after.
-class OwnRandom {
-public:
-    void enter() const { restoreMatchRandom(saved_); }
-    void leave() { saved_ = matchRandomState(); }
-
-private:
-    MatchRandomState saved_{};
-};
 
 // One machine: its headless match, played frame by frame over its session as the game plays it,
 // and what it measured.
@@ -356,7 +345,7 @@ private:
     int playerCount_ = 0;
     Vrek_Sprite snakeBank_;  // before the match that borrows it, gone after it
     MatchDriver driver_;
-    OwnRandom random_;
+    MatchRandomSlot random_;  // every machine of the process has its own generator
     std::unique_ptr<RollbackPlay> rollback_;  // played ahead; null in lockstep
     int tick_ = 0;                            // lockstep: the next tick to play
     // The frame in progress: ticks it still plays, since when the next one is waited for.

@@ -235,7 +235,7 @@ void NetHostSession::sendTickStream(NetRemotePeer& remote, uint32_t now) {
         }
     }
     stream.link.missed = remote.loss.missed();
-    stream.link.lead = static_cast<int8_t>(std::max(-100, std::min(100, remote.lead)));
+    stream.link.lead = static_cast<int8_t>(remote.lead);  // kept within -100 to 100
     stream.link.datagram = remote.nextDatagram++;
     sendNetTickStream(remote.peer, message);
     if (stream.bundleCount > 0 && remote.missedByPeer >= netLossyMissed) {

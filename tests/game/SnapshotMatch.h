@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/MatchDriver.h"
-#include "game/MatchRandom.h"
+#include "game/MatchRandomSlot.h"
 #include "game/TickCommand.h"
 #include "gfx/Vrek_Sprite.h"
 #include "tests/game/GameTestBanks.h"
@@ -42,17 +42,6 @@ inline TickCommands scriptedCommands(int seed, int player, int tick) {
     if (random() % 4 == 0) out.push_back(TickCommand{player, static_cast<int>(random() % 7)});
     return out;
 }
-
-// Every match of a test lives in one process, but the match generator is the process's: each
-// match gets its own state back before it is stepped and gives it up after.
-class OwnRandom {
-public:
-    void enter() const { restoreMatchRandom(saved_); }
-    void leave() { saved_ = matchRandomState(); }
-
-private:
-    MatchRandomState saved_{};
-};
 
 // A match as the game sets it up, with the test banks, many meals and bonuses and a short
 // time of remains, so shots, remains and items all come about in a few hundred ticks.

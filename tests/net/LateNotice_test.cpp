@@ -16,30 +16,17 @@
 #include "game/MatchState.h"
 #include "net/NetTickInput.h"
 #include "tests/game/GameTestBanks.h"
+#include "tests/net/IdleMatchLink.h"
 #include "tests/support/ScopedTempDir.h"
 #include "ui/UiStyle.h"
 
 namespace {
 
 // A link that only counts the host's notices: late commands, or pauses used up.
-class NoticeLink : public NetMatchLink {
+class NoticeLink : public IdleMatchLink {
 public:
     uint32_t notices = 0;
     uint32_t noPause = 0;
-    void service(int) override {}
-    void queueLocal(int, int) override {}
-    bool nextTick(uint32_t, NetMessage::TickBundle&) override { return false; }
-    void tickPlayed(uint32_t, uint64_t) override {}
-    void requestPause(bool, const std::string&) override {}
-    bool paused() const override { return false; }
-    std::string pauserName() const override { return ""; }
-    int pauseSeconds() const override { return 0; }
-    size_t bundlesWaiting() const override { return 0; }
-    NetMatchOutcome outcome() override { return NetMatchOutcome::none; }
-    void quitMatch() override {}
-    void matchWon() override {}
-    int socketDescriptor() const override { return -1; }
-    void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override { *bytes = *datagrams = 0; }
     uint32_t lateNotices() const override { return notices; }
     uint32_t noPauseNotices() const override { return noPause; }
 };

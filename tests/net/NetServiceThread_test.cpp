@@ -14,6 +14,7 @@
 #include "net/NetHostSession.h"
 #include "net/NetServiceThread.h"
 #include "net/transport.h"
+#include "tests/net/IdleMatchLink.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // A link that is due every dueMs and whose socket is one end of a datagram socket pair; each
 // service reads what came and counts itself.
-class QuietLink : public NetMatchLink {
+class QuietLink : public IdleMatchLink {
 public:
     explicit QuietLink(uint32_t dueMs) : due_(dueMs) { socketpair(AF_UNIX, SOCK_DGRAM, 0, ends_); }
     ~QuietLink() override {
@@ -39,20 +40,6 @@ public:
     }
     uint32_t msUntilServiceDue() const override { return due_; }
     int socketDescriptor() const override { return ends_[0]; }
-    void queueLocal(int, int) override {}
-    bool nextTick(uint32_t, NetMessage::TickBundle&) override { return false; }
-    void tickPlayed(uint32_t, uint64_t) override {}
-    void requestPause(bool, const std::string&) override {}
-    bool paused() const override { return false; }
-    std::string pauserName() const override { return ""; }
-    int pauseSeconds() const override { return 0; }
-    size_t bundlesWaiting() const override { return 0; }
-    NetMatchOutcome outcome() override { return NetMatchOutcome::none; }
-    void quitMatch() override {}
-    void matchWon() override {}
-    void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override {
-        *bytes = *datagrams = 0;
-    }
 
 private:
     uint32_t due_;

@@ -18,6 +18,7 @@
 #include "replay/ReplayMatch.h"
 #include "replay/StateHash.h"
 #include "tests/game/SnapshotMatch.h"
+#include "tests/net/IdleMatchLink.h"
 #include "tests/support/ScopedTempDir.h"
 
 namespace {
@@ -50,7 +51,7 @@ public:
 
 struct Machine {
     SnapshotMatch game;
-    OwnRandom random;
+    MatchRandomSlot random;
     ConfirmedTicks record;
     std::unique_ptr<RollbackPlay> play;
     NetMatchLink* link = nullptr;  // borrowed
@@ -218,7 +219,7 @@ TEST_F(RollbackSessions, AskingForABundleAheadChargesNobodysWaitingBudget) {
 namespace {
 
 // A joiner's link whose host reports the leads a test gives.
-class LeadLink : public NetMatchLink {
+class LeadLink : public IdleMatchLink {
 public:
     void report(int lead) { leads_.push_back(lead); }
     bool takeLeastLead(int* lead) override {
@@ -228,20 +229,6 @@ public:
         return true;
     }
     int rollbackWindow() const override { return 8; }
-    void service(int) override {}
-    void queueLocal(int, int) override {}
-    bool nextTick(uint32_t, NetMessage::TickBundle&) override { return false; }
-    void tickPlayed(uint32_t, uint64_t) override {}
-    void requestPause(bool, const std::string&) override {}
-    bool paused() const override { return false; }
-    std::string pauserName() const override { return ""; }
-    int pauseSeconds() const override { return 0; }
-    size_t bundlesWaiting() const override { return 0; }
-    NetMatchOutcome outcome() override { return NetMatchOutcome::none; }
-    void quitMatch() override {}
-    void matchWon() override {}
-    int socketDescriptor() const override { return -1; }
-    void trafficCounts(uint64_t* bytes, uint64_t* datagrams) const override { *bytes = *datagrams = 0; }
 
 private:
     std::vector<int> leads_;

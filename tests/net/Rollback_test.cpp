@@ -35,7 +35,7 @@ struct PlayedMatch {
         return true;
     }
     SnapshotMatch game;
-    OwnRandom random;
+    MatchRandomSlot random;
 };
 
 // A human player's commands; none before the input delay, as the relay refuses them there.
