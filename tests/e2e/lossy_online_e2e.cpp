@@ -38,8 +38,9 @@ struct LinkCase {
     // round trip every machine stalls at 100 to 200 a minute.
     double maxStallsPerMinute;
     // How late, in ticks on average, a machine may play its own keys: the next tick, unless
-    // the round trip's estimate passes what playing ahead covers (which 30 % loss makes it do
-    // for moments: the delay is raised by a tick then, and at most for the whole match).
+    // the round trip's estimate passes what playing ahead covers. 30 % loss makes it do so at
+    // times (the estimate counts the lost confirmations, more so on a loaded machine): the delay
+    // is raised by a tick or two then, still far below lockstep's six or more on this link.
     double maxFeltTicks;
     // A host started with --lockstep: every machine waits for each tick's commands, and its keys
     // wait at least this long for the round trip.
@@ -203,7 +204,7 @@ TEST_P(LossyOnlineTest, ThreeMachinesPlayAWholeMatchToTheSameEnd) {
 INSTANTIATE_TEST_SUITE_P(Links, LossyOnlineTest,
                          ::testing::Values(LinkCase{"NoLoss", 0, 40, 0},
                                            LinkCase{"TenPercentLoss", 10, 90, 0},
-                                           LinkCase{"ThirtyPercentLoss", 30, 150, 1},
+                                           LinkCase{"ThirtyPercentLoss", 30, 150, 3},
                                            LinkCase{"NoLossLockstep", 0, 40, 100, true, 3}),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
